@@ -1,0 +1,34 @@
+# make run   - set up, build (release) and play the game in a window
+# make test  - set up, build (debug) and run every test
+# make bench - set up, build (release) and run the benchmarks
+JOBS ?= $(shell nproc)
+.PHONY: setup run test bench asan-test clean
+
+setup:
+	@bash scripts/setup
+
+build/release/build.ninja:
+	@cmake --preset release >/dev/null
+
+build/debug/build.ninja:
+	@cmake --preset debug >/dev/null
+
+run: setup build/release/build.ninja
+	@cmake --build --preset release -j $(JOBS) --target propwash
+	@./build/release/app/propwash $(ARGS)
+
+test: setup build/debug/build.ninja
+	@cmake --build --preset debug -j $(JOBS)
+	@ctest --preset debug -j $(JOBS)
+
+asan-test: setup
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	@ctest --preset asan -j $(JOBS)
+
+bench: setup build/release/build.ninja
+	@cmake --build --preset release -j $(JOBS)
+	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+
+clean:
+	rm -rf build
