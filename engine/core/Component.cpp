@@ -1,0 +1,26 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+Component::Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
+
+Component::~Component() = default;
+
+Transform& Component::GetTransform() const { return owner_->GetTransform(); }
+World& Component::GetWorld() const { return owner_->GetWorld(); }
+Scene& Component::GetScene() const { return owner_->GetScene(); }
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (owner_) GetWorld().EnabledChanged(*this);
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) { return GetWorld().StartRoutine(*this, std::move(routine)); }
+void Component::StopRoutine(RoutineHandle handle) { GetWorld().StopRoutine(handle); }
+void Component::StopAllRoutines() { GetWorld().StopRoutines(*this); }
+
+}  // namespace engine

@@ -1,0 +1,114 @@
+#pragma once
+// Multicast callback lists. Adding or removing listeners while the event is being raised is safe:
+// a listener removed during a raise is not called afterwards; one added during a raise waits for the next.
+#include <cstdint>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+using EventToken = uint64_t;
+
+// Optional global observer of named events (the --events trace). Arguments come pre-formatted.
+namespace EventTrace {
+using Observer = std::function<void(std::string_view name, const std::vector<std::string>& args)>;
+void SetObserver(Observer o);
+bool Active();
+void Emit(std::string_view name, const std::vector<std::string>& args);
+
+template <class A>
+std::string Format(const A& a) {
+  using D = std::decay_t<A>;
+  if constexpr (std::is_same_v<D, bool>) {
+    return a ? "true" : "false";
+  } else if constexpr (std::is_arithmetic_v<D>) {
+    std::ostringstream s;
+    s << +a;
+    return s.str();
+  } else if constexpr (std::is_enum_v<D>) {
+    return std::to_string(static_cast<long long>(a));
+  } else if constexpr (std::is_convertible_v<const D&, std::string_view>) {
+    return "\"" + std::string(std::string_view(a)) + "\"";
+  } else {
+    return "null";
+  }
+}
+}  // namespace EventTrace
+
+template <class... Args>
+class Event {
+ public:
+  using Fn = std::function<void(Args...)>;
+
+  Event() = default;
+  explicit Event(const char* traceName) : name_(traceName) {}
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
+
+  EventToken Add(Fn fn) { return Add(nullptr, std::move(fn)); }
+  // `owner` lets a subscriber remove all of its listeners at once, typically `this` on disable.
+  EventToken Add(const void* owner, Fn fn) {
+    EventToken t = ++nextToken_;
+    listeners_.push_back({t, owner, std::move(fn), raiseDepth_ > 0});
+    return t;
+  }
+  void Remove(EventToken token) {
+    for (auto& l : listeners_)
+      if (l.token == token) l.fn = nullptr;
+    Compact();
+  }
+  void RemoveAll(const void* owner) {
+    for (auto& l : listeners_)
+      if (l.owner == owner) l.fn = nullptr;
+    Compact();
+  }
+  void Clear() {
+    for (auto& l : listeners_) l.fn = nullptr;
+    Compact();
+  }
+  size_t Count() const {
+    size_t n = 0;
+    for (const auto& l : listeners_) n += l.fn != nullptr;
+    return n;
+  }
+
+  void Raise(Args... args) {
+    if (name_ && EventTrace::Active()) EventTrace::Emit(name_, {EventTrace::Format(args)...});
+    ++raiseDepth_;
+    const size_t n = listeners_.size();
+    for (size_t i = 0; i < n; ++i) {
+      if (listeners_[i].addedDuringRaise || !listeners_[i].fn) continue;
+      Fn fn = listeners_[i].fn;  // the listener may remove itself while running
+      fn(args...);
+    }
+    if (--raiseDepth_ == 0) {
+      for (auto& l : listeners_) l.addedDuringRaise = false;
+      Compact();
+    }
+  }
+  void operator()(Args... args) { Raise(args...); }
+  const char* Name() const { return name_; }
+
+ private:
+  struct Listener {
+    EventToken token;
+    const void* owner;
+    Fn fn;
+    bool addedDuringRaise;
+  };
+  void Compact() {
+    if (raiseDepth_ > 0) return;
+    std::erase_if(listeners_, [](const Listener& l) { return !l.fn; });
+  }
+
+  std::vector<Listener> listeners_;
+  EventToken nextToken_ = 0;
+  int raiseDepth_ = 0;
+  const char* name_ = nullptr;
+};
+
+}  // namespace engine
