@@ -354,11 +354,15 @@ void Report(const ErrorSink& sink, const std::string& line) {
 DbPtr Attach(const fs::path& file, std::map<std::string, PrefValue, std::less<>>& values, Problem& problem) {
   DbPtr db = OpenDb(file, SQLITE_OPEN_READWRITE, problem);
   if (!db) return nullptr;
+  // Until the file checks out, closing must not checkpoint or delete its WAL: a bad
+  // file is kept aside exactly as found.
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   if (sqlite3_db_readonly(db.get(), "main") == 1) {
     problem = {Fault::Unusable, "file is read-only"};
     return nullptr;
   }
   if (!Verify(db.get(), problem)) return nullptr;
+  sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   std::string mode;
   if (!QueryText(db.get(), "PRAGMA journal_mode=WAL", mode, problem)) return nullptr;
   if (!Exec(db.get(), "PRAGMA synchronous=FULL", problem)) return nullptr;
