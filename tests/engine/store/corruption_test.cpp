@@ -102,6 +102,26 @@ const CorruptCase kCorruptCases[] = {
        return bytes;
      },
      ""},
+    // Nothing a plain read of the table touches; only the integrity check sees it, and
+    // the next writes would build on the garbage.
+    {"damaged free list",
+     [](const fs::path& f) {
+       MakeRealStore(f);
+       PreferenceStore::Open(f)->DeleteAll();
+       std::string bytes = ReadBytes(f);
+       auto be = [&](size_t at, int n) {
+         uint32_t v = 0;
+         for (int i = 0; i < n; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+         return v;
+       };
+       const uint32_t pageSize = be(16, 2) == 1 ? 65536 : be(16, 2);
+       const uint32_t trunk = be(32, 4);
+       EXPECT_GT(trunk, 1u) << "expected freed pages";
+       bytes.replace(size_t(trunk - 1) * pageSize, pageSize, RandomBytes(pageSize, 5));
+       WriteBytes(f, bytes);
+       return bytes;
+     },
+     "integrity check failed"},
     {"damaged header",
      [](const fs::path& f) {
        MakeRealStore(f);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -211,6 +212,27 @@ TEST_F(PreferenceStoreTest, WritesAreInTheFileWhenSetReturns) {
   EXPECT_FALSE(reader->HasKey("score"));
   EXPECT_EQ(reader->GetString("name"), "Ace");
   EXPECT_EQ(reader->GetFloat("volume"), 0.75f);
+}
+
+// Another process holding the write lock past the busy timeout: the change holds for the
+// session, one line is reported, and setting the same value again later still saves it.
+TEST_F(PreferenceStoreTest, RefusedWriteIsReportedOnceAndRetried) {
+  auto s = Open();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  s->SetInt("volume", 3);
+  s->SetInt("volume", 3);
+  EXPECT_EQ(s->GetInt("volume"), 3);
+  ASSERT_EQ(errors_.lines.size(), 1u);
+  EXPECT_NE(errors_.lines[0].find("could not save"), std::string::npos) << errors_.lines[0];
+  errors_.lines.clear();
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  s->SetInt("volume", 3);
+  Reopen(s);
+  EXPECT_EQ(s->GetInt("volume", -1), 3);
 }
 
 TEST_F(PreferenceStoreTest, CreatesMissingParentDirectories) {
