@@ -61,6 +61,8 @@ struct StmtFinalizer {
 };
 using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 
+using Values = std::map<std::string, PrefValue, std::less<>>;
+
 // Why an existing file could not be used. Transient problems (locked by another
 // process, out of memory, disk full) leave the file alone; anything else means the
 // file is unusable and gets set aside.
@@ -142,7 +144,6 @@ bool Exec(sqlite3* db, const char* sql, Problem& problem) {
   return false;
 }
 
-// Opens an existing file read-write without creating it.
 DbPtr OpenDb(const fs::path& file, int flags, Problem& problem) {
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(file.c_str(), &raw, flags, nullptr);
@@ -283,7 +284,7 @@ bool ReadRow(sqlite3_stmt* stmt, std::string& key, PrefValue& out) {
   }
 }
 
-bool LoadAll(sqlite3* db, std::map<std::string, PrefValue, std::less<>>& values, Problem& problem) {
+bool LoadAll(sqlite3* db, Values& values, Problem& problem) {
   sqlite3_stmt* raw = nullptr;
   int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs", -1, &raw, nullptr);
   StmtPtr stmt(raw);
@@ -351,7 +352,7 @@ void Report(const ErrorSink& sink, const std::string& line) {
 }
 
 // Opens `file` as our store and loads it. On failure nothing is kept open.
-DbPtr Attach(const fs::path& file, std::map<std::string, PrefValue, std::less<>>& values, Problem& problem) {
+DbPtr Attach(const fs::path& file, Values& values, Problem& problem) {
   DbPtr db = OpenDb(file, SQLITE_OPEN_READWRITE, problem);
   if (!db) return nullptr;
   // Until the file checks out, closing must not checkpoint or delete its WAL: a bad
@@ -363,6 +364,8 @@ DbPtr Attach(const fs::path& file, std::map<std::string, PrefValue, std::less<>>
   }
   if (!Verify(db.get(), problem)) return nullptr;
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  // Stores are made in WAL mode; should a file system refuse it, the rollback journal
+  // with synchronous=FULL is just as durable, only slower.
   std::string mode;
   if (!QueryText(db.get(), "PRAGMA journal_mode=WAL", mode, problem)) return nullptr;
   if (!Exec(db.get(), "PRAGMA synchronous=FULL", problem)) return nullptr;
@@ -376,6 +379,57 @@ DbPtr Attach(const fs::path& file, std::map<std::string, PrefValue, std::less<>>
 
 constexpr const char* kMemoryOnly = "; using an in-memory store, changes will not be saved";
 
+// The connection to use (null: memory only) and the one line to report, if any.
+struct Opened {
+  DbPtr db;
+  std::string line;
+};
+
+Opened MemoryOnly(std::string line) { return {nullptr, std::move(line) + kMemoryOnly}; }
+
+// Starts an empty store at `file`, which holds nothing worth keeping.
+Opened StartFresh(const fs::path& file, Values& values, const std::string& keptLine) {
+  Problem problem;
+  DbPtr db;
+  if (CreateFresh(file, problem)) db = Attach(file, values, problem);
+  if (!db) {
+    const std::string why = problem.reason.empty() ? "unknown error" : problem.reason;
+    if (!keptLine.empty()) return MemoryOnly(keptLine + " but could not start a new one (" + why + ")");
+    return MemoryOnly("Preference store " + PathText(file) + " could not be created (" + why + ")");
+  }
+  return {std::move(db), keptLine.empty() ? "" : keptLine + " and started empty"};
+}
+
+Opened OpenOrRecover(const fs::path& file, Values& values) {
+  const std::string name = PathText(file);
+  std::error_code ec;
+  fs::create_directories(ParentOf(file), ec);
+  if (ec) return MemoryOnly("Preference store " + name + " could not be created (" + ec.message() + ")");
+
+  // Follows symlinks: a linked store is used where it lives.
+  const fs::file_status status = fs::status(file, ec);
+  if (!fs::exists(status)) return StartFresh(file, values, "");
+
+  Problem problem;
+  if (fs::is_regular_file(status)) {
+    if (DbPtr db = Attach(file, values, problem)) return {std::move(db), ""};
+  } else {
+    problem = {Fault::Unusable, fs::is_directory(status) ? "it is a directory" : "not a regular file"};
+  }
+  if (problem.fault == Fault::Transient) {
+    return MemoryOnly("Preference store " + name + " could not be opened (" + problem.reason + ")");
+  }
+  std::string err;
+  const fs::path aside = SetAside(file, err);
+  if (aside.empty()) {
+    return MemoryOnly("Preference store " + name + " is unreadable (" + problem.reason +
+                      ") and could not be moved aside (" + err + ")");
+  }
+  return StartFresh(file, values,
+                    "Preference store " + name + " is unreadable (" + problem.reason + "); kept it as " +
+                        PathText(aside));
+}
+
 }  // namespace
 
 std::unique_ptr<PreferenceStore> PreferenceStore::InMemory() {
@@ -388,65 +442,25 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file, Err
   std::unique_ptr<PreferenceStore> store(new PreferenceStore());
   store->path_ = file;
   store->sink_ = std::move(sink);
-  const std::string name = PathText(file);
-  auto fail = [&](const std::string& line) {
-    store->values_.clear();
-    Report(store->sink_, line);
-    return std::move(store);
-  };
+  Opened opened = OpenOrRecover(file, store->values_);
 
-  std::error_code ec;
-  fs::create_directories(ParentOf(file), ec);
-  if (ec) return fail("Preference store " + name + " could not be created (" + ec.message() + ")" + kMemoryOnly);
-
-  Problem problem;
-  DbPtr db;
-  const fs::file_status status = fs::symlink_status(file, ec);
-  if (fs::exists(status)) {
-    if (fs::is_regular_file(status)) {
-      db = Attach(file, store->values_, problem);
-    } else {
-      problem = {Fault::Unusable, fs::is_directory(status) ? "it is a directory" : "not a regular file"};
-    }
-    if (!db && problem.fault == Fault::Transient) {
-      return fail("Preference store " + name + " could not be opened (" + problem.reason + ")" + kMemoryOnly);
-    }
-  }
-
-  std::string keptLine;  // set when an unusable file was moved aside
-  if (!db && problem.fault == Fault::Unusable) {
-    std::string err;
-    fs::path aside = SetAside(file, err);
-    if (aside.empty()) {
-      return fail("Preference store " + name + " is unreadable (" + problem.reason +
-                  ") and could not be moved aside (" + err + ")" + kMemoryOnly);
-    }
-    keptLine = "Preference store " + name + " is unreadable (" + problem.reason + "); kept it as " +
-               PathText(aside);
-  }
-
-  if (!db) {
-    Problem createProblem;
-    if (CreateFresh(file, createProblem)) db = Attach(file, store->values_, createProblem);
-    if (!db) {
-      std::string why = createProblem.reason.empty() ? "unknown error" : createProblem.reason;
-      if (!keptLine.empty()) return fail(keptLine + " but could not start a new one (" + why + ")" + kMemoryOnly);
-      return fail("Preference store " + name + " could not be created (" + why + ")" + kMemoryOnly);
-    }
-  }
-
-  Problem prepProblem;
   StmtPtr upsert, erase, eraseAll;
-  if (!Prepare(db.get(), kUpsertSql, upsert, prepProblem) || !Prepare(db.get(), kEraseSql, erase, prepProblem) ||
-      !Prepare(db.get(), kEraseAllSql, eraseAll, prepProblem)) {
+  Problem problem;
+  if (opened.db && !(Prepare(opened.db.get(), kUpsertSql, upsert, problem) &&
+                     Prepare(opened.db.get(), kEraseSql, erase, problem) &&
+                     Prepare(opened.db.get(), kEraseAllSql, eraseAll, problem))) {
     // The file passed its checks moments ago, so this is not its fault; leave it for next time.
-    return fail("Preference store " + name + " could not be opened (" + prepProblem.reason + ")" + kMemoryOnly);
+    opened = MemoryOnly("Preference store " + PathText(file) + " could not be opened (" + problem.reason + ")");
   }
-  store->upsert_ = upsert.release();
-  store->erase_ = erase.release();
-  store->eraseAll_ = eraseAll.release();
-  store->db_ = db.release();
-  if (!keptLine.empty()) Report(store->sink_, keptLine + " and started empty");
+  if (opened.db) {
+    store->upsert_ = upsert.release();
+    store->erase_ = erase.release();
+    store->eraseAll_ = eraseAll.release();
+    store->db_ = opened.db.release();
+  } else {
+    store->values_.clear();
+  }
+  if (!opened.line.empty()) Report(store->sink_, opened.line);
   return store;
 }
 

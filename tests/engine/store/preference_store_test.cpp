@@ -245,6 +245,22 @@ TEST_F(PreferenceStoreTest, CreatesMissingParentDirectories) {
   EXPECT_EQ(s->GetInt("x"), 3);
 }
 
+// A player may keep the store elsewhere behind a symlink; that is not a broken file.
+TEST_F(PreferenceStoreTest, SymlinkedStoreIsUsedInPlace) {
+  const fs::path real = dir_.path() / "elsewhere.db";
+  {
+    auto s = PreferenceStore::Open(real, errors_.sink());
+    s->SetInt("x", 8);
+  }
+  fs::create_symlink(real, file_);
+  auto s = Open();
+  EXPECT_EQ(s->GetInt("x"), 8);
+  s->SetInt("y", 9);
+  s.reset();
+  EXPECT_TRUE(fs::is_symlink(file_));
+  EXPECT_EQ(PreferenceStore::Open(real, errors_.sink())->GetInt("y"), 9);
+}
+
 struct JsonCase {
   const char* name;
   void (*fill)(PreferenceStore&);
