@@ -28,6 +28,12 @@ namespace fs = std::filesystem;
 constexpr int64_t kReady = -1;
 constexpr int64_t kOpenError = -2;
 
+std::string Key(int64_t i) {
+  std::string key = "k";
+  key += std::to_string(i);
+  return key;
+}
+
 void Send(int fd, int64_t msg) {
   if (write(fd, &msg, sizeof msg) != sizeof msg) _exit(3);
 }
@@ -38,7 +44,7 @@ void Send(int fd, int64_t msg) {
   auto store = PreferenceStore::Open(file, [&](const std::string&) { complained = true; });
   Send(fd, complained ? kOpenError : kReady);
   for (int64_t i = first; i < first + 1000000; ++i) {
-    store->SetInt("k" + std::to_string(i), static_cast<int32_t>(i));
+    store->SetInt(Key(i), static_cast<int32_t>(i));
     Send(fd, i);
   }
   _exit(0);
@@ -111,7 +117,7 @@ TEST(PreferenceStoreDurability, KilledWriterLosesNoReturnedWrite) {
     ASSERT_TRUE(errors.lines.empty()) << errors.lines.front();
     ASSERT_TRUE(s->IsPersistent());
     for (int64_t i : expected) {
-      ASSERT_EQ(s->GetInt("k" + std::to_string(i), -1), static_cast<int32_t>(i)) << "lost k" << i;
+      ASSERT_EQ(s->GetInt(Key(i), -1), static_cast<int32_t>(i)) << "lost k" << i;
     }
     // At most the one write in flight at the kill may have landed beyond what returned.
     if (fresh) {
