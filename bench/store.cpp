@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/store/preference_store.h"
+#include "engine/store/PreferenceStore.h"
 
 namespace {
 

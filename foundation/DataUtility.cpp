@@ -8,7 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
-#include "engine/store/preference_store.h"
+#include "engine/store/PreferenceStore.h"
 
 using engine::Prefs;
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/store/preference_store.h"
+#include "engine/store/PreferenceStore.h"
 
 namespace engine::testing {
 

@@ -1,4 +1,4 @@
-#include "engine/store/preference_store.h"
+#include "engine/store/PreferenceStore.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>

@@ -1,6 +1,6 @@
 #include <atomic>
 
-#include "engine/store/preference_store.h"
+#include "engine/store/PreferenceStore.h"
 
 namespace engine {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/store/preference_store.h"
-#include "tests/engine/store/store_test_util.h"
+#include "engine/store/PreferenceStore.h"
+#include "tests/engine/store/StoreTestUtil.h"
 
 namespace engine {
 namespace {

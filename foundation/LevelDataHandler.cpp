@@ -1,0 +1,18 @@
+#include "foundation/LevelDataHandler.h"
+
+#include "foundation/DataUtility.h"
+#include "foundation/StoreKeys.h"
+
+using namespace storekeys;
+using D = DataUtility;
+
+int LevelDataHandler::GetCurrentLevel() { return OneIfZero(D::GetIntFromPlayerPrefs("current_level")); }
+void LevelDataHandler::SetCurrentLevel(int level) { D::StoreIntToPlayerPrefs("current_level", level); }
+int LevelDataHandler::GetChallengesWinStatus(int id) { return D::GetIntFromPlayerPrefs(S(id) + "_win_status"); }
+void LevelDataHandler::SetChallengesWinStatus(int id) { SetFlag(S(id) + "_win_status"); }
+std::string LevelDataHandler::GetChallengePlayedTime(int id) { return D::GetStringFromPlayerPrefs(S(id) + "_played_time"); }
+void LevelDataHandler::SetChallengePlayedTime(int id, const std::string& t) {
+  D::StoreStringToPlayerPrefs(S(id) + "_played_time", t);
+}
+bool LevelDataHandler::GetChallengeRetryStatus() { return Flag("challenge_retry_status"); }
+void LevelDataHandler::SetChallengeRetryStatus() { SetFlag("challenge_retry_status"); }

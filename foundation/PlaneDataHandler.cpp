@@ -1,0 +1,20 @@
+#include "foundation/PlaneDataHandler.h"
+
+#include "foundation/DataUtility.h"
+#include "foundation/StoreKeys.h"
+
+using namespace storekeys;
+using D = DataUtility;
+
+int PlaneDataHandler::GetCurrentPlaneId() { return OneIfZero(D::GetIntFromPlayerPrefs("current_plane_id")); }
+void PlaneDataHandler::SetCurrentPlaneId(int id) { D::StoreIntToPlayerPrefs("current_plane_id", id); }
+int PlaneDataHandler::GetPlaneUpgradeLevel(PlaneUpgradeType t, int planeId) {
+  return OneIfZero(D::GetIntFromPlayerPrefs(S(planeId) + "_plane_" + ToString(t) + "_level"));
+}
+void PlaneDataHandler::SetPlaneUpgradeLevel(PlaneUpgradeType t, int planeId, int level) {
+  D::StoreIntToPlayerPrefs(S(planeId) + "_plane_" + ToString(t) + "_level", level);
+}
+bool PlaneDataHandler::GetPurchaseStatus(int planeId) { return Flag(S(planeId) + "_plane_unlock_status"); }
+void PlaneDataHandler::SetPurchaseStatus(int planeId, bool status) {
+  D::StoreIntToPlayerPrefs(S(planeId) + "_plane_unlock_status", status ? 1 : 0);
+}
