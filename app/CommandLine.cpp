@@ -1,0 +1,124 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
+  const char* end = s.data() + s.size();
+  auto r = std::from_chars(s.data(), end, out);
+  return r.ec == std::errc() && r.ptr == end;
+}
+
+bool ParseDouble(const std::string& s, double& out) {
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
+}
+}  // namespace
+
+const char* Usage() {
+  return "usage: propwash [--headless] [--frames N] [--seconds S] [--data-dir DIR] [--assets DIR]\n"
+         "                [--seed N] [--scene N] [--level N] [--autopilot] [--events] [--screenshot FILE.png]\n"
+         "       propwash prefs dump [--data-dir DIR]\n"
+         "       propwash prefs set KEY VALUE --int|--float|--text [--data-dir DIR]\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine cl;
+  size_t i = 0;
+  std::vector<std::string> positional;
+  if (!args.empty() && args[0] == "prefs") {
+    if (args.size() < 2) return {std::nullopt, "prefs: expected 'dump' or 'set'"};
+    if (args[1] == "dump") {
+      cl.mode = CommandLine::Mode::PrefsDump;
+    } else if (args[1] == "set") {
+      cl.mode = CommandLine::Mode::PrefsSet;
+    } else {
+      return {std::nullopt, "prefs: unknown command '" + args[1] + "'"};
+    }
+    i = 2;
+  }
+  const bool play = cl.mode == CommandLine::Mode::Play;
+  bool kindGiven = false;
+
+  auto needValue = [&](const std::string& opt) -> const std::string* {
+    if (i + 1 >= args.size()) return nullptr;
+    (void)opt;
+    return &args[++i];
+  };
+
+  for (; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.rfind("--", 0) != 0) {
+      positional.push_back(a);
+      continue;
+    }
+    if (a == "--data-dir" || a == "--assets") {
+      const std::string* v = needValue(a);
+      if (!v || v->empty()) return {std::nullopt, a + ": expected a directory"};
+      (a == "--data-dir" ? cl.dataDir : cl.assetsDir) = *v;
+    } else if (cl.mode == CommandLine::Mode::PrefsSet && (a == "--int" || a == "--float" || a == "--text")) {
+      if (kindGiven) return {std::nullopt, a + ": only one of --int, --float, --text"};
+      kindGiven = true;
+      cl.kind = a == "--int" ? CommandLine::ValueKind::Int
+                : a == "--float" ? CommandLine::ValueKind::Float
+                                 : CommandLine::ValueKind::Text;
+    } else if (play && a == "--headless") {
+      cl.headless = true;
+    } else if (play && a == "--autopilot") {
+      cl.autopilot = true;
+    } else if (play && a == "--events") {
+      cl.events = true;
+    } else if (play && (a == "--frames" || a == "--scene" || a == "--level" || a == "--seed")) {
+      const std::string* v = needValue(a);
+      long long n = 0;
+      unsigned long long u = 0;
+      if (a == "--seed") {
+        if (!v || !ParseNumber(*v, u)) return {std::nullopt, a + ": expected a non-negative integer"};
+        cl.seed = u;
+        continue;
+      }
+      if (!v || !ParseNumber(*v, n) || n < (a == "--scene" ? 0 : 1) || n > 100000000)
+        return {std::nullopt, a + ": expected " + (a == "--scene" ? "an integer >= 0" : "a positive integer")};
+      if (a == "--frames") cl.frames = static_cast<long>(n);
+      if (a == "--scene") cl.scene = static_cast<int>(n);
+      if (a == "--level") cl.level = static_cast<int>(n);
+    } else if (play && a == "--seconds") {
+      const std::string* v = needValue(a);
+      double d = 0;
+      if (!v || !ParseDouble(*v, d) || d <= 0) return {std::nullopt, a + ": expected a positive number of seconds"};
+      cl.seconds = d;
+    } else if (play && a == "--screenshot") {
+      const std::string* v = needValue(a);
+      if (!v || v->empty()) return {std::nullopt, a + ": expected a file name"};
+      cl.screenshot = *v;
+    } else {
+      return {std::nullopt, "unknown option '" + a + "'"};
+    }
+  }
+
+  switch (cl.mode) {
+    case CommandLine::Mode::Play:
+    case CommandLine::Mode::PrefsDump:
+      if (!positional.empty()) return {std::nullopt, "unexpected argument '" + positional[0] + "'"};
+      break;
+    case CommandLine::Mode::PrefsSet: {
+      if (positional.size() != 2) return {std::nullopt, "prefs set: expected KEY VALUE"};
+      if (!kindGiven) return {std::nullopt, "prefs set: expected one of --int, --float, --text"};
+      cl.key = positional[0];
+      cl.value = positional[1];
+      if (cl.key.empty()) return {std::nullopt, "prefs set: KEY must not be empty"};
+      int iv = 0;
+      double dv = 0;
+      if (cl.kind == CommandLine::ValueKind::Int && !ParseNumber(cl.value, iv))
+        return {std::nullopt, "--int: '" + cl.value + "' is not a 32-bit integer"};
+      if (cl.kind == CommandLine::ValueKind::Float && (!ParseDouble(cl.value, dv) || std::fabs(dv) > 3.4028234e38))
+        return {std::nullopt, "--float: '" + cl.value + "' is not a number"};
+      break;
+    }
+  }
+  return {cl, {}};
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The executable's command line. Later features add options; existing ones keep their meaning.
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CommandLine {
+  enum class Mode { Play, PrefsDump, PrefsSet };
+  enum class ValueKind { Int, Float, Text };
+
+  Mode mode = Mode::Play;
+  bool headless = false;
+  long frames = -1;
+  double seconds = -1;
+  std::string dataDir;
+  std::string assetsDir;
+  std::optional<unsigned long long> seed;
+  int scene = -1;
+  int level = -1;
+  bool autopilot = false;
+  bool events = false;
+  std::string screenshot;
+
+  // prefs set
+  std::string key;
+  std::string value;
+  ValueKind kind = ValueKind::Int;
+};
+
+struct ParseResult {
+  std::optional<CommandLine> line;
+  std::string error;  // one line naming the option, when line is empty
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+const char* Usage();

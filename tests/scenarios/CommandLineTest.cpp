@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+
+#include "RunBinary.h"
+
+namespace fs = std::filesystem;
+
+TEST(CommandLineTest, BadOptionsExitTwoWithOneLineAndUsage) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string names;  // what the error line must mention
+  } cases[] = {
+      {{"--bogus"}, "--bogus"},
+      {{"--frames", "ten"}, "--frames"},
+      {{"--frames"}, "--frames"},
+      {{"--seconds", "-1"}, "--seconds"},
+      {{"--seed", "x"}, "--seed"},
+      {{"--headless", "extra"}, "extra"},
+      {{"prefs"}, "prefs"},
+      {{"prefs", "wipe"}, "wipe"},
+      {{"prefs", "set", "k", "1"}, "--int"},
+      {{"prefs", "set", "k", "abc", "--int"}, "--int"},
+      {{"prefs", "set", "k", "99999999999", "--int"}, "--int"},
+      {{"prefs", "set", "k", "1e999", "--float"}, "--float"},
+      {{"prefs", "dump", "--headless"}, "--headless"},
+      {{"--scene", "99", "--headless", "--frames", "1", "--data-dir", "/tmp"}, "--scene"},
+  };
+  for (const auto& c : cases) {
+    RunOutput r = RunPropwash(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.names;
+    auto lines = Lines(r.err);
+    ASSERT_FALSE(lines.empty()) << c.names;
+    EXPECT_EQ(lines[0].rfind("propwash: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(c.names), std::string::npos) << lines[0];
+  }
+  EXPECT_NE(RunPropwash({"--bogus"}).err.find("usage:"), std::string::npos);
+}
+
+TEST(CommandLineTest, PrefsSetThenDumpRoundTrips) {
+  std::string dir = MakeTempDir("prefs");
+  ASSERT_EQ(RunPropwash({"prefs", "set", "coin_count", "1500", "--int", "--data-dir", dir}).exitCode, 0);
+  ASSERT_EQ(RunPropwash({"prefs", "set", "music_on_status", "0.25", "--float", "--data-dir", dir}).exitCode, 0);
+  ASSERT_EQ(RunPropwash({"prefs", "set", "sign_up_time", "12/22/2026 7:00:00 PM", "--text", "--data-dir", dir}).exitCode, 0);
+  ASSERT_EQ(RunPropwash({"prefs", "set", "quote\"key", "x'; DROP TABLE prefs; --", "--text", "--data-dir", dir}).exitCode,
+            0);
+  RunOutput r = RunPropwash({"prefs", "dump", "--data-dir", dir});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["coin_count"], 1500);
+  EXPECT_FLOAT_EQ(j["music_on_status"].get<float>(), 0.25f);
+  EXPECT_EQ(j["sign_up_time"], "12/22/2026 7:00:00 PM");
+  EXPECT_EQ(j["quote\"key"], "x'; DROP TABLE prefs; --");
+  EXPECT_EQ(j.size(), 4u);
+  fs::remove_all(dir);
+}
+
+TEST(CommandLineTest, HeadlessRunStepsTheFramesAsked) {
+  std::string dir = MakeTempDir("headless");
+  RunOutput r = RunPropwash({"--headless", "--frames", "240", "--seed", "3", "--data-dir", dir});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto lines = Lines(r.out);
+  ASSERT_FALSE(lines.empty());
+  auto summary = nlohmann::json::parse(lines.back())["summary"];
+  EXPECT_EQ(summary["frames"], 240);
+  EXPECT_NEAR(summary["sim_seconds"].get<double>(), 2.0, 1e-4);
+  fs::remove_all(dir);
+}
+
+TEST(CommandLineTest, CorruptStoreIsKeptAsideAndTheGameStartsEmpty) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  std::mt19937 rng(11);
+  std::string noise(8192, '\0');
+  for (auto& ch : noise) ch = static_cast<char>(rng());
+  std::vector<Case> cases = {{"random bytes", noise}, {"truncated header", std::string("SQLite format 3\0\x10", 18)}};
+  for (const auto& c : cases) {
+    std::string dir = MakeTempDir("corrupt");
+    { std::ofstream(dir + "/prefs.db", std::ios::binary) << c.bytes; }
+    RunOutput r = RunPropwash({"--headless", "--frames", "5", "--data-dir", dir});
+    EXPECT_EQ(r.exitCode, 0) << c.what << ": " << r.err;
+    auto errLines = Lines(r.err);
+    ASSERT_EQ(errLines.size(), 1u) << c.what << ": " << r.err;
+    EXPECT_NE(errLines[0].find("kept it as"), std::string::npos) << errLines[0];
+    int kept = 0;
+    for (auto& e : fs::directory_iterator(dir)) {
+      if (e.path().filename().string().rfind("prefs.db.corrupt-", 0) != 0) continue;
+      if (e.path().string().find("-wal") != std::string::npos || e.path().string().find("-shm") != std::string::npos) continue;
+      ++kept;
+      std::ifstream in(e.path(), std::ios::binary);
+      std::string got((std::istreambuf_iterator<char>(in)), {});
+      EXPECT_EQ(got, c.bytes) << c.what;
+    }
+    EXPECT_EQ(kept, 1) << c.what;
+    RunOutput dump = RunPropwash({"prefs", "dump", "--data-dir", dir});
+    EXPECT_EQ(dump.exitCode, 0);
+    EXPECT_EQ(nlohmann::json::parse(dump.out), nlohmann::json::object());
+    EXPECT_TRUE(dump.err.empty()) << dump.err;
+    fs::remove_all(dir);
+  }
+}
