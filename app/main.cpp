@@ -39,7 +39,8 @@ int RunPrefs(const CommandLine& cl) {
 }
 
 void TraceEvents(engine::World& world) {
-  engine::EventTrace::SetObserver([&world](std::string_view name, const std::vector<std::string>& args) {
+  engine::EventTrace::SetObserver([&world](std::string_view name, const std::vector<std::string>& args,
+                                          const std::string& details) {
     nlohmann::json line;
     line["t"] = world.GetTime().time;
     line["event"] = std::string(name);
@@ -47,6 +48,11 @@ void TraceEvents(engine::World& world) {
       nlohmann::json a = nlohmann::json::array();
       for (const auto& s : args) a.push_back(nlohmann::json::parse(s, nullptr, false));
       line["args"] = a;
+    }
+    if (!details.empty()) {
+      auto d = nlohmann::json::parse(details, nullptr, false);
+      if (d.is_object())
+        for (auto& [k, v] : d.items()) line[k] = v;
     }
     std::cout << line.dump() << "\n";
   });

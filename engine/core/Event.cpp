@@ -9,7 +9,7 @@ Observer& Current() {
 }  // namespace
 void SetObserver(Observer o) { Current() = std::move(o); }
 bool Active() { return static_cast<bool>(Current()); }
-void Emit(std::string_view name, const std::vector<std::string>& args) {
-  if (Current()) Current()(name, args);
+void Emit(std::string_view name, const std::vector<std::string>& args, const std::string& details) {
+  if (Current()) Current()(name, args, details);
 }
 }  // namespace engine::EventTrace

@@ -15,10 +15,12 @@ using EventToken = uint64_t;
 
 // Optional global observer of named events (the --events trace). Arguments come pre-formatted.
 namespace EventTrace {
-using Observer = std::function<void(std::string_view name, const std::vector<std::string>& args)>;
+// `details` is a JSON object text with facts the raiser adds (may be empty).
+using Observer =
+    std::function<void(std::string_view name, const std::vector<std::string>& args, const std::string& details)>;
 void SetObserver(Observer o);
 bool Active();
-void Emit(std::string_view name, const std::vector<std::string>& args);
+void Emit(std::string_view name, const std::vector<std::string>& args, const std::string& details);
 
 template <class A>
 std::string Format(const A& a) {
@@ -77,7 +79,8 @@ class Event {
   }
 
   void Raise(Args... args) {
-    if (name_ && EventTrace::Active()) EventTrace::Emit(name_, {EventTrace::Format(args)...});
+    if (name_ && EventTrace::Active())
+      EventTrace::Emit(name_, {EventTrace::Format(args)...}, traceDetails_ ? traceDetails_() : std::string());
     ++raiseDepth_;
     const size_t n = listeners_.size();
     for (size_t i = 0; i < n; ++i) {
@@ -92,6 +95,8 @@ class Event {
   }
   void operator()(Args... args) { Raise(args...); }
   const char* Name() const { return name_; }
+  // Facts for the event trace, as a JSON object text, computed only while tracing.
+  void SetTraceDetails(std::function<std::string()> fn) { traceDetails_ = std::move(fn); }
 
  private:
   struct Listener {
@@ -109,6 +114,7 @@ class Event {
   EventToken nextToken_ = 0;
   int raiseDepth_ = 0;
   const char* name_ = nullptr;
+  std::function<std::string()> traceDetails_;
 };
 
 }  // namespace engine

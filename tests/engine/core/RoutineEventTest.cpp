@@ -167,7 +167,7 @@ TEST(EventTest, RemovingDuringRaiseIsSafe) {
 TEST(EventTest, TraceObserverSeesNamedEvents) {
   Event<int, std::string> e("GameManager.OnGameWin");
   std::string seen;
-  EventTrace::SetObserver([&](std::string_view name, const std::vector<std::string>& args) {
+  EventTrace::SetObserver([&](std::string_view name, const std::vector<std::string>& args, const std::string&) {
     seen = std::string(name) + "(" + args[0] + "," + args[1] + ")";
   });
   e.Raise(3, "x");
