@@ -48,8 +48,12 @@ class Event {
 
   Event() = default;
   explicit Event(const char* traceName) : name_(traceName) {}
-  Event(const Event&) = delete;
-  Event& operator=(const Event&) = delete;
+  // A copied component gets the event with no listeners, as a freshly made one would.
+  Event(const Event& o) : name_(o.name_) {}
+  Event& operator=(const Event& o) {
+    name_ = o.name_;
+    return *this;
+  }
 
   EventToken Add(Fn fn) { return Add(nullptr, std::move(fn)); }
   // `owner` lets a subscriber remove all of its listeners at once, typically `this` on disable.

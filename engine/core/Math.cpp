@@ -44,8 +44,9 @@ Quat LookRotation(const Vec3& forward, const Vec3& up) {
   Vec3 f = glm::normalize(forward);
   Vec3 r = glm::cross(up, f);
   if (glm::length(r) < 1e-6f) {
-    // Forward parallel to up: pick any right axis.
-    r = glm::cross(std::abs(f.y) < 0.9f ? kUp : kRight, f);
+    // Forward parallel to up: keep +X as the right axis, as a pitch about X would (nose straight
+    // up or down in the play plane).
+    r = glm::cross(std::abs(f.y) > 0.9f ? Vec3(0, 0, f.y > 0 ? -1.f : 1.f) : kUp, f);
   }
   r = glm::normalize(r);
   Vec3 u = glm::cross(f, r);
