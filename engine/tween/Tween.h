@@ -96,6 +96,7 @@ class TweenSettings : public TweenHandle {
   void Kill(bool complete = false);
 
  protected:
+  TweenSettings() = default;
   TweenSettings(TweenManager* manager, uint32_t slot, uint32_t gen) : TweenHandle(manager, slot, gen) {}
 
  private:

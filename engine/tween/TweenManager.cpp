@@ -467,13 +467,29 @@ class TweenCore {
     return Finish(s, lp.end, e);
   }
 
-  // Moves the timeline to b. Children touched by the move are set to their own local time, in
-  // time order going forward and in reverse going back, so the later item wins on a shared
-  // property. A callback fires when the playhead arrives on it.
+  // Moves the timeline to b, stopping at every start, end and callback in between so that events
+  // fire in timeline order even when one frame (or Complete) spans many of them.
   bool RenderTo(Node& s, double b, bool silent) {
     SeqData& q = *s.seq;
+    while (q.tl != b) {
+      const double a = q.tl;
+      double next = b;
+      for (const SeqEntry& it : q.entries) {
+        for (double t : {it.at, it.at + it.len}) {
+          if (b > a ? (t > a && t < next) : (t < a && t > next)) next = t;
+        }
+      }
+      if (!RenderSpan(s, next, silent)) return false;
+    }
+    return true;
+  }
+
+  // Children touched by the move go to their own local time, in time order going forward and in
+  // reverse going back, so the later item wins on a shared property. A callback fires when the
+  // playhead arrives on it.
+  bool RenderSpan(Node& s, double b, bool silent) {
+    SeqData& q = *s.seq;
     const double a = q.tl;
-    if (a == b) return true;
     q.tl = b;
     const uint32_t e = s.epoch;
     const std::vector<SeqEntry>& list = q.entries;
