@@ -68,7 +68,7 @@ class ValueTrack final : public TweenTrack {
 
   // from: `value` is where the tween starts and it runs to the target's current value.
   ValueTrack(Getter get, Setter set, const T& value, bool from)
-      : get_(std::move(get)), set_(std::move(set)), value_(value), from_(from) {}
+      : set_(std::move(set)), get_(std::move(get)), value_(value), from_(from) {}
 
   void Prepare() override {
     if (!from_) return;
@@ -111,11 +111,12 @@ class ValueTrack final : public TweenTrack {
     set_(start_);
   }
 
-  Getter get_;
+  // Per-frame members first.
   Setter set_;
-  T value_;
   T start_{};
   T end_{};
+  Getter get_;
+  T value_;
   bool from_ = false;
   bool hasStart_ = false;
 };

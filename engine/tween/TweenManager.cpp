@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <limits>
 #include <string>
 #include <vector>
@@ -53,11 +52,10 @@ struct SeqData {
   double tl = -1;                 // timeline time last rendered; -1: nothing yet this loop
 };
 
+// Fields the per-frame step touches come first, to share a cache line.
 struct Node {
-  uint32_t slot = 0;
   uint32_t gen = 1;    // moves on at death, which invalidates every handle
   uint32_t epoch = 0;  // moves on at death and at every jump, so running code notices a callback's meddling
-  uint32_t parent = kNoSlot;
   bool alive = false;
   bool nested = false;
   bool playing = true;
@@ -75,10 +73,31 @@ struct Node {
   double duration = 0;  // one loop
   double delayElapsed = 0;
   double position = 0;  // time played after the delay, over all loops
-  const void* target = nullptr;
   std::unique_ptr<TweenTrack> track;
   std::unique_ptr<Extras> extras;
   std::unique_ptr<SeqData> seq;
+  const void* target = nullptr;
+  uint32_t slot = 0;
+  uint32_t parent = kNoSlot;
+};
+
+// Fixed-size chunks: growing never moves a node that a caller or a running callback holds.
+class NodePool {
+ public:
+  size_t size() const { return size_; }
+  Node& operator[](size_t i) { return chunks_[i >> kShift][i & kMask]; }
+  const Node& operator[](size_t i) const { return chunks_[i >> kShift][i & kMask]; }
+  void emplace_back() {
+    if ((size_ & kMask) == 0) chunks_.push_back(std::make_unique<Node[]>(kChunk));
+    ++size_;
+  }
+
+ private:
+  static constexpr size_t kShift = 8;
+  static constexpr size_t kChunk = size_t{1} << kShift;
+  static constexpr size_t kMask = kChunk - 1;
+  std::vector<std::unique_ptr<Node[]>> chunks_;
+  size_t size_ = 0;
 };
 
 namespace {
@@ -96,18 +115,21 @@ double Total(const Node& n) {
 
 struct LoopPos {
   int loop = 0;
-  double local = 0;
+  double local = 0;  // seconds into the loop
+  double frac = 0;   // local / duration
   bool end = false;  // at the very end of the last loop
 };
 
+// The one division per step lives here; `frac` saves the caller another.
 LoopPos Locate(const Node& n, double pos) {
   const int loops = Loops(n);
-  if (loops >= 0 && pos >= Total(n) - kEps) return {loops - 1, n.duration, true};
+  if (loops >= 0 && pos >= Total(n) - kEps) return {loops - 1, n.duration, 1.0, true};
   double q = pos / n.duration;
   const double nearest = std::floor(q + 0.5);
   if (std::abs(q - nearest) * n.duration < kEps) q = nearest;
   const double k = std::floor(q);
-  return {static_cast<int>(k), std::max(0.0, (q - k) * n.duration), false};
+  const double frac = std::max(0.0, q - k);
+  return {static_cast<int>(k), frac * n.duration, frac, false};
 }
 
 bool Odd(int k) { return (k & 1) != 0; }
@@ -263,8 +285,8 @@ class TweenCore {
 
   std::vector<Ref> Matching(const std::function<bool(const Node&)>& pred) {
     std::vector<Ref> hits;
-    for (const Node& n : nodes_)
-      if (n.alive && pred(n)) hits.push_back({n.slot, n.gen});
+    for (size_t i = 0; i < nodes_.size(); ++i)
+      if (const Node& n = nodes_[i]; n.alive && pred(n)) hits.push_back({n.slot, n.gen});
     return hits;
   }
 
@@ -297,8 +319,8 @@ class TweenCore {
 
   bool IsTweening(const void* target) const {
     if (!target) return false;
-    for (const Node& n : nodes_)
-      if (n.alive && n.target == target && !n.complete) return true;
+    for (size_t i = 0; i < nodes_.size(); ++i)
+      if (const Node& n = nodes_[i]; n.alive && n.target == target && !n.complete) return true;
     return false;
   }
 
@@ -374,7 +396,7 @@ class TweenCore {
     const LoopPos lp = Locate(n, pos);
     if (n.track) {
       if (LinkDead(n)) return false;
-      double f = n.duration > 0 ? lp.local / n.duration : 1.0;
+      double f = lp.frac;
       if (n.loopType == LoopType::Yoyo && Odd(lp.loop)) f = 1.0 - f;
       const int cycle = n.loopType == LoopType::Incremental ? lp.loop : 0;
       n.track->Apply(Evaluate(n.ease, static_cast<float>(f)), cycle);
@@ -597,7 +619,7 @@ class TweenCore {
   }
 
   TweenManager* owner_;
-  std::deque<Node> nodes_;  // deque: growing never moves a node a caller holds
+  NodePool nodes_;
   std::vector<uint32_t> free_;
   std::vector<Ref> active_;  // top-level nodes in creation order; stale entries dropped each Update
   std::vector<uint32_t> graveyard_;

@@ -28,6 +28,7 @@ class TweenManager {
   TweenManager& operator=(const TweenManager&) = delete;
 
   // scaledDt drives ordinary tweens, realDt those with SetUpdate(true). Negative values count as 0.
+  // Top-level tweens step in creation order. A call from inside a tween callback is ignored.
   void Update(float scaledDt, float realDt);
 
   // Tween from the target's value at start (after the delay) to endValue. T is deduced from

@@ -95,16 +95,17 @@ TEST_F(SequenceTest, EventsComeInTimelineOrderWhateverTheFrameSize) {
 }
 
 TEST_F(SequenceTest, LoopsRewindOrRetraceTheChildren) {
+  // Half a second of nothing, then v: 0 -> 1 over the second half.
   struct Case {
     const char* name;
     LoopType type;
-    float atOneAndHalf;
+    float atOneAndQuarter;
     float atEnd;
     int midCalls;  // callback at 0.5 s
   };
   const Case cases[] = {
-      {"restart", LoopType::Restart, 0.5f, 1.f, 2},
-      {"yoyo", LoopType::Yoyo, 0.5f, 0.f, 2},  // the backward leg passes 0.5 again
+      {"restart", LoopType::Restart, 0.f, 1.f, 2},  // rewound, not left at its end
+      {"yoyo", LoopType::Yoyo, 0.5f, 0.f, 2},       // the backward leg passes 0.5 again
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -113,13 +114,14 @@ TEST_F(SequenceTest, LoopsRewindOrRetraceTheChildren) {
     float v = 0.f;
     int mid = 0, steps = 0;
     Sequence s = mm.CreateSequence()
-                     .Append(TweenVar(mm, v, 1.f, 1.f))
+                     .AppendInterval(0.5f)
+                     .Append(TweenVar(mm, v, 1.f, 0.5f))
                      .InsertCallback(0.5f, [&] { ++mid; })
                      .SetLoops(2, c.type)
                      .OnStepComplete([&] { ++steps; });
-    Frames(mm, 180);
-    EXPECT_NEAR(v, c.atOneAndHalf, 1e-4f);
-    Frames(mm, 60);
+    Frames(mm, 150);
+    EXPECT_NEAR(v, c.atOneAndQuarter, 1e-4f);
+    Frames(mm, 90);
     EXPECT_EQ(v, c.atEnd);
     EXPECT_EQ(mid, c.midCalls);
     EXPECT_EQ(steps, 2);

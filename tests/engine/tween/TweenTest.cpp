@@ -29,7 +29,7 @@ TEST(TweenTiming, FinishesOnTheExpectedFrameAt120Hz) {
   for (const Case& c : cases) {
     SCOPED_TRACE("delay " + std::to_string(c.delay) + " duration " + std::to_string(c.duration));
     TweenManager m;
-    float x = 0.f;
+    float x = 2.9f;  // 2.9 -> 0.7: a plain lerp at t = 1 gives 0.70000005
     int completes = 0;
     Tween t = TweenVar(m, x, 0.7f, c.duration).SetDelay(c.delay).OnComplete([&] { ++completes; });
     Frames(m, c.frames - 1);
@@ -194,17 +194,17 @@ TEST(TweenLoops, FinalValueAndStepCountPerLoopType) {
     LoopType type;
     float end;
   };
-  // 0.1 -> 0.7: values where start + (end - start) * 1 is not exactly 0.7 in float.
+  // 2.9 -> 0.7: values where start + (end - start) * 1 is not exactly 0.7 in float.
   const Case cases[] = {
       {"restart x3", 3, LoopType::Restart, 0.7f},
-      {"yoyo x2 ends on the start", 2, LoopType::Yoyo, 0.1f},
+      {"yoyo x2 ends on the start", 2, LoopType::Yoyo, 2.9f},
       {"yoyo x3 ends on the end", 3, LoopType::Yoyo, 0.7f},
-      {"incremental x3", 3, LoopType::Incremental, 1.9f},
+      {"incremental x3", 3, LoopType::Incremental, -3.7f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TweenManager m;
-    float x = 0.1f;
+    float x = 2.9f;
     int steps = 0, completes = 0;
     TweenVar(m, x, 0.7f, 0.5f)
         .SetEase(Ease::OutBack)
