@@ -157,10 +157,7 @@ class TweenCore {
     return n.alive && n.gen == gen ? &n : nullptr;
   }
   Node* Get(const Ref& r) { return Get(r.slot, r.gen); }
-  const Node* Get(uint32_t slot, uint32_t gen) const { return const_cast<TweenCore*>(this)->Get(slot, gen); }
   Node& At(uint32_t slot) { return nodes_[slot]; }
-  TweenManager* Owner() const { return owner_; }
-  bool InCallback() const { return depth_ > 0; }
 
   Ref Create(std::unique_ptr<TweenTrack> track, double duration, bool sequence) {
     uint32_t slot;
