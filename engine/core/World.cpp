@@ -79,6 +79,7 @@ void World::Step(float realDt) {
   ForEachUpdatable([](Component& c) { c.OnUpdate(); });
 
   TickRoutines(false);
+  tweens_.Update(time_.deltaTime, time_.unscaledDeltaTime);
   for (auto& s : subsystems_) s->AfterRoutines(*this);
 
   ForEachUpdatable([](Component& c) { c.OnLateUpdate(); });

@@ -24,6 +24,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/tween/TweenManager.h"
 
 namespace engine {
 
@@ -124,6 +125,9 @@ class World {
     return it == subsystemIndex_.end() ? nullptr : static_cast<T*>(it->second);
   }
 
+  // Tweens and delayed calls, updated after the routines each frame.
+  TweenManager& Tweens() { return tweens_; }
+
   // Runs once before the first scene loads: class-wide state is reset here.
   static void AddStartupHook(std::function<void()> hook);
   static void RunStartupHooks();
@@ -201,6 +205,7 @@ class World {
   std::vector<std::unique_ptr<RoutineEntry>> routines_;
   RoutineHandle nextRoutineId_ = 0;
 
+  TweenManager tweens_;
   std::vector<std::unique_ptr<Subsystem>> subsystems_;
   std::map<std::type_index, Subsystem*> subsystemIndex_;
 };

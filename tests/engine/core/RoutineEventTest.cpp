@@ -201,3 +201,18 @@ TEST(LogTest, CaptureSeesLevels) {
   EXPECT_TRUE(cap.Contains(LogLevel::Error, "boom"));
   EXPECT_EQ(cap.Count(LogLevel::Warning), 1u);
 }
+
+TEST(WorldTweenTest, TweensRunInTheFrameOnTheirClock) {
+  World w;
+  w.CreateEmptyScene();
+  float scaled = 0, real = 0;
+  bool called = false;
+  w.Tweens().To<float>([&] { return scaled; }, [&](const float& v) { scaled = v; }, 1.f, 0.5f).SetEase(Ease::Linear);
+  w.Tweens().To<float>([&] { return real; }, [&](const float& v) { real = v; }, 1.f, 0.5f).SetEase(Ease::Linear).SetUpdate(true);
+  w.Tweens().DelayedCall(1.f, [&] { called = true; }, true);
+  w.GetTime().timeScale = 0;
+  for (int i = 0; i < 121; ++i) w.Step(1.f / 120);
+  EXPECT_EQ(scaled, 0.f);
+  EXPECT_EQ(real, 1.f);
+  EXPECT_TRUE(called);
+}
