@@ -1,0 +1,203 @@
+#pragma once
+// Bullet-side state of the physics module. Only the module's own sources include this header.
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/SceneObject.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/ShapeMath.h"
+
+namespace engine::physics_detail {
+
+inline btVector3 ToBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 ToVec3(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat ToQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+struct BodyState;
+struct ColliderState;
+
+// One Bullet collision object: a body's compound of solid colliders, or a single static or
+// trigger collider. Shapes are always held in a compound so a contact names its collider.
+struct Proxy {
+  enum class Kind : uint8_t { Static, Trigger, Body };
+  Kind kind = Kind::Static;
+  std::unique_ptr<btCollisionObject> object;  // a btRigidBody for Kind::Body
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<ColliderState*> children;       // index = compound child index
+  BodyState* body = nullptr;                  // the body (also for a trigger riding on one)
+  bool inWorld = false;
+  uint64_t movedStep = 0;                     // step in which a static or trigger was last moved
+
+  btRigidBody* Rigid() const { return static_cast<btRigidBody*>(object.get()); }
+  ColliderState* ChildAt(int index) const {
+    if (children.size() == 1) return children[0];
+    return index >= 0 && size_t(index) < children.size() ? children[size_t(index)] : nullptr;
+  }
+};
+
+struct ColliderState {
+  PhysicsWorld::Impl* impl = nullptr;
+  Collider* collider = nullptr;
+  uint32_t id = 0;                  // registration id, never reused
+  size_t index = 0;                 // in Impl::colliders
+  Transform* transform = nullptr;
+  uint64_t version = 0;             // transform version last synced
+  uintptr_t chain = 0;              // identity of the ancestor chain last seen
+  bool dirty = true;                // re-sync even without a transform change
+  bool ownerDirty = true;           // look up the owning body again
+  bool shapeDirty = true;
+  bool trigger = false;
+  BodyState* body = nullptr;
+  Proxy* proxy = nullptr;           // where the shape lives now, nullptr when not in Bullet
+  int child = -1;
+  std::unique_ptr<Proxy> own;       // static and trigger colliders own their proxy
+  Vec3 scale{1};
+  ScaledShape dims;
+  std::unique_ptr<btCollisionShape> shape;
+  btTransform offset = btTransform::getIdentity();  // pose within its collision object
+};
+
+struct BodyState {
+  PhysicsWorld::Impl* impl = nullptr;
+  Rigidbody* rb = nullptr;
+  size_t index = 0;
+  Transform* transform = nullptr;
+  uint64_t version = 0;
+  Proxy proxy;
+  std::vector<ColliderState*> triggers;  // trigger colliders riding on this body
+  bool bulletKinematic = false;          // kinematic, or every axis frozen
+  bool dynamicForPairs = true;           // not kinematic
+  bool compoundDirty = false;
+  bool awakeBefore = false;
+  Vec3 velocityBefore{0};
+};
+
+struct Access {
+  static ColliderState*& State(Collider& c) { return c.state_; }
+  static BodyState*& State(Rigidbody& r) { return r.state_; }
+  static Vec3& AssignedVelocity(Rigidbody& r) { return r.velocity_; }
+  static Vec3& AssignedAngularVelocity(Rigidbody& r) { return r.angularVelocity_; }
+  static PhysicsWorld::Impl* ImplOf(PhysicsWorld& w) { return w.impl_.get(); }
+  static PhysicsWorld::Impl* ImplOf(const Component& c);  // nullptr without a physics world
+};
+
+// The pair rule of PhysicsWorld.h, for two collision objects.
+bool PairAllowed(const Proxy& a, const Proxy& b);
+
+// Decides which collision objects are tested against each other at all.
+class Dispatcher : public btCollisionDispatcher {
+ public:
+  Dispatcher(btCollisionConfiguration* config, PhysicsWorld::Impl& impl) : btCollisionDispatcher(config), impl_(impl) {}
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override;
+
+ private:
+  PhysicsWorld::Impl& impl_;
+};
+
+class PairFilter : public btOverlapFilterCallback {
+ public:
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
+// Forwards Bullet's wireframe to a DebugLineFn.
+class DebugDrawer : public btIDebugDraw {
+ public:
+  const DebugLineFn* fn = nullptr;
+  void drawLine(const btVector3& from, const btVector3& to, const btVector3& color) override;
+  void drawContactPoint(const btVector3&, const btVector3&, btScalar, int, const btVector3&) override {}
+  void reportErrorWarning(const char* text) override;
+  void draw3dText(const btVector3&, const char*) override {}
+  void setDebugMode(int mode) override { mode_ = mode; }
+  int getDebugMode() const override { return mode_; }
+
+ private:
+  int mode_ = DBG_DrawWireframe;
+};
+
+}  // namespace engine::physics_detail
+
+namespace engine {
+
+struct PhysicsWorld::Impl {
+  explicit Impl(PhysicsWorld& owner);
+  ~Impl();
+
+  // Registration, from the components.
+  physics_detail::BodyState* AddBody(Rigidbody& rb);
+  void RemoveBody(physics_detail::BodyState* b);
+  physics_detail::ColliderState* AddCollider(Collider& c);
+  void RemoveCollider(physics_detail::ColliderState* c);
+  void ColliderChanged(physics_detail::ColliderState* c, bool owner);
+  // Kinematic flag or constraints changed: may move the body between simulated and driven.
+  void BodyModeChanged(physics_detail::BodyState* b);
+  void BodyGravityChanged(physics_detail::BodyState* b);
+  void BodyMassChanged(physics_detail::BodyState* b);
+
+  // Frame work.
+  void Sync();
+  void Step(float dt);
+  void WriteBack();
+  void DispatchContacts();
+
+  void RefreshAabbs();
+  bool LayersCollide(const physics_detail::ColliderState& a, const physics_detail::ColliderState& b) const;
+  bool Awake(const physics_detail::Proxy& p) const;
+
+  // Pose of a collider's shape in world space.
+  physics_detail::ShapePose WorldPose(const physics_detail::ColliderState& c) const;
+
+  PhysicsWorld& owner;
+  btDefaultCollisionConfiguration config;
+  physics_detail::Dispatcher dispatcher;
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world;
+  physics_detail::PairFilter pairFilter;
+  physics_detail::DebugDrawer debugDrawer;
+  btEmptyShape emptyShape;
+
+  std::vector<std::unique_ptr<physics_detail::BodyState>> bodies;
+  std::vector<std::unique_ptr<physics_detail::ColliderState>> colliders;
+  uint32_t nextId = 1;
+  uint64_t step = 1;
+  uint32_t ignore[32] = {};        // layer collision matrix: bit b of row a set = a and b ignore
+  bool aabbsStale = false;         // bodies moved by the last step need fresh broadphase bounds
+  std::vector<uint64_t> touching;  // sorted collider-pair keys touching after the last step
+
+  // A pair that began touching in the last step, waiting for its handlers.
+  struct Begin {
+    Ref<Collider> a, b;  // a has the lower registration id
+    uint32_t idA = 0, idB = 0;
+    Ref<Rigidbody> rbA, rbB;
+    bool trigger = false;
+    Vec3 point{0};
+    Vec3 normal{0};  // from b towards a
+    Vec3 velA{0}, velB{0};
+  };
+  std::vector<Begin> begins;
+
+ private:
+  void SyncBody(physics_detail::BodyState& b);
+  void SyncCollider(physics_detail::ColliderState& c);
+  void Attach(physics_detail::ColliderState& c);
+  void Detach(physics_detail::ColliderState& c);
+  void RebuildShape(physics_detail::ColliderState& c);
+  bool UpdateOffset(physics_detail::ColliderState& c);
+  void PlaceOwnProxy(physics_detail::ColliderState& c);
+  void FinishCompound(physics_detail::BodyState& b);
+  void ApplyMode(physics_detail::BodyState& b, bool readd);
+  void ApplyFactors(physics_detail::BodyState& b);
+  void SetInertia(physics_detail::BodyState& b);
+  void AddToWorld(physics_detail::BodyState& b);
+  void RemoveFromWorld(physics_detail::BodyState& b);
+  void WakeAround(const btCollisionObject& o);
+  void GatherBegins();
+  physics_detail::BodyState* FindBody(const SceneObject& o) const;
+  Vec3 ContactVelocity(const physics_detail::BodyState* b) const;
+};
+
+}  // namespace engine
