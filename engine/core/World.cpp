@@ -98,7 +98,8 @@ void World::Step(float realDt) {
     DoLoad(idx);
   }
 
-  for (auto& s : subsystems_) s->Render(*this);
+  if (!headless_)
+    for (auto& s : subsystems_) s->Render(*this);
   TickRoutines(true);
 }
 

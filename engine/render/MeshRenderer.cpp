@@ -1,0 +1,45 @@
+#include "engine/render/MeshRenderer.h"
+
+namespace engine {
+
+MeshRenderer::MeshRenderer(const MeshRenderer& o)
+    : Behaviour(o), mesh(o.mesh), castShadows(o.castShadows), receiveShadows(o.receiveShadows),
+      sharedMaterial_(o.sharedMaterial_), ownsInstance_(false) {}
+
+MeshRenderer::~MeshRenderer() { RenderRegistry::Get().Remove(this); }
+void MeshRenderer::OnEnable() { RenderRegistry::Get().Add(this); }
+void MeshRenderer::OnDisable() { RenderRegistry::Get().Remove(this); }
+
+void MeshRenderer::SetSharedMaterial(MaterialPtr m) {
+  sharedMaterial_ = std::move(m);
+  ownsInstance_ = false;
+}
+
+Material* MeshRenderer::GetMaterial() {
+  if (!ownsInstance_) {
+    sharedMaterial_ = std::make_shared<Material>(sharedMaterial_ ? *sharedMaterial_ : Material());
+    sharedMaterial_->name += " (Instance)";
+    ownsInstance_ = true;
+  }
+  return sharedMaterial_.get();
+}
+
+SpriteRenderer::~SpriteRenderer() { RenderRegistry::Get().Remove(this); }
+void SpriteRenderer::OnEnable() { RenderRegistry::Get().Add(this); }
+void SpriteRenderer::OnDisable() { RenderRegistry::Get().Remove(this); }
+
+LineRenderer::~LineRenderer() { RenderRegistry::Get().Remove(this); }
+void LineRenderer::OnEnable() { RenderRegistry::Get().Add(this); }
+void LineRenderer::OnDisable() { RenderRegistry::Get().Remove(this); }
+void LineRenderer::SetPosition(int i, const Vec3& p) {
+  if (i >= 0 && i < int(points_.size())) points_[size_t(i)] = p;
+}
+Vec3 LineRenderer::GetPosition(int i) const {
+  return i >= 0 && i < int(points_.size()) ? points_[size_t(i)] : Vec3(0);
+}
+
+DirectionalLight::~DirectionalLight() { RenderRegistry::Get().Remove(this); }
+void DirectionalLight::OnEnable() { RenderRegistry::Get().Add(this); }
+void DirectionalLight::OnDisable() { RenderRegistry::Get().Remove(this); }
+
+}  // namespace engine

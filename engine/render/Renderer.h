@@ -1,0 +1,82 @@
+#pragma once
+// The forward renderer, a Render-phase subsystem. Each frame it draws, with the main camera:
+//   sky gradient (or solid clear), shadow map from the first directional light,
+//   opaque meshes (queue < 2500) batched by mesh and material state into instanced draws,
+//   transparent meshes back to front, world sprites and lines, particles, then the debug overlay.
+// Materials that differ only in base colour or smoothness share a batch (per-instance data).
+//
+// Hooking drawing after the 3D pass: add your subsystem after the Renderer; its Render(World&)
+// runs with the same GL context current, the default framebuffer bound, the viewport covering
+// Screen::Width() x Screen::Height(), depth test and culling off, alpha blending on, and no
+// program or vertex array bound. LastFrame() has the camera matrices used for the frame.
+#include <memory>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+
+namespace engine {
+
+struct RenderSettings {
+  Vec3 ambientSky{0.42f, 0.48f, 0.58f};
+  Vec3 ambientGround{0.3f, 0.27f, 0.22f};
+  bool fog = true;
+  Vec4 fogColor{0.78f, 0.87f, 0.95f, 1};  // usually the sky's horizon colour
+  float fogStart = 80.f;
+  float fogEnd = 400.f;
+  bool shadows = true;
+  int shadowMapSize = 2048;
+  float shadowDistance = 140.f;  // from the camera, covered by the shadow map
+  bool debugOverlay = false;
+};
+
+struct RenderStats {
+  int drawCalls = 0;
+  int batches = 0;        // instanced mesh draws (both passes)
+  int instances = 0;      // mesh renderers drawn in the main pass
+  int triangles = 0;
+  int particles = 0;
+  float frameMs = 0;      // wall time between the last two Render calls
+  float renderMs = 0;     // CPU time spent in Render
+};
+
+struct RenderFrame {
+  bool valid = false;     // false until a frame was drawn with a camera
+  int width = 0;
+  int height = 0;
+  Mat4 view{1};
+  Mat4 projection{1};
+  Mat4 viewProjection{1};
+  Vec3 cameraPosition{0};
+  const Camera* camera = nullptr;
+};
+
+class Renderer : public Subsystem {
+ public:
+  Renderer();
+  ~Renderer() override;
+
+  RenderSettings settings;
+
+  void LateFrame(World& world) override;  // camera rig
+  void Render(World& world) override;
+
+  const RenderStats& Stats() const { return stats_; }
+  const RenderFrame& LastFrame() const { return frame_; }
+  // Frees GL objects while the context is still current; the next Render starts afresh (on a new
+  // context). Meshes and textures re-upload themselves.
+  void ReleaseGpu();
+  // True once GL resources were created (a context was current at the first Render).
+  bool Ready() const;
+  // The GL names of the built-in programs failed to compile: the log says why.
+  const std::string& LastError() const;
+
+ private:
+  struct Gl;
+  std::unique_ptr<Gl> gl_;
+  RenderStats stats_;
+  RenderFrame frame_;
+  double lastRenderTime_ = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "engine/runtime/Runtime.h"
+
+namespace engine {
+
+RunResult RunWindowed(World& world, const RunOptions& options, const StopCondition& stop) {
+  RunResult r;
+  WindowOptions wo;
+  wo.title = options.title;
+  wo.width = options.width;
+  wo.height = options.height;
+  wo.fullscreen = options.fullscreen;
+  wo.vsync = options.vsync;
+  std::string error;
+  std::unique_ptr<Window> window = Window::Open(wo, &error);
+  if (!window) {
+    Log::Error(error);
+    r.ok = false;
+    r.error = error;
+    return r;
+  }
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  Input* input = world.GetSubsystem<Input>();
+  if (!input) input = &world.AddSubsystem<Input>();
+  if (!world.GetSubsystem<Renderer>()) world.AddSubsystem<Renderer>();
+  world.SetHeadless(false);
+
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  const double start = world.GetTime().time;
+  auto syncSize = [&] {
+    Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
+    const float ppp = float(window->DrawableWidth()) / float(std::max(1, window->Width()));
+    input->SetScreen(window->DrawableWidth(), window->DrawableHeight(), ppp);
+  };
+  syncSize();
+  while (!world.QuitRequested()) {
+    if (options.frames >= 0 && r.frames >= options.frames) break;
+    if (options.seconds >= 0 && world.GetTime().time - start >= options.seconds) break;
+    const auto frameStart = Clock::now();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT) world.Quit();
+      window->HandleEvent(e);
+      input->HandleSdlEvent(e);
+    }
+    syncSize();
+    float dt = options.fixedFrameTime;
+    if (!options.useFixedFrameTime) {
+      dt = std::chrono::duration<float>(frameStart - last).count();
+      if (r.frames == 0) dt = options.fixedFrameTime;
+      dt = std::clamp(dt, 0.f, options.maxFrameTime);
+    }
+    last = frameStart;
+    world.Step(dt);
+    ++r.frames;
+    const bool stopNow = (stop && stop(world)) || world.QuitRequested() ||
+                         (options.frames >= 0 && r.frames >= options.frames) ||
+                         (options.seconds >= 0 && world.GetTime().time - start >= options.seconds);
+    if (stopNow && !options.screenshotPath.empty()) {
+      r.screenshotWritten = WritePng(options.screenshotPath, window->ReadPixels());
+      if (!r.screenshotWritten) {
+        r.ok = false;
+        r.error = "could not write " + options.screenshotPath;
+      }
+    }
+    window->Swap();
+    if (stopNow) break;
+    const int cap = world.GetTime().targetFrameRate > 0 ? world.GetTime().targetFrameRate : options.targetFrameRate;
+    if (cap > 0) {
+      const auto next = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / cap));
+      std::this_thread::sleep_until(next);
+    }
+  }
+  r.simSeconds = world.GetTime().time - start;
+  // GL objects must go while the context still exists; a later window starts afresh.
+  world.GetSubsystem<Renderer>()->ReleaseGpu();
+  world.SetHeadless(true);
+  return r;
+}
+
+}  // namespace engine

@@ -1,0 +1,182 @@
+// Real frames through the offscreen video driver: the demo scene, batching, mirrored winding.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraRig.h"
+#include "engine/render/Demo.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "engine/runtime/Runtime.h"
+
+namespace engine {
+namespace {
+
+std::string TempPng(const std::string& name) {
+  return (std::filesystem::temp_directory_path() / ("propwash_" + name + ".png")).string();
+}
+
+float Luma(const Vec4& c) { return 0.3f * c.x + 0.59f * c.y + 0.11f * c.z; }
+
+TEST(RenderDemo, ScreenshotShowsSkyAboveLitGeometry) {
+  World world;
+  const int index = world.AddScene("Demo", BuildRenderDemo);
+  world.LoadSceneNow(index);
+  RunOptions o;
+  o.frames = 40;
+  o.width = 640;
+  o.height = 360;
+  o.useFixedFrameTime = true;
+  o.fixedFrameTime = 1.f / 30.f;
+  o.targetFrameRate = 0;
+  o.screenshotPath = TempPng("demo");
+  if (const char* keep = std::getenv("PROPWASH_DEMO_PNG")) o.screenshotPath = keep;
+  const RunResult r = RunWindowed(world, o);
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_TRUE(r.screenshotWritten);
+  EXPECT_EQ(r.frames, 40);
+
+  const Image im = ReadImage(o.screenshotPath);
+  ASSERT_EQ(im.width, 640);
+  ASSERT_EQ(im.height, 360);
+  // Top rows: sky, blue over red.
+  for (int x = 10; x < 640; x += 90) {
+    const Vec4 c = im.At(x, 4);
+    EXPECT_GT(c.z, c.x + 0.1f) << "x=" << x;
+    EXPECT_GT(Luma(c), 0.25f) << "x=" << x;
+  }
+  // Middle band: lit geometry that is neither sky-coloured nor black, with real variation.
+  int geometry = 0, black = 0;
+  float lo = 1, hi = 0;
+  for (int y = 120; y < 300; y += 3)
+    for (int x = 0; x < 640; x += 3) {
+      const Vec4 c = im.At(x, y);
+      const float l = Luma(c);
+      lo = std::min(lo, l);
+      hi = std::max(hi, l);
+      if (l < 0.02f) ++black;
+      if (c.z < c.x || c.y > c.z + 0.05f) ++geometry;  // earth and grass are not sky-blue
+    }
+  EXPECT_GT(geometry, 1000);
+  EXPECT_LT(black, 200);
+  EXPECT_GT(hi - lo, 0.3f);
+
+  const Renderer* renderer = world.GetSubsystem<Renderer>();
+  ASSERT_NE(renderer, nullptr);
+  EXPECT_GT(renderer->Stats().drawCalls, 3);
+  EXPECT_LT(renderer->Stats().drawCalls, 40);
+  EXPECT_GT(renderer->Stats().particles, 0);
+}
+
+// A small fixture that renders one frame of a hand-made scene and reads it back.
+class OneFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    window_ = Window::Open({.title = "test", .width = 160, .height = 120, .vsync = false}, &error);
+    ASSERT_TRUE(window_) << error;
+    Screen::SetSize(window_->DrawableWidth(), window_->DrawableHeight());
+    scene_ = &world_.CreateEmptyScene();
+    renderer_ = &world_.AddSubsystem<Renderer>();
+    renderer_->settings.fog = false;
+    SceneObject* camObj = scene_->CreateObject("Cam");
+    camObj->SetTag("MainCamera");
+    camera_ = camObj->AddComponent<Camera>();
+    camera_->clearMode = ClearMode::SolidColor;
+    camera_->backgroundColor = Vec4(0, 0, 0, 1);
+    camObj->GetTransform().SetPosition({20, 0, 0});
+    camObj->GetTransform().SetRotation(math::Euler(0, -90, 0));
+  }
+  void TearDown() override {
+    if (renderer_) renderer_->ReleaseGpu();
+  }
+  Image Draw() {
+    world_.SetHeadless(false);
+    world_.Step(1.f / 60.f);
+    return window_->ReadPixels();
+  }
+  MeshRenderer* AddBox(const Vec3& pos, const Vec3& scale, const MaterialPtr& m) {
+    static MeshPtr box = MakeShared(Primitives::Box());
+    SceneObject* o = scene_->CreateObject("Box");
+    o->GetTransform().SetPosition(pos);
+    o->GetTransform().SetLocalScale(scale);
+    return o->AddComponent<MeshRenderer>(box, m);
+  }
+
+  std::unique_ptr<Window> window_;
+  World world_;
+  Scene* scene_ = nullptr;
+  Renderer* renderer_ = nullptr;
+  Camera* camera_ = nullptr;
+};
+
+TEST_F(OneFrame, MirroredObjectsKeepTheirFrontFaces) {
+  // Each scale flips the winding an odd or even number of times; all must show their outside.
+  const Vec3 scales[] = {{1, 1, 1}, {-1, 1, 1}, {1, -1, -1}, {-1, -1, -1}};
+  for (const Vec3& s : scales) {
+    auto mat = MakeMaterial(Vec4(1), ShaderKind::Unlit);
+    MeshRenderer* r = AddBox({0, 0, 0}, s * 6.f, mat);
+    const Image im = Draw();
+    const Vec4 c = im.At(80, 60);
+    EXPECT_GT(c.x, 0.9f) << "scale " << s.x << "," << s.y << "," << s.z;
+    world_.DestroyImmediate(&r->GetObject());
+  }
+}
+
+TEST_F(OneFrame, InstanceColoursStayApartInOneBatch) {
+  auto shared = MakeMaterial(Vec4(1), ShaderKind::Unlit);
+  MeshRenderer* left = AddBox({0, 0, -4}, Vec3(3), shared);
+  MeshRenderer* right = AddBox({0, 0, 4}, Vec3(3), shared);
+  left->GetMaterial()->SetColor(Vec4(1, 0, 0, 1));
+  right->GetMaterial()->SetColor(Vec4(0, 0, 1, 1));
+  const Image im = Draw();
+  // +Z is screen-right in the side view.
+  const Vec4 l = im.At(80 - 25, 60), r = im.At(80 + 25, 60);
+  EXPECT_GT(l.x, 0.9f);
+  EXPECT_LT(l.z, 0.1f);
+  EXPECT_GT(r.z, 0.9f);
+  EXPECT_LT(r.x, 0.1f);
+  EXPECT_EQ(renderer_->Stats().batches, 1);
+}
+
+TEST_F(OneFrame, ManyObjectsOfOneMeshAreFewDrawCalls) {
+  auto a = MakeMaterial(Vec4(0.8f, 0.3f, 0.3f, 1));
+  auto b = MakeMaterial(Vec4(0.3f, 0.8f, 0.3f, 1));
+  for (int i = 0; i < 600; ++i) AddBox({0, float(i % 20) - 10, float(i / 20) - 15}, Vec3(0.4f), i % 2 ? a : b);
+  Draw();
+  EXPECT_EQ(renderer_->Stats().instances, 600);
+  // Sky-less clear, one batch for both colours; shadows add one more pass of the same batch.
+  EXPECT_LE(renderer_->Stats().drawCalls, 3);
+}
+
+TEST_F(OneFrame, HiddenRenderersAreNotDrawn) {
+  auto mat = MakeMaterial(Vec4(1), ShaderKind::Unlit);
+  MeshRenderer* r = AddBox({0, 0, 0}, Vec3(6), mat);
+  r->SetEnabled(false);
+  EXPECT_LT(Draw().At(80, 60).x, 0.1f);
+  r->SetEnabled(true);
+  EXPECT_GT(Draw().At(80, 60).x, 0.9f);
+  r->GetObject().SetActive(false);
+  EXPECT_LT(Draw().At(80, 60).x, 0.1f);
+}
+
+TEST_F(OneFrame, TransparentMaterialBlendsOverWhatIsBehind) {
+  auto back = MakeMaterial(Vec4(0, 0, 1, 1), ShaderKind::Unlit);
+  auto front = MakeMaterial(Vec4(1, 0, 0, 1), ShaderKind::Unlit);
+  AddBox({-5, 0, 0}, Vec3(6), back);
+  MeshRenderer* f = AddBox({2, 0, 0}, Vec3(4), front);
+  SetSurfaceTransparent(*f->GetMaterial(), true);
+  Vec4 c = f->GetMaterial()->GetColor();
+  c.w = 0.25f;
+  f->GetMaterial()->SetColor(c);
+  const Vec4 px = Draw().At(80, 60);
+  EXPECT_NEAR(px.x, 0.25f, 0.05f);
+  EXPECT_NEAR(px.z, 0.75f, 0.05f);
+}
+
+}  // namespace
+}  // namespace engine
