@@ -1,0 +1,203 @@
+#include "engine/ui/Layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine::ui {
+
+namespace {
+template <class T>
+T* EnabledOn(const SceneObject& o) {
+  T* t = o.GetComponent<T>();
+  return t && t->Enabled() ? t : nullptr;
+}
+
+// Fraction of free space placed before the content: x 0/0.5/1 for left/centre/right,
+// y 0/0.5/1 for upper/middle/lower (y is measured down from the top).
+float AlignFraction(TextAnchor a, int axis) {
+  int i = axis == 0 ? int(a) % 3 : int(a) / 3;
+  return float(i) * 0.5f;
+}
+
+float PadSum(const Padding& p, int axis) { return axis == 0 ? p.left + p.right : p.top + p.bottom; }
+float PadStart(const Padding& p, int axis) { return axis == 0 ? p.left : p.top; }
+
+// Puts a child with its top-left corner at `pos` (measured right and down from the parent's top-left).
+void PlaceChild(RectTransform& child, Vec2 pos, Vec2 size, bool setW, bool setH) {
+  Vec2 sd = child.SizeDelta();
+  if (setW) sd.x = size.x;
+  if (setH) sd.y = size.y;
+  Vec2 piv = child.Pivot();
+  Vec2 anchored(pos.x + size.x * piv.x, -(pos.y + size.y * (1.f - piv.y)));
+  if (child.AnchorMin() != Vec2(0, 1) || child.AnchorMax() != Vec2(0, 1) || child.SizeDelta() != sd ||
+      child.AnchoredPosition() != anchored)
+    child.Set({0, 1}, {0, 1}, piv, anchored, sd);
+}
+
+float ContentPreferred(const RectTransform& rt, int axis) {
+  const SceneObject& o = rt.GetObject();
+  if (auto* g = EnabledOn<LayoutGroup>(o)) return g->Preferred(axis);
+  if (auto* t = EnabledOn<Text>(o)) return axis == 0 ? t->PreferredWidth() : t->PreferredHeight();
+  return rt.GetRect().Size()[axis];
+}
+}  // namespace
+
+float PreferredSize(const RectTransform& rt, int axis) {
+  if (auto* le = EnabledOn<LayoutElement>(rt.GetObject())) {
+    float p = axis == 0 ? le->preferredWidth : le->preferredHeight;
+    if (p >= 0) return p;
+  }
+  return ContentPreferred(rt, axis);
+}
+
+float FlexibleSize(const RectTransform& rt, int axis) {
+  if (auto* le = EnabledOn<LayoutElement>(rt.GetObject())) {
+    float f = axis == 0 ? le->flexibleWidth : le->flexibleHeight;
+    if (f >= 0) return f;
+  }
+  return 0;
+}
+
+std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
+  std::vector<RectTransform*> out;
+  for (const auto& ch : GetObject().Children()) {
+    if (!ch->ActiveSelf()) continue;
+    RectTransform* rt = ch->GetComponent<RectTransform>();
+    if (!rt) continue;
+    if (auto* le = EnabledOn<LayoutElement>(*ch); le && le->ignoreLayout) continue;
+    out.push_back(rt);
+  }
+  return out;
+}
+
+float LinearLayoutGroup::Preferred(int axis) const {
+  bool control = axis == 0 ? childControlWidth : childControlHeight;
+  auto kids = LayoutChildren();
+  float total = 0;
+  for (RectTransform* c : kids) {
+    float s = control ? PreferredSize(*c, axis) : c->GetRect().Size()[axis];
+    total = axis == mainAxis_ ? total + s : std::max(total, s);
+  }
+  if (axis == mainAxis_ && !kids.empty()) total += spacing * float(kids.size() - 1);
+  return total + PadSum(padding, axis);
+}
+
+void LinearLayoutGroup::Arrange(const Rect& rect) {
+  auto kids = LayoutChildren();
+  if (kids.empty()) return;
+  const int main = mainAxis_, cross = 1 - mainAxis_;
+  const bool controlMain = main == 0 ? childControlWidth : childControlHeight;
+  const bool controlCross = cross == 0 ? childControlWidth : childControlHeight;
+  const bool expandMain = main == 0 ? childForceExpandWidth : childForceExpandHeight;
+  const bool expandCross = cross == 0 ? childForceExpandWidth : childForceExpandHeight;
+  const float availMain = rect.Size()[main] - PadSum(padding, main);
+  const float availCross = rect.Size()[cross] - PadSum(padding, cross);
+
+  std::vector<float> sizes, weights;
+  float used = spacing * float(kids.size() - 1), weightSum = 0;
+  for (RectTransform* c : kids) {
+    float s = controlMain ? PreferredSize(*c, main) : c->GetRect().Size()[main];
+    float w = FlexibleSize(*c, main);
+    if (expandMain) w = std::max(w, 1.f);
+    sizes.push_back(s);
+    weights.push_back(w);
+    used += s;
+    weightSum += w;
+  }
+  // Slots grow into the free space by weight; children fill their slots only when controlled.
+  float free = availMain - used;
+  std::vector<float> slots = sizes;
+  if (free > 0 && weightSum > 0) {
+    for (size_t i = 0; i < slots.size(); ++i) slots[i] += free * weights[i] / weightSum;
+    free = 0;
+  }
+  float pos = PadStart(padding, main) + std::max(free, 0.f) * AlignFraction(childAlignment, main);
+  for (size_t i = 0; i < kids.size(); ++i) {
+    RectTransform& c = *kids[i];
+    Vec2 size = c.GetRect().Size();
+    float childMain = controlMain ? slots[i] : sizes[i];
+    float crossSize = controlCross ? (expandCross ? availCross : std::min(PreferredSize(c, cross), availCross))
+                                   : size[cross];
+    size[main] = childMain;
+    size[cross] = crossSize;
+    Vec2 at;
+    at[main] = pos + (slots[i] - childMain) * AlignFraction(childAlignment, main);
+    at[cross] = PadStart(padding, cross) + (availCross - crossSize) * AlignFraction(childAlignment, cross);
+    bool setMain = controlMain, setCross = controlCross;
+    PlaceChild(c, at, size, main == 0 ? setMain : setCross, main == 1 ? setMain : setCross);
+    pos += slots[i] + spacing;
+  }
+}
+
+int GridLayoutGroup::Columns(float width, int count) const {
+  switch (constraint) {
+    case Constraint::FixedColumnCount: return std::max(constraintCount, 1);
+    case Constraint::FixedRowCount: return std::max(1, (count + std::max(constraintCount, 1) - 1) / std::max(constraintCount, 1));
+    case Constraint::Flexible: break;
+  }
+  float inner = width - padding.left - padding.right;
+  return std::max(1, int(std::floor((inner + spacing.x) / (cellSize.x + spacing.x))));
+}
+
+float GridLayoutGroup::Preferred(int axis) const {
+  int n = int(LayoutChildren().size());
+  if (n == 0) return PadSum(padding, axis);
+  int cols;
+  if (axis == 0 && constraint == Constraint::Flexible) cols = int(std::ceil(std::sqrt(float(n))));
+  else cols = Columns(GetObject().GetComponent<RectTransform>()->GetRect().width, n);
+  cols = std::min(cols, n);
+  int rows = (n + cols - 1) / cols;
+  int count = axis == 0 ? cols : rows;
+  return PadSum(padding, axis) + cellSize[axis] * float(count) + spacing[axis] * float(count - 1);
+}
+
+void GridLayoutGroup::Arrange(const Rect& rect) {
+  auto kids = LayoutChildren();
+  int n = int(kids.size());
+  if (n == 0) return;
+  int cols = std::min(Columns(rect.width, n), n);
+  int rows = (n + cols - 1) / cols;
+  Vec2 block(cellSize.x * float(cols) + spacing.x * float(cols - 1), cellSize.y * float(rows) + spacing.y * float(rows - 1));
+  Vec2 avail(rect.width - padding.left - padding.right, rect.height - padding.top - padding.bottom);
+  Vec2 start(padding.left + std::max(avail.x - block.x, 0.f) * AlignFraction(childAlignment, 0),
+             padding.top + std::max(avail.y - block.y, 0.f) * AlignFraction(childAlignment, 1));
+  for (int i = 0; i < n; ++i) {
+    Vec2 at = start + Vec2(float(i % cols), float(i / cols)) * (cellSize + spacing);
+    PlaceChild(*kids[i], at, cellSize, true, true);
+  }
+}
+
+void ContentSizeFitter::Apply(RectTransform& rt) const {
+  for (int axis = 0; axis < 2; ++axis) {
+    Fit f = axis == 0 ? horizontalFit : verticalFit;
+    if (f != Fit::PreferredSize) continue;
+    float want = ContentPreferred(rt, axis);
+    if (std::abs(rt.GetRect().Size()[axis] - want) > 1e-4f) rt.SetSizeWithCurrentAnchors(axis, want);
+  }
+}
+
+namespace {
+void Visit(SceneObject& o) {
+  if (!o.ActiveInHierarchy()) return;
+  RectTransform* rt = o.GetComponent<RectTransform>();
+  if (!rt) return;
+  if (auto* s = EnabledOn<SafeArea>(o)) s->Apply(*rt);
+  if (auto* f = EnabledOn<ContentSizeFitter>(o)) f->Apply(*rt);
+  Rect r = rt->Sync();
+  if (auto* g = EnabledOn<LayoutGroup>(o)) g->Arrange(r);
+  for (const auto& ch : o.Children()) Visit(*ch);
+}
+}  // namespace
+
+void UpdateLayout(RectTransform& root) { Visit(root.GetObject()); }
+
+void UpdateLayout(World& world) {
+  for (Canvas* c : Canvas::Roots(world)) Visit(c->GetObject());
+}
+
+}  // namespace engine::ui

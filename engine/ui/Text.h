@@ -1,0 +1,52 @@
+#pragma once
+// UTF-8 text drawn from a glyph atlas: font, size, bold, colour, alignment, wrapping.
+#include <string>
+#include <vector>
+
+#include "engine/ui/Graphic.h"
+
+namespace engine::ui {
+
+class FontAtlas;
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class FontStyle { Normal, Bold };
+
+// A laid-out block of text in font pixels.
+struct TextLayout {
+  struct Line {
+    size_t begin = 0, end = 0;  // code point range, trailing spaces excluded
+    float width = 0;
+  };
+  std::vector<uint32_t> codepoints;
+  std::vector<Line> lines;
+  float width = 0;   // widest line
+  float height = 0;  // all lines
+  float lineHeight = 0;
+};
+// maxWidth <= 0: no wrapping. Breaks at spaces, inside a word only when it does not fit alone.
+TextLayout LayOutText(FontAtlas& font, const std::string& text, float maxWidth, float lineSpacing);
+
+class Text : public Behaviour<Text, Graphic> {
+ public:
+  std::string text;
+  int fontSize = 32;  // canvas units
+  FontStyle fontStyle = FontStyle::Normal;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool wrap = true;         // off: lines run past the rect's width
+  float lineSpacing = 1.f;
+  std::string font;         // font file; empty: DejaVu Sans (bold face for bold)
+  bool showCaret = false;   // a caret after the last character (input fields)
+
+  void SetText(std::string t) { text = std::move(t); }
+  // Size the text wants, in canvas units; the height wraps at the current width.
+  float PreferredWidth() const;
+  float PreferredHeight() const;
+  void Populate(MeshBuilder& mb) const override;
+
+ private:
+  FontAtlas& Atlas(float pixelScale) const;
+  float PixelScale() const;
+};
+
+}  // namespace engine::ui

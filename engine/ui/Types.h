@@ -1,0 +1,65 @@
+#pragma once
+// Plain value types shared by the UI: rectangles, colours, textures and sprites.
+// UI screen coordinates are pixels with the origin at the bottom-left corner and +Y up.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine::ui {
+
+using Color = Vec4;  // straight (not premultiplied) RGBA, 0..1
+
+namespace colors {
+inline const Color kWhite{1, 1, 1, 1};
+inline const Color kBlack{0, 0, 0, 1};
+inline const Color kClear{0, 0, 0, 0};
+}  // namespace colors
+
+// Colour from 0xRRGGBB and an alpha.
+Color Hex(uint32_t rgb, float alpha = 1.f);
+uint32_t PackRgba8(const Color& c);
+
+struct Rect {
+  float x = 0, y = 0, width = 0, height = 0;
+
+  Vec2 Min() const { return {x, y}; }
+  Vec2 Max() const { return {x + width, y + height}; }
+  Vec2 Size() const { return {width, height}; }
+  Vec2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+  // Point at normalised coordinates (0,0 bottom-left, 1,1 top-right).
+  Vec2 PointAt(const Vec2& n) const { return {x + width * n.x, y + height * n.y}; }
+  bool Contains(const Vec2& p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
+  bool Empty() const { return width <= 0 || height <= 0; }
+  static Rect FromMinMax(const Vec2& mn, const Vec2& mx) { return {mn.x, mn.y, mx.x - mn.x, mx.y - mn.y}; }
+  Rect Intersect(const Rect& o) const;
+  bool operator==(const Rect&) const = default;
+};
+
+// RGBA8 pixels with premultiplied alpha, row 0 at the top. `version` bumps when pixels change so the
+// renderer re-uploads.
+struct Texture {
+  Texture();
+  Texture(int w, int h);
+  const uint64_t id;  // unique per texture; the renderer keys its GPU copies by it
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+  uint64_t version = 1;
+  void Touch() { ++version; }
+};
+
+// A region of a texture. `rect` is in texture pixels (row 0 at the top); `border` is the nine-slice
+// inset in pixels: left, bottom, right, top.
+struct Sprite {
+  std::shared_ptr<Texture> texture;
+  Rect rect;
+  Vec4 border{0};
+  float pixelsPerUnit = 1.f;
+
+  bool Valid() const { return texture != nullptr; }
+  Vec2 Size() const { return Vec2(rect.width, rect.height) / pixelsPerUnit; }
+  static Sprite Whole(std::shared_ptr<Texture> t, Vec4 border = Vec4(0));
+};
+
+}  // namespace engine::ui

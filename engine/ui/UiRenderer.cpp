@@ -1,0 +1,198 @@
+#include "engine/ui/UiRenderer.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine::ui {
+
+namespace {
+const char* kVertex = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+uniform vec2 uTexSize;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv / uTexSize;
+  vColor = vec4(aColor.rgb * aColor.a, aColor.a);
+  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+const char* kFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv) * vColor; }
+)";
+
+GLuint Compile(GLenum kind, const std::string& src) {
+  GLuint s = glCreateShader(kind);
+  const char* p = src.c_str();
+  glShaderSource(s, 1, &p, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    Log::Error(std::string("UI shader: ") + log);
+  }
+  return s;
+}
+
+constexpr uint64_t kTextureIdleFrames = 600;
+}  // namespace
+
+struct UiRenderer::Gl {
+  struct Tex {
+    GLuint id = 0;
+    uint64_t version = 0;
+    uint64_t lastUsed = 0;
+  };
+  GLuint program = 0, vao = 0, vbo = 0, ebo = 0;
+  GLint uScreen = -1, uTexSize = -1, uTex = -1;
+  std::unordered_map<uint64_t, Tex> textures;
+  uint64_t frame = 0;
+
+  Gl() {
+    std::string prefix = epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision mediump float;\n";
+    GLuint vs = Compile(GL_VERTEX_SHADER, prefix + kVertex);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, prefix + kFragment);
+    program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) Log::Error("UI shader program failed to link");
+    uScreen = glGetUniformLocation(program, "uScreen");
+    uTexSize = glGetUniformLocation(program, "uTexSize");
+    uTex = glGetUniformLocation(program, "uTex");
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ebo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glBindVertexArray(0);
+  }
+
+  ~Gl() {
+    // Only with the context still current; at shutdown the window may already be gone.
+    if (!SDL_GL_GetCurrentContext()) return;
+    for (auto& [id, t] : textures) glDeleteTextures(1, &t.id);
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ebo);
+    glDeleteVertexArrays(1, &vao);
+    glDeleteProgram(program);
+  }
+
+  GLuint Bind(const Texture& t) {
+    Tex& e = textures[t.id];
+    if (!e.id) {
+      glGenTextures(1, &e.id);
+      glBindTexture(GL_TEXTURE_2D, e.id);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+      glBindTexture(GL_TEXTURE_2D, e.id);
+    }
+    if (e.version != t.version) {
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
+      e.version = t.version;
+    }
+    e.lastUsed = frame;
+    return e.id;
+  }
+
+  void DropIdle() {
+    for (auto it = textures.begin(); it != textures.end();) {
+      if (frame - it->second.lastUsed > kTextureIdleFrames) {
+        glDeleteTextures(1, &it->second.id);
+        it = textures.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+};
+
+UiRenderer::UiRenderer() = default;
+UiRenderer::~UiRenderer() = default;
+
+size_t UiRenderer::TextureCount() const { return gl_ ? gl_->textures.size() : 0; }
+
+void UiRenderer::Render(World& world) {
+  if (!SDL_GL_GetCurrentContext()) {
+    static bool warned = false;
+    if (!warned) Log::Warning("UI: no GL context, nothing drawn");
+    warned = true;
+    return;
+  }
+  BuildDrawList(world, list_);
+  const UiScreen& s = ScreenOf(world);
+  Draw(list_, s.width, s.height);
+}
+
+void UiRenderer::Draw(const UiDrawList& list, int width, int height) {
+  if (!gl_) gl_ = std::make_unique<Gl>();
+  Gl& g = *gl_;
+  ++g.frame;
+  if (g.frame % 120 == 0) g.DropIdle();
+  if (list.indices.empty() || width <= 0 || height <= 0) return;
+
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // textures and vertex colours end up premultiplied
+  glUseProgram(g.program);
+  glUniform2f(g.uScreen, float(width), float(height));
+  glUniform1i(g.uTex, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.vertices.size() * sizeof(UiVertex)), list.vertices.data(), GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.indices.size() * sizeof(uint32_t)), list.indices.data(), GL_STREAM_DRAW);
+
+  for (const UiDrawCmd& c : list.commands) {
+    if (c.indexCount == 0 || !c.texture) continue;
+    if (c.clipped) {
+      if (c.clip.Empty()) continue;
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(GLint(c.clip.x), GLint(c.clip.y), GLsizei(c.clip.width + 0.5f), GLsizei(c.clip.height + 0.5f));
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    g.Bind(*c.texture);
+    glUniform2f(g.uTexSize, float(c.texture->width), float(c.texture->height));
+    glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(uintptr_t(c.firstIndex) * sizeof(uint32_t)));
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+}  // namespace engine::ui
