@@ -221,11 +221,14 @@ void AudioSystem::SetPaused(VoiceId id, bool paused) {
   }
 }
 
+float AudioSystem::EffectiveGain(const Voice& v) const {
+  return v.params.gain * groupVolume_[GroupIndex(v.params.group)] * master_;
+}
+
 void AudioSystem::ApplyGain(const Voice& v) {
   if (!v.source || !device_) return;
-  const float gain = v.params.gain * groupVolume_[GroupIndex(v.params.group)] * master_;
   device_->Bind();
-  alSourcef(v.source, AL_GAIN, gain);
+  alSourcef(v.source, AL_GAIN, EffectiveGain(v));
 }
 
 void AudioSystem::SetGain(VoiceId id, float gain) {
@@ -270,6 +273,25 @@ bool AudioSystem::IsPaused(VoiceId id) const {
 float AudioSystem::PlaybackTime(VoiceId id) const {
   auto it = voices_.find(id);
   return it == voices_.end() ? 0.f : static_cast<float>(it->second.time);
+}
+
+float AudioSystem::Pitch(VoiceId id) const {
+  auto it = voices_.find(id);
+  return it == voices_.end() ? 0.f : it->second.params.pitch;
+}
+
+float AudioSystem::Gain(VoiceId id) const {
+  auto it = voices_.find(id);
+  return it == voices_.end() ? 0.f : EffectiveGain(it->second);
+}
+
+float AudioSystem::DeviceGain(VoiceId id) const {
+  auto it = voices_.find(id);
+  if (it == voices_.end() || !it->second.source || !device_) return -1.f;
+  device_->Bind();
+  ALfloat gain = -1.f;
+  alGetSourcef(it->second.source, AL_GAIN, &gain);
+  return gain;
 }
 
 void AudioSystem::SetGroupVolume(AudioGroup group, float volume) {

@@ -61,6 +61,9 @@ class AudioSystem : public Subsystem {
   bool IsPaused(VoiceId id) const;
   // Seconds into the clip.
   float PlaybackTime(VoiceId id) const;
+  float Pitch(VoiceId id) const;
+  // Gain after the group and master volumes (0 for no voice).
+  float Gain(VoiceId id) const;
 
   void SetGroupVolume(AudioGroup group, float volume);
   float GroupVolume(AudioGroup group) const;
@@ -74,6 +77,8 @@ class AudioSystem : public Subsystem {
   size_t VoiceCount() const { return voices_.size(); }
   // Device sources that OpenAL itself reports as playing (diagnostics and tests).
   size_t DeviceSourcesPlaying() const;
+  // The gain OpenAL holds for the voice's source; -1 when the voice has none.
+  float DeviceGain(VoiceId id) const;
   // Clips currently uploaded to the device.
   size_t DeviceBufferCount() const;
 
@@ -91,6 +96,7 @@ class AudioSystem : public Subsystem {
   struct Device;
 
   void OpenDevice();
+  float EffectiveGain(const Voice& v) const;
   void ApplyGain(const Voice& v);
   void Release(Voice& v);
   void WarnOnce(const std::string& text);

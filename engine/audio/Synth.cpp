@@ -32,6 +32,11 @@ double PolyBlep(double t, double dt) {
 }
 }  // namespace
 
+Osc::Osc(Wave wave, double phase) : wave_(wave), phase_(phase - std::floor(phase)) {
+  // Start the triangle's integrator where a settled triangle would be, so it has no offset to lose.
+  tri_ = static_cast<float>(phase_ < 0.5 ? -1 + 4 * phase_ : 3 - 4 * phase_);
+}
+
 float Osc::Next(double hz) {
   const double dt = std::clamp(hz / kSampleRate, 0.0, 0.5);
   double v = 0;

@@ -30,7 +30,7 @@ enum class Wave { Sine, Triangle, Saw, Square };
 // Band-limited oscillator (polyBLEP edges), frequency changeable per sample.
 class Osc {
  public:
-  explicit Osc(Wave wave, double phase = 0) : wave_(wave), phase_(phase) {}
+  explicit Osc(Wave wave, double phase = 0);
   float Next(double hz);
 
  private:
