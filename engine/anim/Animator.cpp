@@ -1,0 +1,144 @@
+#include "engine/anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+Animator::Animator(const Animator& o)
+    : Behaviour(o), states(o.states), defaultState(o.defaultState), unscaledTime(o.unscaledTime), parts_(o.parts_) {}
+
+Animator& Animator::AddState(std::string name, MotionClipPtr clip, float speed) {
+  states.push_back({std::move(name), std::move(clip), speed});
+  return *this;
+}
+
+const Animator::State* Animator::Find(const std::string& name) const {
+  for (const State& s : states)
+    if (s.name == name && s.clip) return &s;
+  return nullptr;
+}
+
+bool Animator::HasState(const std::string& name) const { return Find(name) != nullptr; }
+
+void Animator::Rebind() {
+  std::vector<std::string> paths;
+  for (const State& s : states)
+    if (s.clip)
+      for (const MotionTrack& t : s.clip->tracks)
+        if (std::find(paths.begin(), paths.end(), t.part) == paths.end()) paths.push_back(t.part);
+  std::vector<Part> bound;
+  for (const std::string& path : paths) {
+    auto known = std::find_if(parts_.begin(), parts_.end(), [&](const Part& p) { return p.path == path; });
+    if (known != parts_.end() && known->object) {
+      bound.push_back(*known);
+      continue;
+    }
+    SceneObject* o = path.empty() ? &GetObject() : GetObject().FindChild(path);
+    if (!o) {
+      Log::Warning("Animator on '" + GetObject().Name() + "': no part '" + path + "'");
+      continue;
+    }
+    const Transform& t = o->GetTransform();
+    bound.push_back({path, o, t.LocalPosition(), t.LocalRotation(), t.LocalScale()});
+  }
+  parts_ = std::move(bound);
+  play_.boundStates = states.size();
+}
+
+void Animator::Switch(const std::string& name, float normalizedTime, float fade) {
+  const State* next = Find(name);
+  if (!next) {
+    Log::Warning("Animator on '" + GetObject().Name() + "': no state named '" + name + "'");
+    return;
+  }
+  const bool same = play_.current == name;
+  if (same && normalizedTime < 0) return;
+  if (fade > 0 && !play_.current.empty() && !same) {
+    play_.previous = play_.current;
+    play_.previousTime = play_.time;
+    play_.fadeDuration = fade;
+    play_.fadeElapsed = 0;
+  } else {
+    play_.previous.clear();
+    play_.fadeDuration = 0;
+  }
+  play_.current = name;
+  play_.time = std::max(0.f, normalizedTime) * next->clip->length;
+  play_.finished = false;
+  play_.started = true;
+}
+
+void Animator::Play(const std::string& name, float normalizedTime) { Switch(name, normalizedTime, 0); }
+
+void Animator::CrossFade(const std::string& name, float seconds) { Switch(name, -1, seconds); }
+
+float Animator::NormalizedTime() const {
+  const State* s = Find(play_.current);
+  if (!s || s->clip->length <= 0) return 0;
+  return static_cast<float>(play_.time / s->clip->length);
+}
+
+double Animator::ClipTime(const MotionClip& clip, double time) {
+  if (clip.length <= 0) return 0;
+  return clip.loop ? std::fmod(time, static_cast<double>(clip.length)) : std::min(time, static_cast<double>(clip.length));
+}
+
+PartPose Animator::Sample(const State* s, double time, const std::string& part) const {
+  if (!s) return {};
+  const float t = static_cast<float>(ClipTime(*s->clip, time));
+  PartPose pose;
+  for (const MotionTrack& track : s->clip->tracks)
+    if (track.part == part && track.motion) pose = Combine(pose, track.motion(t));
+  return pose;
+}
+
+void Animator::Evaluate(float dt) {
+  if (!play_.started && !defaultState.empty()) Play(defaultState, 0);
+  if (play_.boundStates != states.size()) Rebind();
+  const State* cur = Find(play_.current);
+  if (!cur) return;
+
+  play_.time += static_cast<double>(dt) * cur->speed;
+  const MotionClip& clip = *cur->clip;
+  if (!clip.loop && play_.time >= clip.length) {
+    play_.time = clip.length;
+    if (!play_.finished) {
+      play_.finished = true;
+      const std::string name = play_.current;  // a listener may switch state
+      OnStateFinished.Raise(name);
+      cur = Find(play_.current);
+      if (!cur) return;
+    }
+  }
+
+  const State* prev = nullptr;
+  float w = 1;
+  if (IsCrossFading()) {
+    prev = Find(play_.previous);
+    if (prev) play_.previousTime += static_cast<double>(dt) * prev->speed;
+    play_.fadeElapsed += dt;
+    w = std::min(1.f, play_.fadeElapsed / play_.fadeDuration);
+  }
+
+  for (const Part& p : parts_) {
+    SceneObject* o = p.object.Get();
+    if (!o) continue;
+    PartPose pose = Sample(cur, play_.time, p.path);
+    if (prev && w < 1) pose = Blend(Sample(prev, play_.previousTime, p.path), pose, w);
+    Transform& t = o->GetTransform();
+    t.SetLocalPosition(p.restPosition + pose.offset);
+    t.SetLocalRotation(p.restRotation * pose.rotation);
+    t.SetLocalScale(p.restScale * pose.scale);
+  }
+}
+
+void Animator::OnLateUpdate() {
+  const Time& time = GetWorld().GetTime();
+  Evaluate(unscaledTime ? time.unscaledDeltaTime : time.deltaTime);
+}
+
+}  // namespace engine
