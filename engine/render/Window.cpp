@@ -37,11 +37,11 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return fail("window creation failed");
   }
-  bool es = false;
-  SDL_GLContext ctx = TryContext(w, false);
+  bool es = o.preferGles;
+  SDL_GLContext ctx = TryContext(w, es);
   if (!ctx) {
-    es = true;
-    ctx = TryContext(w, true);
+    es = !es;
+    ctx = TryContext(w, es);
   }
   if (!ctx) {
     SDL_DestroyWindow(w);

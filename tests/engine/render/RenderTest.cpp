@@ -178,5 +178,29 @@ TEST_F(OneFrame, TransparentMaterialBlendsOverWhatIsBehind) {
   EXPECT_NEAR(px.z, 0.75f, 0.05f);
 }
 
+TEST(RenderGles, SameShadersBuildAndDrawOnOpenGlEs3) {
+  std::string error;
+  auto window = Window::Open({.title = "es", .width = 96, .height = 64, .vsync = false, .preferGles = true}, &error);
+  ASSERT_TRUE(window) << error;
+  ASSERT_TRUE(window->IsGles()) << window->GlVersion();
+  Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
+  World world;
+  Renderer& renderer = world.AddSubsystem<Renderer>();
+  Scene& s = world.CreateEmptyScene();
+  SceneObject* camObj = s.CreateObject("Cam");
+  camObj->AddComponent<Camera>();
+  camObj->GetTransform().SetPosition({0, 0, -10});
+  s.CreateObject("Sun")->AddComponent<DirectionalLight>()->GetTransform().SetForward({0, -0.5f, 1});
+  s.CreateObject("Box")->AddComponent<MeshRenderer>(MakeShared(Primitives::Box(Vec3(4))), MakeMaterial(Vec4(1, 0.2f, 0.2f, 1)));
+  world.SetHeadless(false);
+  world.Step(0.016f);
+  ASSERT_TRUE(renderer.Ready()) << renderer.LastError();
+  const Image im = window->ReadPixels();
+  const Vec4 centre = im.At(48, 32), corner = im.At(2, 2);
+  EXPECT_GT(centre.x, centre.z + 0.2f);  // the lit red box
+  EXPECT_GT(corner.z, corner.x);         // sky
+  renderer.ReleaseGpu();
+}
+
 }  // namespace
 }  // namespace engine
