@@ -748,8 +748,9 @@ void Renderer::Render(World& world) {
   // --- Debug overlay ---
   if (settings.debugOverlay) {
     char text[160];
-    std::snprintf(text, sizeof text, "%.2f ms  %d draws  %d batches  %d objects  %dk tris  %d particles", lastFrameMs,
-                  stats_.drawCalls + 2, stats_.batches, stats_.instances, stats_.triangles / 1000, stats_.particles);
+    // The overlay itself is one more draw.
+    std::snprintf(text, sizeof text, "%.2f ms  %d draws  %d batches  %d objects  %d tris  %d particles", lastFrameMs,
+                  stats_.drawCalls + 1, stats_.batches, stats_.instances, stats_.triangles, stats_.particles);
     static char quads[64000];
     const int nq = stb_easy_font_print(0, 0, text, nullptr, quads, sizeof quads);
     const float scale = std::max(1.f, float(H) / 360.f);

@@ -116,12 +116,12 @@ class OneFrame : public ::testing::Test {
 
 TEST_F(OneFrame, MirroredObjectsKeepTheirFrontFaces) {
   // Each scale flips the winding an odd or even number of times; all must show their outside.
-  const Vec3 scales[] = {{1, 1, 1}, {-1, 1, 1}, {1, -1, -1}, {-1, -1, -1}};
+  // A blue box sits inside: culling the wrong faces would reveal it.
+  AddBox({0, 0, 0}, Vec3(2), MakeMaterial(Vec4(0, 0, 1, 1), ShaderKind::Unlit));
+  const Vec3 scales[] = {{1, 1, 1}, {-1, 1, 1}, {1, -1, -1}, {-1, -1, -1}, {1, 1, -1}};
   for (const Vec3& s : scales) {
-    auto mat = MakeMaterial(Vec4(1), ShaderKind::Unlit);
-    MeshRenderer* r = AddBox({0, 0, 0}, s * 6.f, mat);
-    const Image im = Draw();
-    const Vec4 c = im.At(80, 60);
+    MeshRenderer* r = AddBox({0, 0, 0}, s * 6.f, MakeMaterial(Vec4(1), ShaderKind::Unlit));
+    const Vec4 c = Draw().At(80, 60);
     EXPECT_GT(c.x, 0.9f) << "scale " << s.x << "," << s.y << "," << s.z;
     world_.DestroyImmediate(&r->GetObject());
   }
