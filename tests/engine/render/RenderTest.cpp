@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraRig.h"
@@ -176,6 +177,54 @@ TEST_F(OneFrame, TransparentMaterialBlendsOverWhatIsBehind) {
   const Vec4 px = Draw().At(80, 60);
   EXPECT_NEAR(px.x, 0.25f, 0.05f);
   EXPECT_NEAR(px.z, 0.75f, 0.05f);
+}
+
+// Lit runs along the middle row of the image.
+int Runs(const Image& im, int y) {
+  int runs = 0;
+  bool on = false;
+  for (int x = 0; x < im.width; ++x) {
+    const bool lit = im.At(x, y).x > 0.5f;
+    if (lit && !on) ++runs;
+    on = lit;
+  }
+  return runs;
+}
+
+TEST_F(OneFrame, LinesAreSolidOrDashedAlongTheirLength) {
+  auto* line = scene_->CreateObject("Line")->AddComponent<LineRenderer>();
+  line->SetPositions({{0, 0, -6}, {0, 0, 0}, {0, 0, 6}});  // a bend point in the middle
+  line->startWidth = line->endWidth = 0.5f;
+  EXPECT_EQ(Runs(Draw(), 60), 1);
+  line->dashLength = 1;
+  line->gapLength = 1;
+  EXPECT_EQ(Runs(Draw(), 60), 6);  // dashes start at 0, 2, ... 10 along 12 units
+  line->SetPositionCount(1);
+  EXPECT_EQ(Runs(Draw(), 60), 0);
+}
+
+TEST(RunWindowed, WithoutADisplayItSaysSoOnceAndTheWorldCanRunHeadless) {
+  const char* old = std::getenv("SDL_VIDEODRIVER");
+  const std::string saved = old ? old : "";
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  World world;
+  world.CreateEmptyScene();
+  RunResult r;
+  {
+    LogCapture log;
+    RunOptions o;
+    o.frames = 3;
+    r = RunWindowed(world, o);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+  }
+  if (old) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+  else unsetenv("SDL_VIDEODRIVER");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.frames, 0);
+  EXPECT_NE(r.error.find("no display"), std::string::npos) << r.error;
+  RunOptions h;
+  h.frames = 3;
+  EXPECT_EQ(RunHeadless(world, h).frames, 3);
 }
 
 TEST(RenderGles, SameShadersBuildAndDrawOnOpenGlEs3) {
