@@ -4,8 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <SDL2/SDL.h>
+
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraRig.h"
 #include "engine/render/Demo.h"
@@ -225,6 +228,47 @@ TEST(RunWindowed, WithoutADisplayItSaysSoOnceAndTheWorldCanRunHeadless) {
   RunOptions h;
   h.frames = 3;
   EXPECT_EQ(RunHeadless(world, h).frames, 3);
+}
+
+TEST(RunWindowed, PumpsPlatformEventsIntoInputAndStopsOnQuit) {
+  World world;
+  world.CreateEmptyScene();
+  Input& input = world.AddSubsystem<Input>();
+  RunOptions o;
+  o.width = 200;
+  o.height = 100;
+  o.targetFrameRate = 0;
+  bool bombSeen = false, tapSeen = false;
+  Vec2 tapAt(0);
+  const RunResult r = RunWindowed(world, o, [&](World& w) {
+    const uint64_t f = w.GetTime().frameCount;
+    if (f == 2) {
+      SDL_Event key{};
+      key.type = SDL_KEYDOWN;
+      key.key.keysym.sym = SDLK_SPACE;
+      SDL_PushEvent(&key);
+      SDL_Event finger{};
+      finger.type = SDL_FINGERDOWN;
+      finger.tfinger.x = 0.5f;
+      finger.tfinger.y = 0.25f;
+      SDL_PushEvent(&finger);
+    }
+    if (f == 3) {
+      bombSeen = input.ActionDown(Action::Bomb);
+      tapSeen = input.PrimaryDown();
+      tapAt = input.PrimaryPosition();
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }
+    return f > 100;  // the quit event must end the run long before this
+  });
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(bombSeen);
+  EXPECT_TRUE(tapSeen);
+  EXPECT_EQ(tapAt, Vec2(100, 75));  // bottom-left origin in drawable pixels
+  EXPECT_EQ(r.frames, 4);
+  EXPECT_TRUE(world.QuitRequested());
 }
 
 TEST(RenderGles, SameShadersBuildAndDrawOnOpenGlEs3) {
