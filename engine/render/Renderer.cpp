@@ -35,8 +35,10 @@ struct Instance {
   Mat4 model;
   Vec4 color;
   Vec4 params;  // smoothness, receives shadows
+  Vec4 normal[3];
 };
-static_assert(sizeof(Instance) == 96);
+constexpr GLuint kInstanceAttribs = 9;
+static_assert(sizeof(Instance) == kInstanceAttribs * 16);
 
 struct DynVertex {
   Vec3 pos;
@@ -283,7 +285,7 @@ struct Renderer::Gl {
       glVertexAttribPointer(GLuint(a), sizes[a], GL_FLOAT, GL_FALSE, stride, (void*)(off * sizeof(float)));
       off += size_t(sizes[a]);
     }
-    for (GLuint a = 4; a < 10; ++a) {
+    for (GLuint a = 4; a < 4 + kInstanceAttribs; ++a) {
       glEnableVertexAttribArray(a);
       glVertexAttribDivisor(a, 1);
     }
@@ -330,7 +332,7 @@ struct Renderer::Gl {
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     const size_t base = b.first * sizeof(Instance);
-    for (GLuint i = 0; i < 6; ++i)
+    for (GLuint i = 0; i < kInstanceAttribs; ++i)
       glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + i * 16));
     glDrawElementsInstanced(GL_TRIANGLES, GLsizei(g.indexCount), GL_UNSIGNED_INT, nullptr, b.count);
     ++*drawCalls;
@@ -437,6 +439,7 @@ void Renderer::Render(World& world) {
   if (lastRenderTime_ >= 0) stats_.frameMs = float((t0 - lastRenderTime_) * 1000.0);
   lastRenderTime_ = t0;
   Gl& g = *gl_;
+  if (!SDL_GL_GetCurrentContext()) return;  // nothing to draw into
   if (!g.tried) g.Init();
   if (!g.ok) return;
   const float lastFrameMs = stats_.frameMs;
@@ -508,8 +511,10 @@ void Renderer::Render(World& world) {
     const Vec3 center = Vec3(model * Vec4(b.Center(), 1));
     const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
     const float radius = glm::length(b.Extents()) * scale;
+    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
     Item it{r->mesh.get(), KeyFor(mat),
-            {model, mat.GetColor(), Vec4(mat.GetFloat("_Smoothness"), r->receiveShadows ? 1.f : 0.f, 0, 0)},
+            {model, mat.GetColor(), Vec4(mat.GetFloat("_Smoothness"), r->receiveShadows ? 1.f : 0.f, 0, 0),
+             {Vec4(nm[0], 0), Vec4(nm[1], 0), Vec4(nm[2], 0)}},
             glm::determinant(glm::mat3(model)) < 0, glm::dot(center - camPos, camFwd)};
     if (!mat.IsTransparent() && r->castShadows && shadows) g.casters.push_back(it);
     if (!frustum.Sphere(center, radius)) continue;
@@ -743,8 +748,9 @@ void Renderer::Render(World& world) {
   // --- Debug overlay ---
   if (settings.debugOverlay) {
     char text[160];
-    std::snprintf(text, sizeof text, "%.2f ms  %d draws  %d batches  %d objects  %dk tris  %d particles", lastFrameMs,
-                  stats_.drawCalls + 2, stats_.batches, stats_.instances, stats_.triangles / 1000, stats_.particles);
+    // The overlay itself is one more draw.
+    std::snprintf(text, sizeof text, "%.2f ms  %d draws  %d batches  %d objects  %d tris  %d particles", lastFrameMs,
+                  stats_.drawCalls + 1, stats_.batches, stats_.instances, stats_.triangles, stats_.particles);
     static char quads[64000];
     const int nq = stb_easy_font_print(0, 0, text, nullptr, quads, sizeof quads);
     const float scale = std::max(1.f, float(H) / 360.f);

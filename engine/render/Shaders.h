@@ -14,6 +14,9 @@ layout(location = 6) in vec4 iM2;
 layout(location = 7) in vec4 iM3;
 layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iParams;
+layout(location = 10) in vec4 iN0;  // normal matrix columns, worked out once per object
+layout(location = 11) in vec4 iN1;
+layout(location = 12) in vec4 iN2;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec4 uUvST;
@@ -27,7 +30,7 @@ void main() {
   mat4 m = mat4(iM0, iM1, iM2, iM3);
   vec4 w = m * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vNormal = transpose(inverse(mat3(m))) * aNormal;
+  vNormal = mat3(iN0.xyz, iN1.xyz, iN2.xyz) * aNormal;
   vUv = aUv * uUvST.xy + uUvST.zw;
   vColor = aColor * iColor;
   vShadow = uLightViewProj * w;

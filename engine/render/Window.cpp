@@ -1,13 +1,33 @@
 #include "engine/render/Window.h"
 
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <link.h>
+
+#include <cstring>
 
 #include "engine/core/Log.h"
 
 namespace engine {
 
 namespace {
+// Keeps the GL driver's shared objects loaded for the life of the process: reloading them for
+// every window is slow (the software rasteriser starts LLVM), and drivers leave allocations behind
+// when they are unloaded.
+void PinGlDriver() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        const char* n = info->dlpi_name;
+        if (n && *n &&
+            (std::strstr(n, "EGL") || std::strstr(n, "GLX") || std::strstr(n, "libGL") || std::strstr(n, "dri") ||
+             std::strstr(n, "gallium") || std::strstr(n, "glapi") || std::strstr(n, "LLVM")))
+          dlopen(n, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+
 SDL_GLContext TryContext(SDL_Window* w, bool es) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -37,11 +57,11 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return fail("window creation failed");
   }
-  bool es = false;
-  SDL_GLContext ctx = TryContext(w, false);
+  bool es = o.preferGles;
+  SDL_GLContext ctx = TryContext(w, es);
   if (!ctx) {
-    es = true;
-    ctx = TryContext(w, true);
+    es = !es;
+    ctx = TryContext(w, es);
   }
   if (!ctx) {
     SDL_DestroyWindow(w);
@@ -54,6 +74,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
   win->gles_ = es;
   win->fullscreen_ = o.fullscreen;
   SDL_GL_MakeCurrent(w, ctx);
+  PinGlDriver();
   const char* v = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   win->glVersion_ = std::string(v ? v : "?") + " / " + (r ? r : "?");

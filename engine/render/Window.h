@@ -19,6 +19,7 @@ struct WindowOptions {
   bool resizable = true;
   bool vsync = true;
   bool hidden = false;
+  bool preferGles = false;  // ask for OpenGL ES 3.0 first (phones; testing the ES shader path)
 };
 
 class Window {

@@ -40,6 +40,7 @@ using StopCondition = std::function<bool(World&)>;
 
 RunResult RunHeadless(World& world, const RunOptions& options, const StopCondition& stop = {});
 
+// F11 or Alt+Enter toggles fullscreen, F3 the renderer's debug overlay.
 // Adds Input and Renderer subsystems if the world has none (add them yourself, Input first, to
 // control the order; anything drawing over the 3D view must be added after the Renderer).
 // Where no display can be opened it logs one line and returns ok = false with the reason, so the

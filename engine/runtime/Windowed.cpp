@@ -32,7 +32,8 @@ RunResult RunWindowed(World& world, const RunOptions& options, const StopConditi
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   Input* input = world.GetSubsystem<Input>();
   if (!input) input = &world.AddSubsystem<Input>();
-  if (!world.GetSubsystem<Renderer>()) world.AddSubsystem<Renderer>();
+  Renderer* renderer = world.GetSubsystem<Renderer>();
+  if (!renderer) renderer = &world.AddSubsystem<Renderer>();
   world.SetHeadless(false);
 
   using Clock = std::chrono::steady_clock;
@@ -51,6 +52,8 @@ RunResult RunWindowed(World& world, const RunOptions& options, const StopConditi
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) world.Quit();
+      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F3 && !e.key.repeat)
+        renderer->settings.debugOverlay = !renderer->settings.debugOverlay;
       window->HandleEvent(e);
       input->HandleSdlEvent(e);
     }
@@ -84,7 +87,7 @@ RunResult RunWindowed(World& world, const RunOptions& options, const StopConditi
   }
   r.simSeconds = world.GetTime().time - start;
   // GL objects must go while the context still exists; a later window starts afresh.
-  world.GetSubsystem<Renderer>()->ReleaseGpu();
+  renderer->ReleaseGpu();
   world.SetHeadless(true);
   return r;
 }

@@ -4,7 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <SDL2/SDL.h>
+
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraRig.h"
 #include "engine/render/Demo.h"
@@ -116,12 +120,12 @@ class OneFrame : public ::testing::Test {
 
 TEST_F(OneFrame, MirroredObjectsKeepTheirFrontFaces) {
   // Each scale flips the winding an odd or even number of times; all must show their outside.
-  const Vec3 scales[] = {{1, 1, 1}, {-1, 1, 1}, {1, -1, -1}, {-1, -1, -1}};
+  // A blue box sits inside: culling the wrong faces would reveal it.
+  AddBox({0, 0, 0}, Vec3(2), MakeMaterial(Vec4(0, 0, 1, 1), ShaderKind::Unlit));
+  const Vec3 scales[] = {{1, 1, 1}, {-1, 1, 1}, {1, -1, -1}, {-1, -1, -1}, {1, 1, -1}};
   for (const Vec3& s : scales) {
-    auto mat = MakeMaterial(Vec4(1), ShaderKind::Unlit);
-    MeshRenderer* r = AddBox({0, 0, 0}, s * 6.f, mat);
-    const Image im = Draw();
-    const Vec4 c = im.At(80, 60);
+    MeshRenderer* r = AddBox({0, 0, 0}, s * 6.f, MakeMaterial(Vec4(1), ShaderKind::Unlit));
+    const Vec4 c = Draw().At(80, 60);
     EXPECT_GT(c.x, 0.9f) << "scale " << s.x << "," << s.y << "," << s.z;
     world_.DestroyImmediate(&r->GetObject());
   }
@@ -176,6 +180,119 @@ TEST_F(OneFrame, TransparentMaterialBlendsOverWhatIsBehind) {
   const Vec4 px = Draw().At(80, 60);
   EXPECT_NEAR(px.x, 0.25f, 0.05f);
   EXPECT_NEAR(px.z, 0.75f, 0.05f);
+}
+
+// Lit runs along the middle row of the image.
+int Runs(const Image& im, int y) {
+  int runs = 0;
+  bool on = false;
+  for (int x = 0; x < im.width; ++x) {
+    const bool lit = im.At(x, y).x > 0.5f;
+    if (lit && !on) ++runs;
+    on = lit;
+  }
+  return runs;
+}
+
+TEST_F(OneFrame, LinesAreSolidOrDashedAlongTheirLength) {
+  auto* line = scene_->CreateObject("Line")->AddComponent<LineRenderer>();
+  line->SetPositions({{0, 0, -6}, {0, 0, 0}, {0, 0, 6}});  // a bend point in the middle
+  line->startWidth = line->endWidth = 0.5f;
+  EXPECT_EQ(Runs(Draw(), 60), 1);
+  line->dashLength = 1;
+  line->gapLength = 1;
+  EXPECT_EQ(Runs(Draw(), 60), 6);  // dashes start at 0, 2, ... 10 along 12 units
+  line->SetPositionCount(1);
+  EXPECT_EQ(Runs(Draw(), 60), 0);
+}
+
+TEST(RunWindowed, WithoutADisplayItSaysSoOnceAndTheWorldCanRunHeadless) {
+  const char* old = std::getenv("SDL_VIDEODRIVER");
+  const std::string saved = old ? old : "";
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  World world;
+  world.CreateEmptyScene();
+  RunResult r;
+  {
+    LogCapture log;
+    RunOptions o;
+    o.frames = 3;
+    r = RunWindowed(world, o);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+  }
+  if (old) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+  else unsetenv("SDL_VIDEODRIVER");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.frames, 0);
+  EXPECT_NE(r.error.find("no display"), std::string::npos) << r.error;
+  RunOptions h;
+  h.frames = 3;
+  EXPECT_EQ(RunHeadless(world, h).frames, 3);
+}
+
+TEST(RunWindowed, PumpsPlatformEventsIntoInputAndStopsOnQuit) {
+  World world;
+  world.CreateEmptyScene();
+  Input& input = world.AddSubsystem<Input>();
+  RunOptions o;
+  o.width = 200;
+  o.height = 100;
+  o.targetFrameRate = 0;
+  bool bombSeen = false, tapSeen = false;
+  Vec2 tapAt(0);
+  const RunResult r = RunWindowed(world, o, [&](World& w) {
+    const uint64_t f = w.GetTime().frameCount;
+    if (f == 2) {
+      SDL_Event key{};
+      key.type = SDL_KEYDOWN;
+      key.key.keysym.sym = SDLK_SPACE;
+      SDL_PushEvent(&key);
+      SDL_Event finger{};
+      finger.type = SDL_FINGERDOWN;
+      finger.tfinger.x = 0.5f;
+      finger.tfinger.y = 0.25f;
+      SDL_PushEvent(&finger);
+    }
+    if (f == 3) {
+      bombSeen = input.ActionDown(Action::Bomb);
+      tapSeen = input.PrimaryDown();
+      tapAt = input.PrimaryPosition();
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }
+    return f > 100;  // the quit event must end the run long before this
+  });
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(bombSeen);
+  EXPECT_TRUE(tapSeen);
+  EXPECT_EQ(tapAt, Vec2(100, 75));  // bottom-left origin in drawable pixels
+  EXPECT_EQ(r.frames, 4);
+  EXPECT_TRUE(world.QuitRequested());
+}
+
+TEST(RenderGles, SameShadersBuildAndDrawOnOpenGlEs3) {
+  std::string error;
+  auto window = Window::Open({.title = "es", .width = 96, .height = 64, .vsync = false, .preferGles = true}, &error);
+  ASSERT_TRUE(window) << error;
+  ASSERT_TRUE(window->IsGles()) << window->GlVersion();
+  Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
+  World world;
+  Renderer& renderer = world.AddSubsystem<Renderer>();
+  Scene& s = world.CreateEmptyScene();
+  SceneObject* camObj = s.CreateObject("Cam");
+  camObj->AddComponent<Camera>();
+  camObj->GetTransform().SetPosition({0, 0, -10});
+  s.CreateObject("Sun")->AddComponent<DirectionalLight>()->GetTransform().SetForward({0, -0.5f, 1});
+  s.CreateObject("Box")->AddComponent<MeshRenderer>(MakeShared(Primitives::Box(Vec3(4))), MakeMaterial(Vec4(1, 0.2f, 0.2f, 1)));
+  world.SetHeadless(false);
+  world.Step(0.016f);
+  ASSERT_TRUE(renderer.Ready()) << renderer.LastError();
+  const Image im = window->ReadPixels();
+  const Vec4 centre = im.At(48, 32), corner = im.At(2, 2);
+  EXPECT_GT(centre.x, centre.z + 0.2f);  // the lit red box
+  EXPECT_GT(corner.z, corner.x);         // sky
+  renderer.ReleaseGpu();
 }
 
 }  // namespace
