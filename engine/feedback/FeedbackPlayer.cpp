@@ -56,7 +56,7 @@ FeedbackStep FeedbackStep::PunchScale(const Vec3& amount, float duration, int vi
   return s;
 }
 namespace {
-FeedbackStep Tween(FeedbackKind kind, const Vec3& to, float duration, FeedbackEase ease, bool relative) {
+FeedbackStep TweenStep(FeedbackKind kind, const Vec3& to, float duration, FeedbackEase ease, bool relative) {
   FeedbackStep s;
   s.kind = kind;
   s.to = to;
@@ -66,15 +66,15 @@ FeedbackStep Tween(FeedbackKind kind, const Vec3& to, float duration, FeedbackEa
   return s;
 }
 }  // namespace
-FeedbackStep FeedbackStep::MoveTo(const Vec3& p, float d, FeedbackEase e) { return Tween(FeedbackKind::Position, p, d, e, false); }
-FeedbackStep FeedbackStep::MoveBy(const Vec3& o, float d, FeedbackEase e) { return Tween(FeedbackKind::Position, o, d, e, true); }
+FeedbackStep FeedbackStep::MoveTo(const Vec3& p, float d, FeedbackEase e) { return TweenStep(FeedbackKind::Position, p, d, e, false); }
+FeedbackStep FeedbackStep::MoveBy(const Vec3& o, float d, FeedbackEase e) { return TweenStep(FeedbackKind::Position, o, d, e, true); }
 FeedbackStep FeedbackStep::MoveToObject(SceneObject* dest, float d, FeedbackEase e) {
-  FeedbackStep s = Tween(FeedbackKind::Position, Vec3(0), d, e, false);
+  FeedbackStep s = TweenStep(FeedbackKind::Position, Vec3(0), d, e, false);
   s.destination = dest;
   return s;
 }
-FeedbackStep FeedbackStep::RotateTo(const Vec3& eu, float d, FeedbackEase e) { return Tween(FeedbackKind::Rotation, eu, d, e, false); }
-FeedbackStep FeedbackStep::ScaleTo(const Vec3& sc, float d, FeedbackEase e) { return Tween(FeedbackKind::Scale, sc, d, e, false); }
+FeedbackStep FeedbackStep::RotateTo(const Vec3& eu, float d, FeedbackEase e) { return TweenStep(FeedbackKind::Rotation, eu, d, e, false); }
+FeedbackStep FeedbackStep::ScaleTo(const Vec3& sc, float d, FeedbackEase e) { return TweenStep(FeedbackKind::Scale, sc, d, e, false); }
 FeedbackStep FeedbackStep::SetActiveTo(bool active) {
   FeedbackStep s;
   s.kind = FeedbackKind::SetActive;
