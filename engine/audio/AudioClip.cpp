@@ -20,14 +20,13 @@ std::atomic<uint64_t> g_nextClipId{1};
 
 uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+void Store32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
-void Put16(std::vector<uint8_t>& out, uint16_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
+void Store16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
 }
-void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
 
 int16_t FloatToPcm(float v) {
   v = std::clamp(v, -1.f, 1.f);
@@ -138,22 +137,25 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
 
 std::vector<uint8_t> AudioClip::EncodeWav() const {
   const uint32_t dataBytes = static_cast<uint32_t>(samples_.size() * 2);
-  std::vector<uint8_t> out;
-  out.reserve(44 + dataBytes);
-  PutTag(out, "RIFF");
-  Put32(out, 36 + dataBytes);
-  PutTag(out, "WAVE");
-  PutTag(out, "fmt ");
-  Put32(out, 16);
-  Put16(out, 1);
-  Put16(out, static_cast<uint16_t>(channels_));
-  Put32(out, static_cast<uint32_t>(sampleRate_));
-  Put32(out, static_cast<uint32_t>(sampleRate_ * channels_ * 2));
-  Put16(out, static_cast<uint16_t>(channels_ * 2));
-  Put16(out, 16);
-  PutTag(out, "data");
-  Put32(out, dataBytes);
-  for (int16_t s : samples_) Put16(out, static_cast<uint16_t>(s));
+  std::vector<uint8_t> out(44 + dataBytes);
+  uint8_t* p = out.data();
+  auto tag = [&](const char* t) { std::memcpy(p, t, 4), p += 4; };
+  auto u32 = [&](uint32_t v) { Store32(p, v), p += 4; };
+  auto u16 = [&](uint16_t v) { Store16(p, v), p += 2; };
+  tag("RIFF");
+  u32(36 + dataBytes);
+  tag("WAVE");
+  tag("fmt ");
+  u32(16);
+  u16(1);
+  u16(static_cast<uint16_t>(channels_));
+  u32(static_cast<uint32_t>(sampleRate_));
+  u32(static_cast<uint32_t>(sampleRate_ * channels_ * 2));
+  u16(static_cast<uint16_t>(channels_ * 2));
+  u16(16);
+  tag("data");
+  u32(dataBytes);
+  for (int16_t s : samples_) u16(static_cast<uint16_t>(s));
   return out;
 }
 

@@ -31,7 +31,7 @@ struct VoiceParams {
 struct AudioSettings {
   enum class Output {
     Auto,  // open a device unless SDL_AUDIODRIVER=dummy asks for silence (and OpenAL has no driver list)
-    Off,   // never open one (headless runs)
+    Off,   // never open one: the app passes this for --headless runs
   };
   Output output = Output::Auto;
   std::string deviceName;     // empty: the system's default output

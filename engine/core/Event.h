@@ -34,7 +34,12 @@ std::string Format(const A& a) {
   } else if constexpr (std::is_enum_v<D>) {
     return std::to_string(static_cast<long long>(a));
   } else if constexpr (std::is_convertible_v<const D&, std::string_view>) {
-    return "\"" + std::string(std::string_view(a)) + "\"";
+    // Appended piecewise: GCC 12 release builds warn (-Wrestrict) on "\"" + std::string(...).
+    const std::string_view text(a);
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted.append(1, '"').append(text).append(1, '"');
+    return quoted;
   } else {
     return "null";
   }

@@ -131,11 +131,14 @@ FeedbackHooks& GetFeedbackHooks() {
 
 namespace {
 // A missing hook is a set-up mistake worth one line, not one per step.
-void WarnNoHook(const char* what) {
+void WarnOnce(const std::string& text) {
   static std::vector<std::string> warned;
-  if (std::find(warned.begin(), warned.end(), what) != warned.end()) return;
-  warned.emplace_back(what);
-  Log::Warning(std::string("FeedbackPlayer: no ") + what + " hook is set, those steps do nothing");
+  if (std::find(warned.begin(), warned.end(), text) != warned.end()) return;
+  warned.push_back(text);
+  Log::Warning(text);
+}
+void WarnNoHook(const char* what) {
+  WarnOnce(std::string("FeedbackPlayer: no ") + what + " hook is set, those steps do nothing");
 }
 }  // namespace
 
@@ -181,7 +184,7 @@ SceneObject* FeedbackPlayer::Resolve(const Ref<SceneObject>& ref) {
 
 FeedbackSoundManager* FeedbackPlayer::Sounds() {
   FeedbackSoundManager* m = GetWorld().GetSubsystem<FeedbackSoundManager>();
-  if (!m) WarnNoHook("sound manager");
+  if (!m) WarnOnce("FeedbackPlayer: the world has no FeedbackSoundManager, sound steps are silent");
   return m;
 }
 
