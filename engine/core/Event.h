@@ -32,7 +32,14 @@ std::string Format(const A& a) {
   } else if constexpr (std::is_enum_v<D>) {
     return std::to_string(static_cast<long long>(a));
   } else if constexpr (std::is_convertible_v<const D&, std::string_view>) {
-    return "\"" + std::string(std::string_view(a)) + "\"";
+    // Built by appending: `"\"" + std::string(...)` trips a false -Wrestrict in GCC 12 at -O2.
+    std::string_view v(a);
+    std::string s;
+    s.reserve(v.size() + 2);
+    s += '"';
+    s += v;
+    s += '"';
+    return s;
   } else {
     return "null";
   }
