@@ -81,6 +81,7 @@ void Canvas::OnEnable() {
   if (std::find(Registry().begin(), Registry().end(), this) == Registry().end()) Registry().push_back(this);
 }
 void Canvas::OnDisable() { Unregister(this); }
+Canvas::~Canvas() { Unregister(this); }
 void Canvas::OnDestroy() { Unregister(this); }
 
 std::vector<Canvas*> Canvas::Roots(World& world) {

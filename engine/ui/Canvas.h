@@ -57,6 +57,7 @@ class Canvas : public Behaviour<Canvas> {
   // Places the root for the current screen; called whenever the root's rect is read.
   void ApplyScreen(RectTransform& root) const;
 
+  ~Canvas() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;

@@ -40,9 +40,10 @@ UvRect UvRect::Of(const Sprite& s) {
 }
 
 MeshBuilder::MeshBuilder(UiDrawList& list, const Mat4& localToWorld, const Canvas* canvas, bool clipped, Rect clip,
-                         float alpha)
+                         float alpha, const Rect& localRect)
     : list_(list), m_(localToWorld), canvas_(canvas), project_(canvas && canvas->IsWorldSpace()), clipped_(clipped),
-      clip_(clip), alpha_(alpha) {
+      clip_(clip), alpha_(alpha), rect_(localRect) {
+  if (canvas) pixelScale_ = canvas->ScaleFactor() > 0 ? canvas->ScaleFactor() : 1.f;
   if (project_) {
     vp_ = canvas->ViewProjection();
     screenW_ = float(canvas->Screen().width);
@@ -122,7 +123,7 @@ struct Collector {
     o.GetComponents<Graphic>(graphics);
     for (Graphic* g : graphics) {
       if (!g->IsActiveAndEnabled()) continue;
-      MeshBuilder mb(out, m, &canvas, clipped, clip, alpha);
+      MeshBuilder mb(out, m, &canvas, clipped, clip, alpha, r);
       mb.Begin();
       g->Populate(mb);
       mb.End();

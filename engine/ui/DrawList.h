@@ -50,7 +50,7 @@ struct UvRect {
 class MeshBuilder {
  public:
   MeshBuilder(UiDrawList& list, const Mat4& localToWorld, const Canvas* canvas, bool clipped, Rect clip,
-              float alpha);
+              float alpha, const Rect& localRect);
   void SetTexture(const std::shared_ptr<Texture>& texture);  // nullptr: plain white
   uint32_t Vertex(Vec2 local, Vec2 uv, const Color& color);
   void Triangle(uint32_t a, uint32_t b, uint32_t c);
@@ -58,6 +58,10 @@ class MeshBuilder {
   // Multiplies the graphic's colour by the canvas group alpha.
   Color Apply(const Color& c) const { return {c.x, c.y, c.z, c.w * alpha_}; }
   float Alpha() const { return alpha_; }
+  // The element's rect in its own space, already brought up to date by the caller.
+  const Rect& LocalRect() const { return rect_; }
+  // Canvas units -> screen pixels, for rasterising text at screen resolution.
+  float PixelScale() const { return pixelScale_; }
   // Drops everything emitted since Begin() (a world-space graphic behind the camera).
   void Begin();
   void End();
@@ -72,6 +76,8 @@ class MeshBuilder {
   bool clipped_;
   Rect clip_;
   float alpha_;
+  Rect rect_;
+  float pixelScale_ = 1.f;
   size_t vStart_ = 0, iStart_ = 0, cStart_ = 0;
   bool behind_ = false;
 };

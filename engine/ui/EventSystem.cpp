@@ -11,26 +11,28 @@ namespace engine::ui {
 
 namespace {
 
-void CollectHits(SceneObject& o, Canvas& canvas, Vec2 p, bool blocks, std::vector<RaycastResult>& out,
-                 std::vector<Graphic*>& scratch) {
+void CollectHits(SceneObject& o, const Rect* parentRect, Canvas& canvas, Vec2 p, bool blocks,
+                 std::vector<RaycastResult>& out, std::vector<Graphic*>& scratch) {
   if (!o.ActiveInHierarchy()) return;
   RectTransform* rt = o.GetComponent<RectTransform>();
   if (!rt) return;
+  Rect r = parentRect ? rt->SyncWith(*parentRect) : rt->Sync();
   if (auto* cg = o.GetComponent<CanvasGroup>(); cg && cg->Enabled())
     blocks = cg->ignoreParentGroups ? cg->blocksRaycasts : blocks && cg->blocksRaycasts;
-  if (auto* m = o.GetComponent<RectMask>(); m && m->Enabled() && !rt->ContainsScreenPoint(p)) return;
+  Vec2 local;
+  bool mapped = false, haveLocal = false;
+  auto map = [&] {
+    if (!mapped) haveLocal = rt->MapScreenToLocal(p, local);
+    mapped = true;
+    return haveLocal;
+  };
+  if (auto* m = o.GetComponent<RectMask>(); m && m->Enabled() && !(map() && r.Contains(local))) return;
   if (blocks) {
     scratch.clear();
     o.GetComponents<Graphic>(scratch);
-    Vec2 local;
-    bool mapped = false, haveLocal = false;
     for (Graphic* g : scratch) {
       if (!g->IsActiveAndEnabled() || !g->raycastTarget) continue;
-      if (!mapped) {
-        haveLocal = rt->ScreenToLocal(p, local);
-        mapped = true;
-      }
-      if (haveLocal && g->HitTest(local)) {
+      if (map() && g->HitTest(local, r)) {
         RaycastResult r;
         r.object = &o;
         r.graphic = g;
@@ -41,7 +43,7 @@ void CollectHits(SceneObject& o, Canvas& canvas, Vec2 p, bool blocks, std::vecto
       }
     }
   }
-  for (const auto& ch : o.Children()) CollectHits(*ch, canvas, p, blocks, out, scratch);
+  for (const auto& ch : o.Children()) CollectHits(*ch, &r, canvas, p, blocks, out, scratch);
 }
 
 template <class I>
@@ -98,7 +100,7 @@ std::vector<RaycastResult> RaycastAll(World& world, Vec2 screen) {
   auto roots = Canvas::Roots(world);
   for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
     one.clear();
-    CollectHits((*it)->GetObject(), **it, screen, true, one, scratch);
+    CollectHits((*it)->GetObject(), nullptr, **it, screen, true, one, scratch);
     all.insert(all.end(), one.rbegin(), one.rend());
   }
   return all;

@@ -19,10 +19,7 @@ const std::shared_ptr<Texture>& WhiteTexture() {
 
 RectTransform* Graphic::GetRectTransform() const { return GetObject().GetComponent<RectTransform>(); }
 
-bool Graphic::HitTest(Vec2 local) const {
-  RectTransform* rt = GetRectTransform();
-  return rt && rt->GetRect().Contains(local);
-}
+bool Graphic::HitTest(Vec2 local, const Rect& rect) const { return rect.Contains(local); }
 
 void Image::SetFillAmount(float f) { fillAmount = std::clamp(f, 0.f, 1.f); }
 
@@ -32,9 +29,7 @@ void Image::SetNativeSize() {
 }
 
 void Image::Populate(MeshBuilder& mb) const {
-  RectTransform* rt = GetRectTransform();
-  if (!rt) return;
-  Rect r = rt->GetRect();
+  const Rect& r = mb.LocalRect();
   Color c = mb.Apply(DrawColor());
   if (c.w <= 0.f || r.Empty()) return;
   mb.SetTexture(sprite.Valid() ? sprite.texture : nullptr);

@@ -22,8 +22,8 @@ class Graphic : public Component {
   RectTransform* GetRectTransform() const;
   Color DrawColor() const { return color * tint; }
   virtual void Populate(MeshBuilder& mb) const = 0;
-  // `local` is in this element's rect space (pivot at the origin).
-  virtual bool HitTest(Vec2 local) const;
+  // `local` is in this element's rect space (pivot at the origin); `rect` is the element's rect.
+  virtual bool HitTest(Vec2 local, const Rect& rect) const;
 };
 
 enum class ImageType { Simple, Sliced, Filled };

@@ -133,8 +133,9 @@ Sprite MakePlane() {
   b.Fill([&](Vec2 p) { return Ellipse(p, {74, 53}, {13, 9}); }, Hex(0xA8D8F0));
   b.Fill([&](Vec2 p) { return Segment(p, {70, 47}, {80, 47}, 1.5f); }, Hex(0xFFFFFF, 0.8f));
   b.Fill([&](Vec2 p) { return Ellipse(p, {68, 72}, {26, 6}); }, dark);
-  b.Fill([&](Vec2 p) { return Circle(p, {46, 64}, 6); }, Hex(0xFFFFFF));
-  b.Fill([&](Vec2 p) { return Circle(p, {46, 64}, 3.5f); }, Hex(0xC0392B));
+  b.Fill([&](Vec2 p) { return Circle(p, {46, 64}, 7); }, Hex(0x1F4E9C));
+  b.Fill([&](Vec2 p) { return Circle(p, {46, 64}, 4.5f); }, Hex(0xFFFFFF));
+  b.Fill([&](Vec2 p) { return Circle(p, {46, 64}, 2.5f); }, Hex(0xC0392B));
   b.Fill([&](Vec2 p) { return Box(p, {114, 64}, {4, 6}, 3); }, Hex(0x333333));
   b.Fill([&](Vec2 p) { return Box(p, {119, 64}, {1.5f, 26}, 1.5f); }, Hex(0x999999, 0.7f));
   b.Fill([&](Vec2 p) { return Segment(p, {60, 76}, {56, 88}, 1.5f); }, Hex(0x222222));
@@ -177,7 +178,7 @@ Sprite MakeKnob() {
 
 Sprite MakeArrow() {
   Bitmap b(256, 256);
-  b.Fill([](Vec2 p) { return Polygon(p, {{128, 2}, {164, 34}, {128, 24}, {92, 34}}); }, Hex(0xFFFFFF, 0.95f));
+  b.Fill([](Vec2 p) { return Polygon(p, {{128, 2}, {164, 34}, {128, 24}, {92, 34}}); }, Hex(0xFFFFFF));
   return Sprite::Whole(b.ToTexture());
 }
 

@@ -28,15 +28,13 @@ float PadSum(const Padding& p, int axis) { return axis == 0 ? p.left + p.right :
 float PadStart(const Padding& p, int axis) { return axis == 0 ? p.left : p.top; }
 
 // Puts a child with its top-left corner at `pos` (measured right and down from the parent's top-left).
-void PlaceChild(RectTransform& child, Vec2 pos, Vec2 size, bool setW, bool setH) {
+void PlaceChild(RectTransform& child, const Rect& parentRect, Vec2 pos, Vec2 size, bool setW, bool setH) {
   Vec2 sd = child.SizeDelta();
   if (setW) sd.x = size.x;
   if (setH) sd.y = size.y;
   Vec2 piv = child.Pivot();
   Vec2 anchored(pos.x + size.x * piv.x, -(pos.y + size.y * (1.f - piv.y)));
-  if (child.AnchorMin() != Vec2(0, 1) || child.AnchorMax() != Vec2(0, 1) || child.SizeDelta() != sd ||
-      child.AnchoredPosition() != anchored)
-    child.Set({0, 1}, {0, 1}, piv, anchored, sd);
+  child.SetLayout({0, 1}, {0, 1}, anchored, sd, parentRect);
 }
 
 float ContentPreferred(const RectTransform& rt, int axis) {
@@ -101,7 +99,7 @@ void LinearLayoutGroup::Arrange(const Rect& rect) {
   std::vector<float> sizes, weights;
   float used = spacing * float(kids.size() - 1), weightSum = 0;
   for (RectTransform* c : kids) {
-    float s = controlMain ? PreferredSize(*c, main) : c->GetRect().Size()[main];
+    float s = controlMain ? PreferredSize(*c, main) : c->SyncWith(rect).Size()[main];
     float w = FlexibleSize(*c, main);
     if (expandMain) w = std::max(w, 1.f);
     sizes.push_back(s);
@@ -119,17 +117,17 @@ void LinearLayoutGroup::Arrange(const Rect& rect) {
   float pos = PadStart(padding, main) + std::max(free, 0.f) * AlignFraction(childAlignment, main);
   for (size_t i = 0; i < kids.size(); ++i) {
     RectTransform& c = *kids[i];
-    Vec2 size = c.GetRect().Size();
+    Vec2 size = c.SyncWith(rect).Size();
     float childMain = controlMain ? slots[i] : sizes[i];
     float crossSize = controlCross ? (expandCross ? availCross : std::min(PreferredSize(c, cross), availCross))
                                    : size[cross];
     size[main] = childMain;
     size[cross] = crossSize;
-    Vec2 at;
+    Vec2 at(0);
     at[main] = pos + (slots[i] - childMain) * AlignFraction(childAlignment, main);
     at[cross] = PadStart(padding, cross) + (availCross - crossSize) * AlignFraction(childAlignment, cross);
     bool setMain = controlMain, setCross = controlCross;
-    PlaceChild(c, at, size, main == 0 ? setMain : setCross, main == 1 ? setMain : setCross);
+    PlaceChild(c, rect, at, size, main == 0 ? setMain : setCross, main == 1 ? setMain : setCross);
     pos += slots[i] + spacing;
   }
 }
@@ -168,7 +166,7 @@ void GridLayoutGroup::Arrange(const Rect& rect) {
              padding.top + std::max(avail.y - block.y, 0.f) * AlignFraction(childAlignment, 1));
   for (int i = 0; i < n; ++i) {
     Vec2 at = start + Vec2(float(i % cols), float(i / cols)) * (cellSize + spacing);
-    PlaceChild(*kids[i], at, cellSize, true, true);
+    PlaceChild(*kids[i], rect, at, cellSize, true, true);
   }
 }
 
@@ -182,22 +180,22 @@ void ContentSizeFitter::Apply(RectTransform& rt) const {
 }
 
 namespace {
-void Visit(SceneObject& o) {
+void Visit(SceneObject& o, const Rect* parentRect) {
   if (!o.ActiveInHierarchy()) return;
   RectTransform* rt = o.GetComponent<RectTransform>();
   if (!rt) return;
   if (auto* s = EnabledOn<SafeArea>(o)) s->Apply(*rt);
   if (auto* f = EnabledOn<ContentSizeFitter>(o)) f->Apply(*rt);
-  Rect r = rt->Sync();
+  Rect r = parentRect ? rt->SyncWith(*parentRect) : rt->Sync();
   if (auto* g = EnabledOn<LayoutGroup>(o)) g->Arrange(r);
-  for (const auto& ch : o.Children()) Visit(*ch);
+  for (const auto& ch : o.Children()) Visit(*ch, &r);
 }
 }  // namespace
 
-void UpdateLayout(RectTransform& root) { Visit(root.GetObject()); }
+void UpdateLayout(RectTransform& root) { Visit(root.GetObject(), nullptr); }
 
 void UpdateLayout(World& world) {
-  for (Canvas* c : Canvas::Roots(world)) Visit(c->GetObject());
+  for (Canvas* c : Canvas::Roots(world)) Visit(c->GetObject(), nullptr);
 }
 
 }  // namespace engine::ui

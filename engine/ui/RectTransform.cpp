@@ -164,6 +164,23 @@ Rect RectTransform::ScreenRect() const {
 
 bool RectTransform::ScreenToLocal(Vec2 screen, Vec2& local) const {
   Sync();
+  return MapScreenToLocal(screen, local);
+}
+
+void RectTransform::SetLayout(Vec2 anchorMin, Vec2 anchorMax, Vec2 anchoredPosition, Vec2 sizeDelta,
+                              const Rect& parentRect) {
+  SyncWith(parentRect);
+  if (anchorMin_ == anchorMin && anchorMax_ == anchorMax && anchoredPosition_ == anchoredPosition &&
+      sizeDelta_ == sizeDelta)
+    return;
+  anchorMin_ = anchorMin;
+  anchorMax_ = anchorMax;
+  anchoredPosition_ = anchoredPosition;
+  sizeDelta_ = sizeDelta;
+  SyncWith(parentRect);
+}
+
+bool RectTransform::MapScreenToLocal(Vec2 screen, Vec2& local) const {
   Canvas* c = GetCanvas();
   Vec3 origin, dir;
   if (c && c->IsWorldSpace()) {

@@ -53,6 +53,10 @@ class RectTransform : public Behaviour<RectTransform> {
   // be mapped (a world-space canvas seen edge-on).
   bool ScreenToLocal(Vec2 screen, Vec2& local) const;
   bool ContainsScreenPoint(Vec2 screen) const;
+  // ScreenToLocal for passes that have just synced this rect (skips the walk up the parents).
+  bool MapScreenToLocal(Vec2 screen, Vec2& local) const;
+  // For layout groups: anchors, position and size in one go, given the parent's current rect.
+  void SetLayout(Vec2 anchorMin, Vec2 anchorMax, Vec2 anchoredPosition, Vec2 sizeDelta, const Rect& parentRect);
 
   // The root canvas this element draws in, or nullptr.
   Canvas* GetCanvas() const;

@@ -76,34 +76,49 @@ float Text::PixelScale() const {
   return s > 0 ? s : 1.f;
 }
 
-FontAtlas& Text::Atlas(float pixelScale) const {
-  const std::string& path = !font.empty() ? font : fontStyle == FontStyle::Bold ? std::string(kDefaultBoldFont)
-                                                                                  : std::string(kDefaultFont);
-  return FontAtlas::Get(path, int(std::lround(float(fontSize) * pixelScale)));
+const TextLayout& Text::Layout(float pixelScale, float maxWidth, FontAtlas*& atlas) const {
+  const char* path = !font.empty() ? font.c_str() : fontStyle == FontStyle::Bold ? kDefaultBoldFont : kDefaultFont;
+  int px = int(std::lround(float(fontSize) * pixelScale));
+  CachedLayout& c = maxWidth > 0 ? wrapped_ : unbounded_;
+  if (!c.valid || c.pixels != px || c.maxWidth != maxWidth || c.lineSpacing != lineSpacing || c.font != path ||
+      c.text != text) {
+    c.font = path;
+    c.pixels = px;
+    c.maxWidth = maxWidth;
+    c.lineSpacing = lineSpacing;
+    c.text = text;
+    c.atlas = &FontAtlas::Get(c.font, px);
+    c.layout = LayOutText(*c.atlas, text, maxWidth, lineSpacing);
+    c.valid = true;
+  }
+  atlas = c.atlas;
+  return c.layout;
 }
 
 float Text::PreferredWidth() const {
   float k = PixelScale();
-  return LayOutText(Atlas(k), text, 0, lineSpacing).width / k;
+  FontAtlas* f;
+  return Layout(k, 0, f).width / k;
 }
 
 float Text::PreferredHeight() const {
   float k = PixelScale();
   RectTransform* rt = GetRectTransform();
   float maxW = wrap && rt ? rt->GetRect().width * k : 0.f;
-  return LayOutText(Atlas(k), text, maxW, lineSpacing).height / k;
+  FontAtlas* f;
+  return Layout(k, maxW, f).height / k;
 }
 
 void Text::Populate(MeshBuilder& mb) const {
-  RectTransform* rt = GetRectTransform();
-  if (!rt || (text.empty() && !showCaret)) return;
+  if (text.empty() && !showCaret) return;
   Color c = mb.Apply(DrawColor());
   if (c.w <= 0.f) return;
-  Rect r = rt->GetRect();
-  float k = PixelScale();
-  FontAtlas& f = Atlas(k);
+  const Rect& r = mb.LocalRect();
+  float k = mb.PixelScale();
+  FontAtlas* atlas;
+  const TextLayout& lay = Layout(k, wrap ? r.width * k : 0.f, atlas);
+  FontAtlas& f = *atlas;
   if (!f.Ok()) return;
-  TextLayout lay = LayOutText(f, text, wrap ? r.width * k : 0.f, lineSpacing);
   const float inv = 1.f / k;
   int col = int(alignment) % 3, row = int(alignment) / 3;
   float blockH = lay.height * inv;

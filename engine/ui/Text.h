@@ -45,8 +45,18 @@ class Text : public Behaviour<Text, Graphic> {
   void Populate(MeshBuilder& mb) const override;
 
  private:
-  FontAtlas& Atlas(float pixelScale) const;
+  struct CachedLayout {
+    bool valid = false;
+    std::string text, font;
+    int pixels = 0;
+    float maxWidth = 0, lineSpacing = 0;
+    FontAtlas* atlas = nullptr;
+    TextLayout layout;
+  };
+  // Layouts are cached: one wrapped at the rect's width, one unbounded (preferred width).
+  const TextLayout& Layout(float pixelScale, float maxWidth, FontAtlas*& atlas) const;
   float PixelScale() const;
+  mutable CachedLayout wrapped_, unbounded_;
 };
 
 }  // namespace engine::ui
