@@ -294,7 +294,11 @@ void PhysicsWorld::Impl::FinishCompound(BodyState& b) {
   btRigidBody& r = *b.proxy.Rigid();
   btCollisionShape* want = b.proxy.children.empty() ? static_cast<btCollisionShape*>(&emptyShape) : b.proxy.compound.get();
   if (r.getCollisionShape() != want) {
-    ApplyMode(b, true);  // the broadphase must see the new shape
+    // The broadphase must see the new shape. A body put to sleep before its first collider arrived
+    // stays asleep.
+    bool asleep = r.getActivationState() == ISLAND_SLEEPING && want == b.proxy.compound.get();
+    ApplyMode(b, true);
+    if (asleep) r.setActivationState(ISLAND_SLEEPING);
     return;
   }
   SetInertia(b);
