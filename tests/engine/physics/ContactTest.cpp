@@ -182,17 +182,26 @@ TEST_F(ContactTest, HandlersMayDestroyOrDeactivateTheirOwnObject) {
   SceneObject* a = Body("A", Kind::Dynamic, Vec3(-3, 2, 0), true);
   SceneObject* b = Body("B", Kind::Dynamic, Vec3(0, 2, 0), true);
   SceneObject* c = Body("C", Kind::Dynamic, Vec3(3, 2, 0), true);
-  Log(a)->onCollision = [&](const Collision&) { world.DestroyImmediate(a); };
-  ContactLog* bLog = Log(b);
-  bLog->onCollision = [&](const Collision&) { b->SetActive(false); };
-  ContactLog* cLog = Log(c);
-  cLog->onCollision = [&](const Collision&) { world.Destroy(c); };
+  int aCalls = 0, bCalls = 0, cCalls = 0;  // the logs die with their objects
+  Log(a)->onCollision = [&](const Collision&) {
+    ++aCalls;
+    world.DestroyImmediate(a);
+  };
+  Log(b)->onCollision = [&](const Collision&) {
+    ++bCalls;
+    b->SetActive(false);
+  };
+  Log(c)->onCollision = [&](const Collision&) {
+    ++cCalls;
+    world.Destroy(c);
+  };
 
   Steps(100);  // all three land in the same step
 
   EXPECT_EQ(groundLog->collisions.size(), 3u);
-  EXPECT_EQ(bLog->collisions.size(), 1u);
-  EXPECT_EQ(cLog->collisions.size(), 1u);
+  EXPECT_EQ(aCalls, 1);
+  EXPECT_EQ(bCalls, 1);
+  EXPECT_EQ(cCalls, 1);
   EXPECT_FALSE(b->ActiveInHierarchy());
   EXPECT_EQ(world.ActiveScene()->RootCount(), 2u);  // the ground and the inactive B
   EXPECT_EQ(physics.BodyCount(), 0u);
