@@ -45,9 +45,7 @@ struct ColliderState {
   uint32_t id = 0;                  // registration id, never reused
   size_t index = 0;                 // in Impl::colliders
   Transform* transform = nullptr;
-  uint64_t version = 0;             // transform version last synced
   uintptr_t chain = 0;              // identity of the ancestor chain last seen
-  bool dirty = true;                // re-sync even without a transform change
   bool ownerDirty = true;           // look up the owning body again
   bool shapeDirty = true;
   bool trigger = false;
@@ -66,7 +64,6 @@ struct BodyState {
   Rigidbody* rb = nullptr;
   size_t index = 0;
   Transform* transform = nullptr;
-  uint64_t version = 0;
   Proxy proxy;
   std::vector<ColliderState*> triggers;  // trigger colliders riding on this body
   bool bulletKinematic = false;          // kinematic, or every axis frozen
@@ -75,6 +72,14 @@ struct BodyState {
   bool awakeBefore = false;
   Vec3 velocityBefore{0};
 };
+
+// What a sync scans first: a transform and its version when last synced, packed together so that
+// finding nothing to do stays cheap for the queries that sync before they run.
+struct Watch {
+  const Transform* transform;
+  uint64_t version;
+};
+constexpr uint64_t kStale = ~uint64_t(0);  // never a real version: forces a re-sync
 
 struct Access {
   static ColliderState*& State(Collider& c) { return c.state_; }
@@ -162,6 +167,9 @@ struct PhysicsWorld::Impl {
 
   std::vector<std::unique_ptr<physics_detail::BodyState>> bodies;
   std::vector<std::unique_ptr<physics_detail::ColliderState>> colliders;
+  std::vector<physics_detail::Watch> bodyWatch;      // parallel to bodies
+  std::vector<physics_detail::Watch> colliderWatch;  // parallel to colliders
+  std::vector<physics_detail::BodyState*> dirtyCompounds;
   uint32_t nextId = 1;
   uint64_t step = 1;
   uint32_t ignore[32] = {};        // layer collision matrix: bit b of row a set = a and b ignore
@@ -181,6 +189,7 @@ struct PhysicsWorld::Impl {
   std::vector<Begin> begins;
 
  private:
+  void MarkDirty(physics_detail::ColliderState& c) { colliderWatch[c.index].version = physics_detail::kStale; }
   void SyncBody(physics_detail::BodyState& b);
   void SyncCollider(physics_detail::ColliderState& c);
   void Attach(physics_detail::ColliderState& c);
@@ -188,6 +197,7 @@ struct PhysicsWorld::Impl {
   void RebuildShape(physics_detail::ColliderState& c);
   bool UpdateOffset(physics_detail::ColliderState& c);
   void PlaceOwnProxy(physics_detail::ColliderState& c);
+  void MarkCompoundDirty(physics_detail::BodyState& b);
   void FinishCompound(physics_detail::BodyState& b);
   void ApplyMode(physics_detail::BodyState& b, bool readd);
   void ApplyFactors(physics_detail::BodyState& b);

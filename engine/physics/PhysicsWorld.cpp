@@ -39,13 +39,15 @@ bool ChildPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
 bool DynamicForPairs(const Proxy& p) { return p.kind == Proxy::Kind::Body && p.body->dynamicForPairs; }
 
 template <class T>
-void SwapRemove(std::vector<std::unique_ptr<T>>& list, T* item) {
+void SwapRemove(std::vector<std::unique_ptr<T>>& list, std::vector<Watch>& watch, T* item) {
   size_t i = item->index;
   if (i + 1 != list.size()) {
     std::swap(list[i], list.back());
+    std::swap(watch[i], watch.back());
     list[i]->index = i;
   }
   list.pop_back();
+  watch.pop_back();
 }
 }  // namespace
 
@@ -129,7 +131,7 @@ BodyState* PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
   auto rigid = std::make_unique<btRigidBody>(info);
   rigid->setUserPointer(&b->proxy);
   btTransform pose = PoseOf(*b->transform);
-  b->version = b->transform->Version();
+  bodyWatch.push_back({b->transform, b->transform->Version()});
   rigid->setWorldTransform(pose);
   rigid->setInterpolationWorldTransform(pose);
   b->proxy.object = std::move(rigid);
@@ -140,7 +142,10 @@ BodyState* PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
 
   // Colliders below now belong to it.
   for (Collider* c : rb.GetObject().GetComponentsInChildren<Collider>(true))
-    if (ColliderState* cs = Access::State(*c)) cs->ownerDirty = cs->dirty = true;
+    if (ColliderState* cs = Access::State(*c)) {
+      cs->ownerDirty = true;
+      MarkDirty(*cs);
+    }
   return raw;
 }
 
@@ -150,14 +155,16 @@ void PhysicsWorld::Impl::RemoveBody(BodyState* b) {
   for (ColliderState* c : orphans) {
     Detach(*c);
     c->body = nullptr;
-    c->ownerDirty = c->dirty = true;
+    c->ownerDirty = true;
+    MarkDirty(*c);
   }
   if (b->proxy.inWorld) {
     WakeAround(*b->proxy.object);
     RemoveFromWorld(*b);
   }
   Access::State(*b->rb) = nullptr;
-  SwapRemove(bodies, b);
+  if (b->compoundDirty) std::erase(dirtyCompounds, b);
+  SwapRemove(bodies, bodyWatch, b);
 }
 
 ColliderState* PhysicsWorld::Impl::AddCollider(Collider& c) {
@@ -168,6 +175,7 @@ ColliderState* PhysicsWorld::Impl::AddCollider(Collider& c) {
   s->id = nextId++;
   s->transform = &c.GetTransform();
   s->index = colliders.size();
+  colliderWatch.push_back({s->transform, kStale});
   colliders.push_back(std::move(s));
   return raw;
 }
@@ -175,11 +183,11 @@ ColliderState* PhysicsWorld::Impl::AddCollider(Collider& c) {
 void PhysicsWorld::Impl::RemoveCollider(ColliderState* c) {
   Detach(*c);
   Access::State(*c->collider) = nullptr;
-  SwapRemove(colliders, c);
+  SwapRemove(colliders, colliderWatch, c);
 }
 
 void PhysicsWorld::Impl::ColliderChanged(ColliderState* c, bool ownerChanged) {
-  c->dirty = true;
+  MarkDirty(*c);
   if (ownerChanged) {
     c->ownerDirty = true;
   } else {
@@ -288,13 +296,23 @@ void PhysicsWorld::Impl::BodyModeChanged(BodyState* b) {
   }
 }
 
+void PhysicsWorld::Impl::MarkCompoundDirty(BodyState& b) {
+  if (b.compoundDirty) return;
+  b.compoundDirty = true;
+  dirtyCompounds.push_back(&b);
+}
+
 void PhysicsWorld::Impl::FinishCompound(BodyState& b) {
   b.compoundDirty = false;
   b.proxy.compound->recalculateLocalAabb();
   btRigidBody& r = *b.proxy.Rigid();
   btCollisionShape* want = b.proxy.children.empty() ? static_cast<btCollisionShape*>(&emptyShape) : b.proxy.compound.get();
   if (r.getCollisionShape() != want) {
-    ApplyMode(b, true);  // the broadphase must see the new shape
+    // The broadphase must see the new shape. A body put to sleep before its first collider arrived
+    // stays asleep.
+    bool asleep = r.getActivationState() == ISLAND_SLEEPING && want == b.proxy.compound.get();
+    ApplyMode(b, true);
+    if (asleep) r.setActivationState(ISLAND_SLEEPING);
     return;
   }
   SetInertia(b);
@@ -401,7 +419,7 @@ void PhysicsWorld::Impl::Attach(ColliderState& c) {
     c.child = int(b.proxy.children.size());
     b.proxy.children.push_back(&c);
     c.proxy = &b.proxy;
-    b.compoundDirty = true;
+    MarkCompoundDirty(b);
   }
 }
 
@@ -421,7 +439,7 @@ void PhysicsWorld::Impl::Detach(ColliderState& c) {
     p.children[i] = p.children.back();
     p.children[i]->child = int(i);
     p.children.pop_back();
-    p.body->compoundDirty = true;
+    MarkCompoundDirty(*p.body);
   }
   c.proxy = nullptr;
   c.child = -1;
@@ -430,8 +448,7 @@ void PhysicsWorld::Impl::Detach(ColliderState& c) {
 void PhysicsWorld::Impl::SyncCollider(ColliderState& c) {
   Transform& t = *c.transform;
   t.LocalToWorld();
-  c.version = t.Version();
-  c.dirty = false;
+  colliderWatch[c.index].version = t.Version();
   const SceneObject& obj = c.collider->GetObject();
   uintptr_t chain = ChainOf(obj);
   if (chain != c.chain) {
@@ -466,14 +483,13 @@ void PhysicsWorld::Impl::SyncCollider(ColliderState& c) {
     PlaceOwnProxy(c);
   } else if (UpdateOffset(c)) {
     c.proxy->compound->updateChildTransform(c.child, c.offset, false);
-    c.body->compoundDirty = true;
+    MarkCompoundDirty(*c.body);
   }
 }
 
 void PhysicsWorld::Impl::SyncBody(BodyState& b) {
-  if (b.transform->Version() == b.version) return;
   btTransform pose = PoseOf(*b.transform);
-  b.version = b.transform->Version();
+  bodyWatch[b.index].version = b.transform->Version();
   btRigidBody& r = *b.proxy.Rigid();
   r.setWorldTransform(pose);
   // A driven body keeps its previous pose as the start of this step's motion, which gives it a
@@ -486,13 +502,13 @@ void PhysicsWorld::Impl::SyncBody(BodyState& b) {
 // ---------------------------------------------------------------- stepping
 
 void PhysicsWorld::Impl::Sync() {
-  for (auto& b : bodies) SyncBody(*b);
-  for (size_t i = 0; i < colliders.size(); ++i) {
-    ColliderState& c = *colliders[i];
-    if (c.dirty || c.transform->Version() != c.version) SyncCollider(c);
-  }
-  for (auto& b : bodies)
-    if (b->compoundDirty) FinishCompound(*b);
+  for (size_t i = 0; i < bodyWatch.size(); ++i)
+    if (bodyWatch[i].transform->Version() != bodyWatch[i].version) SyncBody(*bodies[i]);
+  for (size_t i = 0; i < colliderWatch.size(); ++i)
+    if (colliderWatch[i].transform->Version() != colliderWatch[i].version) SyncCollider(*colliders[i]);
+  std::vector<BodyState*> changed;
+  changed.swap(dirtyCompounds);
+  for (BodyState* b : changed) FinishCompound(*b);
   RefreshAabbs();
 }
 
@@ -525,10 +541,10 @@ void PhysicsWorld::Impl::WriteBack() {
     b->transform->SetPositionAndRotation(ToVec3(x.getOrigin()), ToQuat(x.getRotation()));
     // Read back at once: a transform left dirty would not bump its version on the next edit.
     b->transform->LocalToWorld();
-    b->version = b->transform->Version();
+    bodyWatch[b->index].version = b->transform->Version();
     for (ColliderState* c : b->proxy.children) {
       c->transform->LocalToWorld();
-      c->version = c->transform->Version();
+      colliderWatch[c->index].version = c->transform->Version();
     }
   }
 }

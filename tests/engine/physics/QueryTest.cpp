@@ -1,0 +1,261 @@
+#include <cmath>
+
+#include "PhysicsFixture.h"
+
+using namespace physics_test;
+
+namespace {
+
+class QueryTest : public PhysicsTest {
+ protected:
+  void SetUp() override {
+    Layers::Define(9, "Vehicle");
+    Layers::Define(10, "Troops");
+  }
+  static void ExpectVec(const Vec3& got, const Vec3& want, float tol = 1e-3f) {
+    EXPECT_NEAR(got.x, want.x, tol);
+    EXPECT_NEAR(got.y, want.y, tol);
+    EXPECT_NEAR(got.z, want.z, tol);
+  }
+};
+
+struct RayCase {
+  const char* name;
+  std::function<void(SceneObject*)> build;  // adds the collider to an object at (0, 0, 10)
+  Vec3 origin, direction;
+  float distance;
+  Vec3 normal;
+};
+
+TEST_F(QueryTest, RayHitsEachShapeAtItsSurface) {
+  const RayCase cases[] = {
+      {"box", [](SceneObject* o) { o->AddComponent<BoxCollider>()->SetSize(Vec3(2, 2, 4)); },
+       Vec3(0, 0, 0), Vec3(0, 0, 1), 8, Vec3(0, 0, -1)},
+      {"box from above", [](SceneObject* o) { o->AddComponent<BoxCollider>()->SetSize(Vec3(2, 2, 4)); },
+       Vec3(0, 10, 9), Vec3(0, -2, 0), 9, Vec3(0, 1, 0)},
+      {"long box turned across the ray",
+       [](SceneObject* o) {
+         o->GetTransform().SetEulerAngles(Vec3(0, 90, 0));
+         o->AddComponent<BoxCollider>()->SetSize(Vec3(1, 1, 4));
+       },
+       Vec3(0, 0, 0), Vec3(0, 0, 1), 9.5f, Vec3(0, 0, -1)},
+      {"capsule turned to lie along the ray",
+       [](SceneObject* o) {
+         o->GetTransform().SetEulerAngles(Vec3(90, 0, 0));
+         o->AddComponent<CapsuleCollider>();
+       },
+       Vec3(0, 0, 0), Vec3(0, 0, 1), 9, Vec3(0, 0, -1)},
+      {"box under a scaled parent",
+       [](SceneObject* o) {
+         o->GetTransform().Parent()->SetLocalScale(Vec3(1, 1, 3));
+         o->AddComponent<BoxCollider>();
+       },
+       Vec3(0, 0, 0), Vec3(0, 0, 1), 8.5f, Vec3(0, 0, -1)},
+      {"box with a centre offset",
+       [](SceneObject* o) {
+         auto* b = o->AddComponent<BoxCollider>();
+         b->SetCenter(Vec3(0, 0, -2));
+       },
+       Vec3(0, 0, 0), Vec3(0, 0, 1), 7.5f, Vec3(0, 0, -1)},
+      {"sphere", [](SceneObject* o) { o->AddComponent<SphereCollider>()->SetRadius(2); },
+       Vec3(0, 0, 0), Vec3(0, 0, 1), 8, Vec3(0, 0, -1)},
+      {"sphere off-centre", [](SceneObject* o) { o->AddComponent<SphereCollider>()->SetRadius(2); },
+       Vec3(0, std::sqrt(2.f), 0), Vec3(0, 0, 1), 10 - std::sqrt(2.f), Vec3(0, std::sqrt(0.5f), -std::sqrt(0.5f))},
+      {"capsule side", [](SceneObject* o) { o->AddComponent<CapsuleCollider>(); },  // radius 0.5, height 2, along Y
+       Vec3(0, 0.4f, 0), Vec3(0, 0, 1), 9.5f, Vec3(0, 0, -1)},
+      {"capsule cap", [](SceneObject* o) { o->AddComponent<CapsuleCollider>(); },
+       Vec3(0, 10, 10), Vec3(0, -1, 0), 9, Vec3(0, 1, 0)},
+      {"capsule along Z",
+       [](SceneObject* o) {
+         auto* c = o->AddComponent<CapsuleCollider>();
+         c->SetDirection(Axis::Z);
+         c->SetHeight(6);
+       },
+       Vec3(0, 0, 0), Vec3(0, 0, 1), 7, Vec3(0, 0, -1)},
+  };
+  for (const RayCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.CreateEmptyScene(c.name);
+    SceneObject* parent = Object("Parent", Vec3(0, 0, 10));
+    SceneObject* o = Object("Shape", Vec3(0, 0, 10), parent);
+    c.build(o);
+    auto hit = physics.Raycast(c.origin, c.direction, 100);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->object, o);
+    EXPECT_NEAR(hit->distance, c.distance, 1e-3);
+    ExpectVec(hit->point, c.origin + glm::normalize(c.direction) * c.distance);
+    ExpectVec(hit->normal, c.normal);
+    EXPECT_FALSE(physics.Raycast(c.origin, c.direction, c.distance - 0.01f).has_value());  // too short
+  }
+}
+
+TEST_F(QueryTest, RayReturnsNearestHitOnTheMaskedLayers) {
+  SceneObject* troop = Body("Troop", Kind::Kinematic, Vec3(0, 0, 5));
+  troop->SetLayer("Troops");
+  SceneObject* truck = Body("Truck", Kind::Static, Vec3(0, 0, 10));
+  truck->SetLayer("Vehicle");
+  SceneObject* wall = Body("Wall", Kind::Static, Vec3(0, 0, 15));
+
+  auto nearest = physics.Raycast(Vec3(0), Vec3(0, 0, 1), 60);
+  ASSERT_TRUE(nearest);
+  EXPECT_EQ(nearest->object, troop);
+  EXPECT_EQ(nearest->rigidbody, troop->GetComponent<Rigidbody>());
+  EXPECT_EQ(nearest->collider, troop->GetComponent<BoxCollider>());
+
+  auto vehicles = physics.Raycast(Vec3(0), Vec3(0, 0, 1), 60, Layers::GetMask({"Vehicle", "Default"}));
+  ASSERT_TRUE(vehicles);
+  EXPECT_EQ(vehicles->object, truck);
+  EXPECT_EQ(vehicles->rigidbody, nullptr);
+
+  EXPECT_FALSE(physics.Raycast(Vec3(0), Vec3(0, 0, 1), 60, Layers::GetMask({"Water"})));
+  EXPECT_FALSE(physics.Raycast(Vec3(0), Vec3(0, 0, -1), 60));  // behind the origin
+
+  std::vector<RaycastHit> all = physics.RaycastAll(Vec3(0), Vec3(0, 0, 1), 60);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].object, troop);
+  EXPECT_EQ(all[1].object, truck);
+  EXPECT_EQ(all[2].object, wall);
+  EXPECT_EQ(physics.RaycastAll(Vec3(0), Vec3(0, 0, 1), 12).size(), 2u);
+}
+
+TEST_F(QueryTest, TriggersAndIgnoreRaycastLayerAreSkippedUnlessAsked) {
+  SceneObject* zone = Body("Zone", Kind::Static, Vec3(0, 0, 5));
+  zone->GetComponent<BoxCollider>()->SetTrigger(true);
+  SceneObject* hidden = Body("Hidden", Kind::Static, Vec3(0, 0, 8));
+  hidden->SetLayer("Ignore Raycast");
+  SceneObject* wall = Body("Wall", Kind::Static, Vec3(0, 0, 12));
+
+  EXPECT_EQ(physics.Raycast(Vec3(0), Vec3(0, 0, 1), 60)->object, wall);
+  EXPECT_EQ(physics.Raycast(Vec3(0), Vec3(0, 0, 1), 60, kDefaultRaycastLayers, QueryTriggers::Collide)->object, zone);
+  EXPECT_EQ(physics.Raycast(Vec3(0), Vec3(0, 0, 1), 60, kAllLayers)->object, hidden);
+
+  EXPECT_TRUE(physics.OverlapSphere(Vec3(0, 0, 5), 1).empty());
+  EXPECT_EQ(physics.OverlapSphere(Vec3(0, 0, 5), 1, kDefaultRaycastLayers, QueryTriggers::Collide).size(), 1u);
+}
+
+TEST_F(QueryTest, RayStartingInsideAColliderDoesNotHitIt) {
+  Body("Around", Kind::Static, Vec3(0, 0, 0));
+  SceneObject* ahead = Body("Ahead", Kind::Static, Vec3(0, 0, 5));
+  auto hit = physics.Raycast(Vec3(0), Vec3(0, 0, 1), 60);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object, ahead);
+}
+
+TEST_F(QueryTest, OverlapSphereReturnsExactlyTheCollidersItTouchesInCreationOrder) {
+  // Centre at the origin, radius 5. Each object's nearest surface distance from the centre:
+  SceneObject* late = Object("Late", Vec3(0, 0, 0));  // made first, collider added last
+  SceneObject* inside = Body("Inside", Kind::Static, Vec3(0, 0, 5.4f));           // 4.9
+  SceneObject* beyond = Body("Beyond", Kind::Static, Vec3(0, 0, 5.6f));           // 5.1
+  SceneObject* corner = Body("Corner", Kind::Static, Vec3(4, 4, 0));              // corner at 3.5,3.5: 4.95
+  SceneObject* farCorner = Body("FarCorner", Kind::Static, Vec3(4.2f, 4.2f, 0));  // 5.23, though its box reaches x 3.7
+  SceneObject* ball = Object("Ball", Vec3(-7, 0, 0));
+  ball->AddComponent<SphereCollider>()->SetRadius(2.05f);  // 4.95
+  SceneObject* troop = Object("Troop", Vec3(0, -5.5f, 0));
+  troop->AddComponent<CapsuleCollider>();  // top cap reaches y -4.5
+  troop->SetLayer("Troops");
+  SceneObject* lying = Object("Lying", Vec3(3, 0, -5.5f));
+  auto* lyingCapsule = lying->AddComponent<CapsuleCollider>();
+  lyingCapsule->SetDirection(Axis::X);  // from x 2 to 4 at z -5.5: 5.55 away, outside
+  BoxCollider* lateBox = AddBox(late, Vec3(0.5f));
+
+  std::vector<Collider*> got = physics.OverlapSphere(Vec3(0), 5);
+  std::vector<Collider*> want = {inside->GetComponent<Collider>(), corner->GetComponent<Collider>(),
+                                 ball->GetComponent<Collider>(), troop->GetComponent<Collider>(), lateBox};
+  EXPECT_EQ(got, want);
+  (void)beyond;
+  (void)farCorner;
+
+  std::vector<Collider*> troops = physics.OverlapSphere(Vec3(0), 5, Layers::GetMask({"Troops"}));
+  EXPECT_EQ(troops, std::vector<Collider*>{troop->GetComponent<Collider>()});
+}
+
+TEST_F(QueryTest, QueriesSeeObjectsMovedOrAddedThisFrame) {
+  SceneObject* truck = Body("Truck", Kind::Static, Vec3(0, 0, 10));
+  EXPECT_TRUE(physics.Raycast(Vec3(0), Vec3(0, 0, 1), 20));
+  truck->GetTransform().SetPosition(Vec3(0, 5, 10));  // no step in between
+  EXPECT_FALSE(physics.Raycast(Vec3(0), Vec3(0, 0, 1), 20));
+  EXPECT_TRUE(physics.Raycast(Vec3(0, 5, 0), Vec3(0, 0, 1), 20));
+
+  SceneObject* parent = Object("Parent", Vec3(0, 0, 0));
+  SceneObject* child = Object("Child", Vec3(0, -10, 4), parent);
+  AddBox(child);
+  EXPECT_EQ(physics.Raycast(Vec3(0, -10, 0), Vec3(0, 0, 1), 20)->object, child);
+  parent->GetTransform().SetPosition(Vec3(0, 0, 4));  // moves the child along
+  EXPECT_NEAR(physics.Raycast(Vec3(0, -10, 0), Vec3(0, 0, 1), 20)->distance, 7.5f, 1e-3);
+  child->GetTransform().SetParent(nullptr);
+  parent->GetTransform().SetPosition(Vec3(0, 0, 0));
+  EXPECT_NEAR(physics.Raycast(Vec3(0, -10, 0), Vec3(0, 0, 1), 20)->distance, 7.5f, 1e-3);
+  child->GetTransform().SetLocalScale(Vec3(1, 1, 3));
+  EXPECT_NEAR(physics.Raycast(Vec3(0, -10, 0), Vec3(0, 0, 1), 20)->distance, 6.5f, 1e-3);
+}
+
+TEST_F(QueryTest, QueriesFindDynamicBodiesWhereTheStepLeftThem) {
+  SceneObject* bomb = Body("Bomb", Kind::Dynamic, Vec3(0, 0, 0));
+  bomb->GetComponent<Rigidbody>()->SetVelocity(Vec3(0, 0, 50));
+  Steps(10);  // 10 m along
+  auto hit = physics.Raycast(Vec3(0, 10, 10), Vec3(0, -1, 0), 20);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object, bomb);
+  EXPECT_NEAR(hit->distance, 9.5f, 1e-3);
+  EXPECT_EQ(physics.OverlapSphere(Vec3(0, 0, 10), 0.6f).size(), 1u);
+  EXPECT_TRUE(physics.OverlapSphere(Vec3(0, 0, 0), 0.6f).empty());
+}
+
+TEST_F(QueryTest, DisabledOrInactiveCollidersAreNotFound) {
+  SceneObject* truck = Body("Truck", Kind::Static, Vec3(0, 0, 10));
+  auto* box = truck->GetComponent<BoxCollider>();
+  box->SetEnabled(false);
+  EXPECT_FALSE(physics.Raycast(Vec3(0), Vec3(0, 0, 1), 20));
+  EXPECT_TRUE(physics.OverlapSphere(Vec3(0, 0, 10), 1).empty());
+  box->SetEnabled(true);
+  EXPECT_TRUE(physics.Raycast(Vec3(0), Vec3(0, 0, 1), 20));
+  truck->SetActive(false);
+  EXPECT_FALSE(physics.Raycast(Vec3(0), Vec3(0, 0, 1), 20));
+  EXPECT_TRUE(physics.OverlapSphere(Vec3(0, 0, 10), 1).empty());
+  truck->SetActive(true);
+  truck->GetTransform().SetLocalScale(Vec3(0));  // an exploded bomb hides by scaling to nothing
+  EXPECT_FALSE(physics.Raycast(Vec3(0), Vec3(0, 0, 1), 20));
+}
+
+TEST_F(QueryTest, MaskIsCheckedPerColliderOfACompoundBody) {
+  SceneObject* ship = Body("Ship", Kind::Kinematic, Vec3(0, 0, 10));
+  ship->SetLayer("Vehicle");
+  SceneObject* rider = Object("Rider", Vec3(0, 0, 9), ship);  // just in front of the hull
+  rider->AddComponent<CapsuleCollider>()->SetRadius(0.3f);
+  rider->SetLayer("Troops");
+  EXPECT_EQ(rider->GetComponent<Collider>()->AttachedRigidbody(), ship->GetComponent<Rigidbody>());
+  EXPECT_EQ(physics.Raycast(Vec3(0, 0.2f, 0), Vec3(0, 0, 1), 20)->object, rider);
+  EXPECT_EQ(physics.Raycast(Vec3(0, 0.2f, 0), Vec3(0, 0, 1), 20, Layers::GetMask({"Troops"}))->object, rider);
+  auto hull = physics.Raycast(Vec3(0, 0.2f, 0), Vec3(0, 0, 1), 20, Layers::GetMask({"Vehicle"}));
+  ASSERT_TRUE(hull);
+  EXPECT_EQ(hull->object, ship);
+  EXPECT_NEAR(hull->distance, 9.5f, 1e-3);
+}
+
+TEST_F(QueryTest, DegenerateRaysHitNothing) {
+  Body("Truck", Kind::Static, Vec3(0, 0, 0));
+  EXPECT_FALSE(physics.Raycast(Vec3(0, 0, -5), Vec3(0), 20));
+  EXPECT_FALSE(physics.Raycast(Vec3(0, 0, -5), Vec3(0, 0, 1), 0));
+  EXPECT_TRUE(physics.Raycast(Vec3(0, 0, -5), Vec3(0, 0, 1), INFINITY));
+}
+
+TEST_F(QueryTest, DebugDrawIsOffByDefaultAndOutlinesColliders) {
+  Body("Box", Kind::Static, Vec3(0, 0, 10));
+  int lines = 0;
+  physics.DrawDebug([&](const Vec3& a, const Vec3& b, const Vec3&) {
+    ++lines;
+    for (const Vec3& p : {a, b}) {
+      EXPECT_NEAR(std::abs(p.x), 0.5f, 0.05f);
+      EXPECT_NEAR(std::abs(p.y), 0.5f, 0.05f);
+      EXPECT_NEAR(std::abs(p.z - 10), 0.5f, 0.05f);
+    }
+  });
+  EXPECT_EQ(lines, 12);  // the box's edges
+  int during = 0;
+  world.Step(0.02f);
+  physics.SetDebugDraw([&](const Vec3&, const Vec3&, const Vec3&) { ++during; });
+  world.Step(0.02f);
+  EXPECT_EQ(during, 12);
+}
+
+}  // namespace
