@@ -252,6 +252,7 @@ TEST_F(QueryTest, DebugDrawIsOffByDefaultAndOutlinesColliders) {
   });
   EXPECT_EQ(lines, 12);  // the box's edges
   int during = 0;
+  world.SetHeadless(false);  // debug lines are drawn in the render phase, which headless runs skip
   world.Step(0.02f);
   physics.SetDebugDraw([&](const Vec3&, const Vec3&, const Vec3&) { ++during; });
   world.Step(0.02f);
