@@ -159,3 +159,27 @@ TEST_F(WidgetTest, JoystickArrowsPointAlongTheStick) {
   Tap({960 + 100, 540});
   EXPECT_EQ(events->ObjectUnderPointer(0), &j.root->GetObject());
 }
+
+TEST_F(WidgetTest, ClonedTemplateKeepsLayoutAndStartsWithoutListeners) {
+  // Shop entries and item icons are cloned from templates.
+  SceneObject* tpl = world.CreateTemplate("ShopEntry");
+  auto* root = tpl->AddComponent<RectTransform>();
+  root->Set({0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {200, 0}, {300, 120});
+  Button* b = CreateButton(world, "Buy", *root, {200, 80}, "BUY", Hex(0x43A047));
+  int templateClicks = 0;
+  b->onClick.Add([&] { ++templateClicks; });
+
+  SceneObject* clone = world.Instantiate(*tpl, &canvas->GetObject());
+  EXPECT_EQ(clone->GetComponent<RectTransform>()->AnchoredPosition(), Vec2(200, 0));
+  SceneObject* buy = clone->FindChild("Buy");
+  Button* cb = buy->GetComponent<Button>();
+  EXPECT_EQ(cb->onClick.Count(), 0u);
+  EXPECT_EQ(cb->targetGraphic.Get(), buy->GetComponent<Image>());  // points into the clone
+  int clicks = 0;
+  cb->onClick.Add([&] { ++clicks; });
+  Vec2 at = buy->GetComponent<RectTransform>()->ScreenPosition();
+  EXPECT_EQ(at, Vec2(350, 540));
+  Tap(at);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(templateClicks, 0);
+}
