@@ -139,10 +139,15 @@ GLuint Compile(GLenum type, const std::string& src, std::string& err) {
 
 }  // namespace
 
+std::string GlslPrefix() {
+  return epoxy_is_desktop_gl() ? "#version 330 core\n"
+                               : "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                                 "precision highp sampler2DShadow;\n";
+}
+
 struct Renderer::Gl {
   bool tried = false;
   bool ok = false;
-  bool es = false;
   std::string error;
   GLuint lit = 0, shadow = 0, dyn = 0, sky = 0;
   GLuint instanceVbo = 0, dynVao = 0, dynVbo = 0, emptyVao = 0;
@@ -157,9 +162,7 @@ struct Renderer::Gl {
   int* drawCalls = nullptr;
 
   GLuint Program(const char* vs, const char* fs) {
-    const std::string prefix = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                                    "precision highp sampler2DShadow;\n"
-                                  : "#version 330 core\n";
+    const std::string prefix = GlslPrefix();
     GLuint v = Compile(GL_VERTEX_SHADER, prefix + vs, error);
     GLuint f = Compile(GL_FRAGMENT_SHADER, prefix + fs, error);
     if (!v || !f) return 0;
@@ -183,7 +186,6 @@ struct Renderer::Gl {
 
   bool Init() {
     tried = true;
-    es = !epoxy_is_desktop_gl();
     lit = Program(shaders::kLitVertex, shaders::kLitFragment);
     shadow = Program(shaders::kShadowVertex, shaders::kShadowFragment);
     dyn = Program(shaders::kDynamicVertex, shaders::kDynamicFragment);

@@ -51,6 +51,10 @@ struct RenderFrame {
   const Camera* camera = nullptr;
 };
 
+// "#version 330 core" or "#version 300 es" plus default precisions, for the current context:
+// prepend it to shader sources so one text serves desktop GL and OpenGL ES (needs a current context).
+std::string GlslPrefix();
+
 class Renderer : public Subsystem {
  public:
   Renderer();
