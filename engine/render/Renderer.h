@@ -62,7 +62,9 @@ class Renderer : public Subsystem {
 
   RenderSettings settings;
 
-  void LateFrame(World& world) override;  // camera rig
+  // Drives the camera rig (virtual cameras and brains). Add the Renderer in headless runs too:
+  // it never draws there, but cameras still follow.
+  void LateFrame(World& world) override;
   void Render(World& world) override;
 
   const RenderStats& Stats() const { return stats_; }
@@ -72,7 +74,7 @@ class Renderer : public Subsystem {
   void ReleaseGpu();
   // True once GL resources were created (a context was current at the first Render).
   bool Ready() const;
-  // The GL names of the built-in programs failed to compile: the log says why.
+  // Compiler and linker log of the built-in shaders when they failed to build (then Ready() is false).
   const std::string& LastError() const;
 
  private:
