@@ -148,6 +148,7 @@ std::string GlslPrefix() {
 struct Renderer::Gl {
   bool tried = false;
   bool ok = false;
+  bool reportedGlError = false;
   std::string error;
   GLuint lit = 0, shadow = 0, dyn = 0, sky = 0;
   GLuint instanceVbo = 0, dynVao = 0, dynVbo = 0, emptyVao = 0;
@@ -614,8 +615,9 @@ void Renderer::Render(World& world) {
   glUniform1f(g.U(g.lit, "uShadowStrength"), light ? light->shadowStrength : 0.f);
   glUniform1f(g.U(g.lit, "uShadowTexel"), g.shadowSize ? 1.f / float(g.shadowSize) : 0.f);
   glUniform1i(g.U(g.lit, "uShadows"), shadows ? 1 : 0);
+  if (!g.shadowTex) g.EnsureShadowMap(16);  // the shadow sampler always gets a depth texture
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadows ? g.shadowTex : 0);
+  glBindTexture(GL_TEXTURE_2D, g.shadowTex);
   const GLint uUvST = g.U(g.lit, "uUvST"), uAlpha = g.U(g.lit, "uAlpha"), uLit = g.U(g.lit, "uLit"),
               uEmission = g.U(g.lit, "uEmission");
   auto drawMeshes = [&](std::pair<size_t, size_t> range, bool transparent) {
@@ -785,6 +787,12 @@ void Renderer::Render(World& world) {
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(0);
   glUseProgram(0);
+  if (const GLenum err = glGetError(); err != GL_NO_ERROR && !g.reportedGlError) {
+    g.reportedGlError = true;  // once: a broken state would repeat every frame
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%04x", err);
+    Log::Error(std::string("renderer: GL error ") + hex);
+  }
   stats_.renderMs = float((NowSeconds() - t0) * 1000.0);
 }
 
