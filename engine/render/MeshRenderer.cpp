@@ -1,5 +1,9 @@
 #include "engine/render/MeshRenderer.h"
 
+#include <map>
+
+#include "engine/core/SceneObject.h"
+
 namespace engine {
 
 MeshRenderer::MeshRenderer(const MeshRenderer& o)
@@ -22,6 +26,30 @@ Material* MeshRenderer::GetMaterial() {
     ownsInstance_ = true;
   }
   return sharedMaterial_.get();
+}
+
+int CombineStaticMeshes(SceneObject& root) {
+  std::vector<MeshRenderer*> found;
+  root.GetComponentsInChildren<MeshRenderer>(found);
+  const Mat4 toRoot = root.GetTransform().WorldToLocal();
+  std::map<const Material*, std::pair<MaterialPtr, MeshBuilder>> groups;
+  std::vector<const Material*> order;
+  for (MeshRenderer* r : found) {
+    if (!r->IsActiveAndEnabled() || !r->mesh || !r->SharedMaterial()) continue;
+    auto [it, fresh] = groups.try_emplace(r->SharedMaterial().get());
+    if (fresh) {
+      it->second.first = r->SharedMaterial();
+      order.push_back(it->first);
+    }
+    it->second.second.Add(*r->mesh, toRoot * r->GetTransform().LocalToWorld());
+    r->SetEnabled(false);
+  }
+  for (const Material* m : order) {
+    auto& [material, builder] = groups[m];
+    SceneObject* o = root.GetScene().CreateObject("Combined " + material->name, &root);
+    o->AddComponent<MeshRenderer>(builder.BuildShared(), material);
+  }
+  return int(order.size());
 }
 
 SpriteRenderer::~SpriteRenderer() { RenderRegistry::Get().Remove(this); }

@@ -41,6 +41,12 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
   RegistrySlot registryIndex_;
 };
 
+// Static batching: merges the meshes of the active, enabled mesh renderers under `root` (root
+// included) into one renderer per material, placed on new children of `root`, and disables the
+// originals. Use it on scenery that never moves on its own; moving `root` moves the merged result.
+// Returns the number of merged renderers made.
+int CombineStaticMeshes(SceneObject& root);
+
 // A textured quad in the object's XY plane (facing -Z), or turned to face the camera.
 class SpriteRenderer : public Behaviour<SpriteRenderer> {
  public:

@@ -139,10 +139,16 @@ GLuint Compile(GLenum type, const std::string& src, std::string& err) {
 
 }  // namespace
 
+std::string GlslPrefix() {
+  return epoxy_is_desktop_gl() ? "#version 330 core\n"
+                               : "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                                 "precision highp sampler2DShadow;\n";
+}
+
 struct Renderer::Gl {
   bool tried = false;
   bool ok = false;
-  bool es = false;
+  bool reportedGlError = false;
   std::string error;
   GLuint lit = 0, shadow = 0, dyn = 0, sky = 0;
   GLuint instanceVbo = 0, dynVao = 0, dynVbo = 0, emptyVao = 0;
@@ -157,9 +163,7 @@ struct Renderer::Gl {
   int* drawCalls = nullptr;
 
   GLuint Program(const char* vs, const char* fs) {
-    const std::string prefix = es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
-                                    "precision highp sampler2DShadow;\n"
-                                  : "#version 330 core\n";
+    const std::string prefix = GlslPrefix();
     GLuint v = Compile(GL_VERTEX_SHADER, prefix + vs, error);
     GLuint f = Compile(GL_FRAGMENT_SHADER, prefix + fs, error);
     if (!v || !f) return 0;
@@ -183,7 +187,6 @@ struct Renderer::Gl {
 
   bool Init() {
     tried = true;
-    es = !epoxy_is_desktop_gl();
     lit = Program(shaders::kLitVertex, shaders::kLitFragment);
     shadow = Program(shaders::kShadowVertex, shaders::kShadowFragment);
     dyn = Program(shaders::kDynamicVertex, shaders::kDynamicFragment);
@@ -612,8 +615,9 @@ void Renderer::Render(World& world) {
   glUniform1f(g.U(g.lit, "uShadowStrength"), light ? light->shadowStrength : 0.f);
   glUniform1f(g.U(g.lit, "uShadowTexel"), g.shadowSize ? 1.f / float(g.shadowSize) : 0.f);
   glUniform1i(g.U(g.lit, "uShadows"), shadows ? 1 : 0);
+  if (!g.shadowTex) g.EnsureShadowMap(16);  // the shadow sampler always gets a depth texture
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadows ? g.shadowTex : 0);
+  glBindTexture(GL_TEXTURE_2D, g.shadowTex);
   const GLint uUvST = g.U(g.lit, "uUvST"), uAlpha = g.U(g.lit, "uAlpha"), uLit = g.U(g.lit, "uLit"),
               uEmission = g.U(g.lit, "uEmission");
   auto drawMeshes = [&](std::pair<size_t, size_t> range, bool transparent) {
@@ -783,6 +787,12 @@ void Renderer::Render(World& world) {
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(0);
   glUseProgram(0);
+  if (const GLenum err = glGetError(); err != GL_NO_ERROR && !g.reportedGlError) {
+    g.reportedGlError = true;  // once: a broken state would repeat every frame
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%04x", err);
+    Log::Error(std::string("renderer: GL error ") + hex);
+  }
   stats_.renderMs = float((NowSeconds() - t0) * 1000.0);
 }
 

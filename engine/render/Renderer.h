@@ -51,6 +51,10 @@ struct RenderFrame {
   const Camera* camera = nullptr;
 };
 
+// "#version 330 core" or "#version 300 es" plus default precisions, for the current context:
+// prepend it to shader sources so one text serves desktop GL and OpenGL ES (needs a current context).
+std::string GlslPrefix();
+
 class Renderer : public Subsystem {
  public:
   Renderer();
@@ -58,7 +62,9 @@ class Renderer : public Subsystem {
 
   RenderSettings settings;
 
-  void LateFrame(World& world) override;  // camera rig
+  // Drives the camera rig (virtual cameras and brains). Add the Renderer in headless runs too:
+  // it never draws there, but cameras still follow.
+  void LateFrame(World& world) override;
   void Render(World& world) override;
 
   const RenderStats& Stats() const { return stats_; }
@@ -68,7 +74,7 @@ class Renderer : public Subsystem {
   void ReleaseGpu();
   // True once GL resources were created (a context was current at the first Render).
   bool Ready() const;
-  // The GL names of the built-in programs failed to compile: the log says why.
+  // Compiler and linker log of the built-in shaders when they failed to build (then Ready() is false).
   const std::string& LastError() const;
 
  private:

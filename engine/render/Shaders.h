@@ -86,9 +86,9 @@ void main() {
     vec3 v = normalize(uCameraPos - vWorld);
     vec3 h = normalize(uToLight + v);
     float sm = vParams.x;
-    float spec = pow(max(dot(n, h), 0.0), mix(6.0, 200.0, sm)) * sm * ndl;
+    float specular = pow(max(dot(n, h), 0.0), mix(6.0, 200.0, sm)) * sm * ndl;
     float sh = ShadowFactor(n);
-    c = base.rgb * (amb + uLightColor * ndl * sh) + uLightColor * spec * sh * 0.4;
+    c = base.rgb * (amb + uLightColor * ndl * sh) + uLightColor * specular * sh * 0.4;
   }
   c += uEmission;
   if (uFog.z > 0.5) {

@@ -91,3 +91,41 @@ TEST(Material, ColourAndTextureNamesHaveTheirOldAliases) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST(StaticCombine, OneRendererPerMaterialInPlaceOfTheOriginals) {
+  World world;
+  world.CreateEmptyScene();
+  SceneObject* root = world.CreateObject("Scenery");
+  root->GetTransform().SetPosition({0, 0, 100});
+  auto box = MakeShared(Primitives::Box());
+  auto a = MakeMaterial(Vec4(1, 0, 0, 1)), b = MakeMaterial(Vec4(0, 1, 0, 1));
+  std::vector<MeshRenderer*> parts;
+  for (int i = 0; i < 6; ++i) {
+    SceneObject* o = world.CreateObject("Part", root);
+    o->GetTransform().SetLocalPosition({0, 0, float(i) * 2});
+    o->GetTransform().SetLocalScale({1, 1, i == 1 ? -1.f : 1.f});
+    parts.push_back(o->AddComponent<MeshRenderer>(box, i % 2 ? b : a));
+  }
+  parts[5]->SetEnabled(false);  // hidden parts stay out of the merge
+  EXPECT_EQ(CombineStaticMeshes(*root), 2);
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(parts[size_t(i)]->Enabled());
+
+  std::vector<MeshRenderer*> combined;
+  for (const auto& child : root->Children())
+    if (child->Name().rfind("Combined", 0) == 0) combined.push_back(child->GetComponent<MeshRenderer>());
+  ASSERT_EQ(combined.size(), 2u);
+  EXPECT_EQ(combined[0]->SharedMaterial(), a);
+  EXPECT_EQ(combined[1]->SharedMaterial(), b);
+  EXPECT_EQ(combined[0]->mesh->TriangleCount(), 3u * 12u);
+  EXPECT_EQ(combined[1]->mesh->TriangleCount(), 2u * 12u);  // the disabled one is left out
+  // Mesh space is the root's: b's parts at local z 2 and 6 span z 1.5..6.5.
+  EXPECT_FLOAT_EQ(combined[1]->mesh->GetBounds().min.z, 1.5f);
+  EXPECT_FLOAT_EQ(combined[1]->mesh->GetBounds().max.z, 6.5f);
+  EXPECT_FLOAT_EQ(combined[1]->GetTransform().Position().z, 100.f);
+}
+
+}  // namespace
+}  // namespace engine

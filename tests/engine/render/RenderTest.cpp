@@ -39,7 +39,10 @@ TEST(RenderDemo, ScreenshotShowsSkyAboveLitGeometry) {
   o.targetFrameRate = 0;
   o.screenshotPath = TempPng("demo");
   if (const char* keep = std::getenv("PROPWASH_DEMO_PNG")) o.screenshotPath = keep;
+  world.AddSubsystem<Renderer>().settings.debugOverlay = true;
+  LogCapture log;
   const RunResult r = RunWindowed(world, o);
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u) << (log.Lines().empty() ? "" : log.Lines()[0].text);
   ASSERT_TRUE(r.ok) << r.error;
   ASSERT_TRUE(r.screenshotWritten);
   EXPECT_EQ(r.frames, 40);
@@ -47,8 +50,8 @@ TEST(RenderDemo, ScreenshotShowsSkyAboveLitGeometry) {
   const Image im = ReadImage(o.screenshotPath);
   ASSERT_EQ(im.width, 640);
   ASSERT_EQ(im.height, 360);
-  // Top rows: sky, blue over red.
-  for (int x = 10; x < 640; x += 90) {
+  // Top rows: sky, blue over red (right of the debug overlay's corner).
+  for (int x = 400; x < 640; x += 40) {
     const Vec4 c = im.At(x, 4);
     EXPECT_GT(c.z, c.x + 0.1f) << "x=" << x;
     EXPECT_GT(Luma(c), 0.25f) << "x=" << x;
