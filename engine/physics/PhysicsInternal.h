@@ -176,6 +176,16 @@ struct PhysicsWorld::Impl {
   bool aabbsStale = false;         // bodies moved by the last step need fresh broadphase bounds
   std::vector<uint64_t> touching;  // sorted collider-pair keys touching after the last step
 
+  struct ContactPoint {
+    uint64_t key;
+    physics_detail::ColliderState* a;  // the lower id
+    physics_detail::ColliderState* b;
+    float distance;
+    btVector3 onA, onB, normal;  // normal from b towards a
+  };
+  std::vector<ContactPoint> pointScratch;  // reused every step
+  std::vector<uint64_t> touchingScratch;
+
   // A pair that began touching in the last step, waiting for its handlers.
   struct Begin {
     Ref<Collider> a, b;  // a has the lower registration id

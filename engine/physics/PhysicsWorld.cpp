@@ -571,14 +571,8 @@ Vec3 PhysicsWorld::Impl::ContactVelocity(const BodyState* b) const {
 }
 
 void PhysicsWorld::Impl::GatherBegins() {
-  struct Point {
-    uint64_t key;
-    ColliderState* a;  // lower id
-    ColliderState* b;
-    float distance;
-    btVector3 onA, onB, normal;  // normal from b towards a
-  };
-  std::vector<Point> points;
+  std::vector<ContactPoint>& points = pointScratch;
+  points.clear();
   int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -601,13 +595,14 @@ void PhysicsWorld::Impl::GatherBegins() {
       }
     }
   }
-  std::sort(points.begin(), points.end(), [](const Point& x, const Point& y) {
+  std::sort(points.begin(), points.end(), [](const ContactPoint& x, const ContactPoint& y) {
     return x.key != y.key ? x.key < y.key : x.distance < y.distance;
   });
-  std::vector<uint64_t> now;
+  std::vector<uint64_t>& now = touchingScratch;
+  now.clear();
   for (size_t i = 0; i < points.size(); ++i) {
     if (i > 0 && points[i].key == points[i - 1].key) continue;  // the deepest point of each pair comes first
-    const Point& p = points[i];
+    const ContactPoint& p = points[i];
     bool was = std::binary_search(touching.begin(), touching.end(), p.key);
     if (!was && p.distance > kBeginSlop) continue;
     now.push_back(p.key);

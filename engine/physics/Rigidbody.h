@@ -83,6 +83,7 @@ class Rigidbody final : public Behaviour<Rigidbody> {
   // Ignored by kinematic and frozen bodies. Frozen axes are not affected.
   void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force);
   void AddTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
+  void AddImpulse(const Vec3& impulse) { AddForce(impulse, ForceMode::Impulse); }
 
   // A sleeping body is not simulated until something touches it, it is moved or a force or velocity
   // is applied. Resting bodies fall asleep by themselves after a while.

@@ -180,6 +180,37 @@ TEST_F(BodyTest, ClonesAndReenabledBodiesAreIndependentAndStartAtRest) {
   EXPECT_EQ(a->GetTransform().Position(), Vec3(0, 0, 0));
 }
 
+TEST_F(BodyTest, ColliderBelongsToTheBodyAboveItAsTheHierarchyChanges) {
+  SceneObject* truck = Body("Truck", Kind::Dynamic, Vec3(0, 0, 0));
+  auto* rb = truck->GetComponent<Rigidbody>();
+  rb->SetVelocity(Vec3(0, 0, 10));
+  SceneObject* crate = Object("Crate", Vec3(0, 2, 0));
+  BoxCollider* crateBox = AddBox(crate);
+  Steps(1);
+  EXPECT_EQ(crateBox->AttachedRigidbody(), nullptr);
+
+  crate->GetTransform().SetParent(&truck->GetTransform());  // loaded onto the truck
+  Steps(10);
+  EXPECT_EQ(crateBox->AttachedRigidbody(), rb);
+  EXPECT_EQ(physics.BodyCount(), 1u);
+  EXPECT_NEAR(truck->GetTransform().Position().z, 2.2f, 1e-3);
+  float crateZ = crate->GetTransform().Position().z;
+  EXPECT_NEAR(crateZ, 2.f, 1e-3);  // parented 0.2 behind the truck, then carried along
+  auto hit = physics.Raycast(Vec3(0, 2, -10), Vec3(0, 0, 1), 20);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, crateBox);
+  EXPECT_NEAR(hit->distance, 10 + crateZ - 0.5f, 1e-3);
+
+  world.Destroy(rb);  // the truck's body goes: its colliders turn static where they are
+  Steps(1);
+  EXPECT_EQ(crateBox->AttachedRigidbody(), nullptr);
+  EXPECT_EQ(physics.BodyCount(), 0u);
+  crateZ = crate->GetTransform().Position().z;
+  Steps(10);
+  EXPECT_EQ(crate->GetTransform().Position().z, crateZ);
+  EXPECT_NEAR(physics.Raycast(Vec3(0, 2, -10), Vec3(0, 0, 1), 20)->distance, 10 + crateZ - 0.5f, 1e-3);
+}
+
 TEST_F(BodyTest, TimeScaleZeroStopsPhysicsAndShortFramesCarryOver) {
   SceneObject* o = Body("Box", Kind::Dynamic, Vec3(0, 0, 0));
   auto* rb = o->GetComponent<Rigidbody>();
