@@ -142,7 +142,14 @@ std::string NameList(const E* skip = nullptr) {
   return list;
 }
 
-// Reads typed values out of a document, turning the first mismatch into the error line.
+std::string IntExpectation(int min, int max) {
+  if (min != kIntMin && max != kIntMax) return "an integer from " + std::to_string(min) + " to " + std::to_string(max);
+  if (min != kIntMin) return "an integer of at least " + std::to_string(min);
+  return "an integer";
+}
+std::string FloatExpectation(bool positive) { return positive ? "a number greater than 0" : "a number"; }
+
+// Reads typed values out of a document; the first mismatch becomes the error line.
 class Checker {
  public:
   Checker(const std::string& file, std::string& error) : file_(file), error_(error) {}
@@ -151,40 +158,37 @@ class Checker {
     error_ = OneLine(file_ + ": " + (path.empty() ? "" : path + ": ") + what);
     return false;
   }
+  bool Expected(const std::string& path, const std::string& expected, const Json& got) {
+    return Fail(path, "expected " + expected + "; got " + Describe(got));
+  }
 
   bool Int(const Json& v, const std::string& path, int& out, int min = kIntMin, int max = kIntMax) {
-    std::string expected = "an integer";
-    if (min != kIntMin && max != kIntMax) expected += " from " + std::to_string(min) + " to " + std::to_string(max);
-    else if (min != kIntMin) expected += " of at least " + std::to_string(min);
-    if (!v.is_number_integer()) return Fail(path, "expected " + expected + "; got " + Describe(v));
-    // Non-negative numbers arrive unsigned; past int64 they cannot be in range anyway.
+    if (!v.is_number_integer()) return Expected(path, IntExpectation(min, max), v);
+    // Non-negative numbers arrive unsigned; past int32 they cannot be in range anyway.
     if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(kIntMax))
-      return Fail(path, "expected " + expected + "; got " + Describe(v));
+      return Expected(path, IntExpectation(min, max), v);
     const int64_t n = v.get<int64_t>();
-    if (n < min || n > max) return Fail(path, "expected " + expected + "; got " + Describe(v));
+    if (n < min || n > max) return Expected(path, IntExpectation(min, max), v);
     out = static_cast<int>(n);
     return true;
   }
 
   bool Float(const Json& v, const std::string& path, float& out, bool positive = false) {
-    const std::string expected = positive ? "a number greater than 0" : "a number";
-    if (!v.is_number()) return Fail(path, "expected " + expected + "; got " + Describe(v));
-    const double d = v.get<double>();
-    const float f = static_cast<float>(d);
-    if (!std::isfinite(f) || (positive && !(f > 0.f))) return Fail(path, "expected " + expected + "; got " + Describe(v));
+    if (!v.is_number()) return Expected(path, FloatExpectation(positive), v);
+    const float f = static_cast<float>(v.get<double>());
+    if (!std::isfinite(f) || (positive && !(f > 0.f))) return Expected(path, FloatExpectation(positive), v);
     out = f;
     return true;
   }
 
   bool Bool(const Json& v, const std::string& path, bool& out) {
-    if (!v.is_boolean()) return Fail(path, "expected true or false; got " + Describe(v));
+    if (!v.is_boolean()) return Expected(path, "true or false", v);
     out = v.get<bool>();
     return true;
   }
 
   bool Text(const Json& v, const std::string& path, std::string& out) {
-    if (!v.is_string() || v.get_ref<const std::string&>().empty())
-      return Fail(path, "expected a non-empty string; got " + Describe(v));
+    if (!v.is_string() || v.get_ref<const std::string&>().empty()) return Expected(path, "a non-empty string", v);
     out = v.get<std::string>();
     return true;
   }
@@ -192,56 +196,14 @@ class Checker {
   template <class E>
   bool Enum(const Json& v, const std::string& path, E& out) {
     if (v.is_string() && TryParse(v.get_ref<const std::string&>(), out)) return true;
-    return Fail(path, "expected one of " + NameList<E>() + "; got " + Describe(v));
+    return Expected(path, "one of " + NameList<E>(), v);
   }
 
   bool Vec3(const Json& v, const std::string& path, engine::Vec3& out) {
     const bool shape = v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number();
-    if (!shape) return Fail(path, "expected an array of 3 numbers [x, y, z]; got " + Describe(v));
-    for (int i = 0; i < 3; ++i) {
-      if (!Float(v[static_cast<size_t>(i)], Index(path, static_cast<size_t>(i)), out[i])) return false;
-    }
-    return true;
-  }
-
-  // `v` must be an object whose keys are all in `known`.
-  bool Fields(const Json& v, const std::string& path, std::initializer_list<const char*> known,
-              const std::string& expected) {
-    if (!v.is_object()) return Fail(path, "expected " + expected + "; got " + Describe(v));
-    for (const auto& [key, value] : v.items()) {
-      bool found = false;
-      for (const char* k : known) found = found || key == k;
-      if (found) continue;
-      std::string list;
-      for (const char* k : known) list += std::string(list.empty() ? "" : ", ") + k;
-      return Fail(Join(path, key), "unknown field; expected one of " + list);
-    }
-    return true;
-  }
-
-  // Runs `read` on the field when present; a missing field keeps its default.
-  template <class Read>
-  bool Optional(const Json& obj, const std::string& path, const char* key, Read&& read) {
-    const auto it = obj.find(key);
-    return it == obj.end() || read(*it, Join(path, key));
-  }
-  template <class Read>
-  bool Required(const Json& obj, const std::string& path, const char* key, const std::string& expected, Read&& read) {
-    const auto it = obj.find(key);
-    if (it == obj.end()) return Fail(Join(path, key), "required field missing; expected " + expected);
-    return read(*it, Join(path, key));
-  }
-
-  // A non-empty array, each entry read by `read(entry, path, T&)`.
-  template <class T, class Read>
-  bool List(const Json& v, const std::string& path, const char* entries, std::vector<T>& out, Read&& read) {
-    if (!v.is_array() || v.empty())
-      return Fail(path, std::string("expected a non-empty array of ") + entries + "; got " + Describe(v));
-    out.clear();
-    for (size_t i = 0; i < v.size(); ++i) {
-      T item{};
-      if (!read(v[i], Index(path, i), item)) return false;
-      out.push_back(std::move(item));
+    if (!shape) return Expected(path, "an array of 3 numbers [x, y, z]", v);
+    for (size_t i = 0; i < 3; ++i) {
+      if (!Float(v[i], Index(path, i), out[static_cast<int>(i)])) return false;
     }
     return true;
   }
@@ -249,6 +211,90 @@ class Checker {
  private:
   const std::string& file_;
   std::string& error_;
+};
+
+enum class Need { Required, Optional };
+
+// One JSON object of a record: refuses unknown fields, reads the known ones by name.
+// Every read returns false once the problem has been reported.
+class ObjectReader {
+ public:
+  ObjectReader(Checker& c, const Json& v, std::string path) : c_(c), v_(v), path_(std::move(path)) {}
+
+  std::string PathOf(const char* key) const { return Join(path_, key); }
+  bool Fail(const char* key, const std::string& what) { return c_.Fail(PathOf(key), what); }
+
+  // The value must be an object whose fields are all in `known`; `expected` names what it should be.
+  bool Known(std::initializer_list<const char*> known, const std::string& expected) {
+    if (!v_.is_object()) return c_.Expected(path_, expected, v_);
+    for (const auto& [key, value] : v_.items()) {
+      bool found = false;
+      for (const char* k : known) found = found || key == k;
+      if (found) continue;
+      std::string list;
+      for (const char* k : known) list += std::string(list.empty() ? "" : ", ") + k;
+      return c_.Fail(Join(path_, key), "unknown field; expected one of " + list);
+    }
+    return true;
+  }
+
+  // Runs read(value, path) on the field; an absent optional field keeps its default.
+  template <class Read>
+  bool With(const char* key, Need need, const std::string& expected, Read&& read) {
+    const auto it = v_.find(key);
+    if (it == v_.end()) {
+      return need == Need::Optional || c_.Fail(PathOf(key), "required field missing; expected " + expected);
+    }
+    return read(*it, PathOf(key));
+  }
+
+  bool Int(const char* key, Need need, int& out, int min = kIntMin, int max = kIntMax) {
+    return With(key, need, IntExpectation(min, max),
+                [&](const Json& f, const std::string& p) { return c_.Int(f, p, out, min, max); });
+  }
+  bool Float(const char* key, Need need, float& out, bool positive = false) {
+    return With(key, need, FloatExpectation(positive),
+                [&](const Json& f, const std::string& p) { return c_.Float(f, p, out, positive); });
+  }
+  bool Bool(const char* key, Need need, bool& out) {
+    return With(key, need, "true or false", [&](const Json& f, const std::string& p) { return c_.Bool(f, p, out); });
+  }
+  bool Text(const char* key, Need need, std::string& out) {
+    return With(key, need, "a non-empty string",
+                [&](const Json& f, const std::string& p) { return c_.Text(f, p, out); });
+  }
+  template <class E>
+  bool Enum(const char* key, Need need, E& out) {
+    return With(key, need, "one of " + NameList<E>(),
+                [&](const Json& f, const std::string& p) { return c_.Enum(f, p, out); });
+  }
+  bool Vec3(const char* key, Need need, engine::Vec3& out) {
+    return With(key, need, "an array of 3 numbers [x, y, z]",
+                [&](const Json& f, const std::string& p) { return c_.Vec3(f, p, out); });
+  }
+
+  // A non-empty array of objects, each read by read(ObjectReader&, T&).
+  template <class T, class Read>
+  bool List(const char* key, Need need, const std::string& entries, std::vector<T>& out, Read&& read) {
+    const std::string expected = "a non-empty array of " + entries;
+    return With(key, need, expected, [&](const Json& f, const std::string& p) {
+      if (!f.is_array() || f.empty()) return c_.Expected(p, expected, f);
+      std::vector<T> items;
+      for (size_t i = 0; i < f.size(); ++i) {
+        ObjectReader entry(c_, f[i], Index(p, i));
+        T item{};
+        if (!read(entry, item)) return false;
+        items.push_back(std::move(item));
+      }
+      out = std::move(items);
+      return true;
+    });
+  }
+
+ private:
+  Checker& c_;
+  const Json& v_;
+  std::string path_;
 };
 
 bool ParseDocument(std::string_view text, const std::string& file, Json& out, std::string& error) {
@@ -263,84 +309,73 @@ bool ParseDocument(std::string_view text, const std::string& file, Json& out, st
 
 // ---- Levels ----
 
+std::string CellPath(const TerrainData& cell) {
+  return Index(Index("terrainGrid", static_cast<size_t>(cell.RowIndex)), static_cast<size_t>(cell.ColumnIndex));
+}
+
 bool ReadLaunchers(Checker& c, const Json& v, const std::string& path, TerrainData& cell) {
-  const std::string expected = "an array of " + std::to_string(TerrainData::kShipSlots) + " launcher entries";
-  if (!v.is_array() || v.size() != static_cast<size_t>(TerrainData::kShipSlots))
-    return c.Fail(path, "expected " + expected + "; got " + Describe(v));
-  for (size_t i = 0; i < v.size(); ++i) {
-    const std::string p = Index(path, i);
+  const size_t slots = cell.ShipLauncherTypes.size();
+  if (!v.is_array() || v.size() != slots)
+    return c.Expected(path, "an array of " + std::to_string(slots) + " launcher entries", v);
+  for (size_t i = 0; i < slots; ++i) {
     // {} is an empty slot, like a left-out Type.
-    if (!c.Fields(v[i], p, {"Type"}, "a launcher entry such as {\"Type\": \"Gunner\"}")) return false;
-    if (!c.Optional(v[i], p, "Type", [&](const Json& t, const std::string& tp) {
-          return c.Enum(t, tp, cell.ShipLauncherTypes[i].Type);
-        }))
+    ObjectReader entry(c, v[i], Index(path, i));
+    if (!entry.Known({"Type"}, "a launcher entry such as {\"Type\": \"Gunner\"}") ||
+        !entry.Enum("Type", Need::Optional, cell.ShipLauncherTypes[i].Type))
       return false;
   }
   return true;
 }
 
-constexpr GroundVehicleType kBossShip = GroundVehicleType::BossShip;
-
 bool ReadCell(Checker& c, const Json& v, const std::string& path, int row, int column, TerrainData& cell,
               bool& launchersWritten) {
-  if (v.is_string()) {  // shorthand: just the platform type
-    if (TryParse(v.get_ref<const std::string&>(), cell.PlatformType)) return true;
-  }
+  // Shorthand: a cell holding nothing but its platform type.
+  if (v.is_string() && TryParse(v.get_ref<const std::string&>(), cell.PlatformType)) return true;
   const std::string expected = "a cell object or one of " + NameList<PlatformType>();
-  if (!v.is_object()) return c.Fail(path, "expected " + expected + "; got " + Describe(v));
-  if (!c.Fields(v, path,
-                {"RowIndex", "ColumnIndex", "PlatformType", "VehicleType", "ShipLauncherTypes", "TroopCount", "Plane",
-                 "DodgeCount"},
-                expected))
+  if (!v.is_object()) return c.Expected(path, expected, v);
+
+  ObjectReader o(c, v, path);
+  if (!o.Known({"RowIndex", "ColumnIndex", "PlatformType", "VehicleType", "ShipLauncherTypes", "TroopCount", "Plane",
+                "DodgeCount"},
+               expected))
     return false;
   // The indices are rewritten from the position anyway; one that disagrees is a misplaced cell.
-  auto position = [&](const char* key, int want) {
-    return c.Optional(v, path, key, [&](const Json& f, const std::string& p) {
-      int got = 0;
-      if (!c.Int(f, p, got)) return false;
-      if (got != want)
-        return c.Fail(p, "expected " + std::to_string(want) + " (the cell's " + (key[0] == 'R' ? "row" : "column") +
-                             "); got " + std::to_string(got));
-      return true;
-    });
-  };
-  return position("RowIndex", row) && position("ColumnIndex", column) &&
-         c.Optional(v, path, "PlatformType",
-                    [&](const Json& f, const std::string& p) { return c.Enum(f, p, cell.PlatformType); }) &&
-         c.Optional(v, path, "VehicleType",
-                    [&](const Json& f, const std::string& p) {
-                      if (!c.Enum(f, p, cell.VehicleType)) return false;
-                      if (cell.VehicleType == GroundVehicleType::BossShip)
-                        return c.Fail(p, "expected one of " +
-                                             NameList(&kBossShip) +
-                                             " (a ship level places its ship by rule, never from a cell); got " +
-                                             Describe(f));
-                      return true;
-                    }) &&
-         c.Optional(v, path, "ShipLauncherTypes",
-                    [&](const Json& f, const std::string& p) {
-                      launchersWritten = true;
-                      return ReadLaunchers(c, f, p, cell);
-                    }) &&
-         c.Optional(v, path, "TroopCount",
-                    [&](const Json& f, const std::string& p) { return c.Int(f, p, cell.TroopCount, 0); }) &&
-         c.Optional(v, path, "Plane", [&](const Json& f, const std::string& p) { return c.Bool(f, p, cell.Plane); }) &&
-         c.Optional(v, path, "DodgeCount",
-                    [&](const Json& f, const std::string& p) { return c.Int(f, p, cell.DodgeCount, 0); });
+  int rowIndex = row, columnIndex = column;
+  if (!o.Int("RowIndex", Need::Optional, rowIndex)) return false;
+  if (rowIndex != row)
+    return o.Fail("RowIndex", "expected " + std::to_string(row) + " (the cell's row); got " + std::to_string(rowIndex));
+  if (!o.Int("ColumnIndex", Need::Optional, columnIndex)) return false;
+  if (columnIndex != column)
+    return o.Fail("ColumnIndex",
+                  "expected " + std::to_string(column) + " (the cell's column); got " + std::to_string(columnIndex));
+
+  if (!o.Enum("PlatformType", Need::Optional, cell.PlatformType)) return false;
+  if (!o.Enum("VehicleType", Need::Optional, cell.VehicleType)) return false;
+  if (cell.VehicleType == GroundVehicleType::BossShip) {
+    constexpr GroundVehicleType kBossShip = GroundVehicleType::BossShip;
+    return o.Fail("VehicleType", "expected one of " + NameList(&kBossShip) +
+                                     " (a ship level places its ship by rule, never from a cell); got \"BossShip\"");
+  }
+  if (!o.With("ShipLauncherTypes", Need::Optional, "", [&](const Json& f, const std::string& p) {
+        launchersWritten = true;
+        return ReadLaunchers(c, f, p, cell);
+      }))
+    return false;
+  return o.Int("TroopCount", Need::Optional, cell.TroopCount, 0) && o.Bool("Plane", Need::Optional, cell.Plane) &&
+         o.Int("DodgeCount", Need::Optional, cell.DodgeCount, 0);
 }
 
 bool ReadGrid(Checker& c, const Json& v, LevelData& level, std::vector<std::vector<bool>>& launchersWritten) {
   const std::string rows = std::to_string(level.rows);
   const std::string columns = std::to_string(level.columns);
   if (!v.is_array() || v.size() != static_cast<size_t>(level.rows))
-    return c.Fail("terrainGrid", "expected an array of " + rows + " rows (rows is " + rows + "); got " + Describe(v));
+    return c.Expected("terrainGrid", "an array of " + rows + " rows (rows is " + rows + ")", v);
   level.terrainGrid.assign(static_cast<size_t>(level.rows), {});
   for (size_t r = 0; r < v.size(); ++r) {
     const std::string rowPath = Index("terrainGrid", r);
     const Json& row = v[r];
     if (!row.is_array() || row.size() != static_cast<size_t>(level.columns))
-      return c.Fail(rowPath,
-                    "expected an array of " + columns + " cells (columns is " + columns + "); got " + Describe(row));
+      return c.Expected(rowPath, "an array of " + columns + " cells (columns is " + columns + ")", row);
     auto& cells = level.terrainGrid[r];
     cells.resize(row.size());
     for (size_t col = 0; col < row.size(); ++col) {
@@ -353,147 +388,131 @@ bool ReadGrid(Checker& c, const Json& v, LevelData& level, std::vector<std::vect
   return true;
 }
 
-// The limits the generator relies on.
+// The limits the generator relies on, and nothing written where it never looks.
 bool CheckLayout(Checker& c, const LevelData& level, bool shipLayout,
                  const std::vector<std::vector<bool>>& launchersWritten) {
-  const int bottom = level.rows - 1;
   for (int col = 0; col < level.columns; ++col) {
     if (ChosenCell(level, col) != nullptr) continue;
-    const TerrainData& cell = level.terrainGrid[static_cast<size_t>(bottom)][static_cast<size_t>(col)];
-    return c.Fail(Index(Index("terrainGrid", static_cast<size_t>(bottom)), static_cast<size_t>(col)) + ".PlatformType",
-                  "expected None: column " + std::to_string(col) +
-                      " has no Platform, so its bottom cell must be a gap; got \"" + ToString(cell.PlatformType) + "\"");
+    const TerrainData& bottom = level.terrainGrid.back()[static_cast<size_t>(col)];
+    return c.Fail(CellPath(bottom) + ".PlatformType", "expected None: column " + std::to_string(col) +
+                                                          " has no Platform, so its bottom cell must be a gap; got \"" +
+                                                          ToString(bottom.PlatformType) + "\"");
   }
-  if (shipLayout) {
-    const TerrainData* ship = ChosenCell(level, 0);
-    if (!launchersWritten[static_cast<size_t>(ship->RowIndex)][0])
-      return c.Fail(Index(Index("terrainGrid", static_cast<size_t>(ship->RowIndex)), 0) + ".ShipLauncherTypes",
-                    "expected five launcher entries (the ship of a ship layout is armed from this cell); got none");
+  const TerrainData* armed = shipLayout ? ChosenCell(level, 0) : nullptr;
+  if (armed != nullptr && !launchersWritten[static_cast<size_t>(armed->RowIndex)][0])
+    return c.Fail(CellPath(*armed) + ".ShipLauncherTypes",
+                  "expected five launcher entries (the ship of a ship layout is armed from this cell); got none");
+
+  for (const auto& row : level.terrainGrid) {
+    for (const TerrainData& cell : row) {
+      const TerrainData* chosen = ChosenCell(level, cell.ColumnIndex);
+      std::string why;  // why nothing is placed from this cell
+      if (shipLayout)
+        why = "a ship layout places nothing but its ship";
+      else if (chosen->PlatformType == PlatformType::None)
+        why = "column " + std::to_string(cell.ColumnIndex) + " is a gap";
+      else if (chosen != &cell)
+        why = "column " + std::to_string(cell.ColumnIndex) + " is built from " + CellPath(*chosen);
+      if (!why.empty()) {
+        if (cell.VehicleType != GroundVehicleType::None)
+          return c.Fail(CellPath(cell) + ".VehicleType",
+                        "expected None (" + why + "); got \"" + ToString(cell.VehicleType) + "\"");
+        if (cell.TroopCount != 0)
+          return c.Fail(CellPath(cell) + ".TroopCount",
+                        "expected 0 (" + why + "); got " + std::to_string(cell.TroopCount));
+        if (cell.Plane) return c.Fail(CellPath(cell) + ".Plane", "expected false (" + why + "); got true");
+      }
+      if (&cell == armed) continue;
+      for (size_t i = 0; i < cell.ShipLauncherTypes.size(); ++i) {
+        if (cell.ShipLauncherTypes[i].Type == ShipLauncherType::None) continue;
+        const std::string where = armed != nullptr ? "the ship is armed from " + CellPath(*armed)
+                                                   : "only a ship layout arms a ship, from its first column";
+        return c.Fail(Index(CellPath(cell) + ".ShipLauncherTypes", i) + ".Type",
+                      "expected None (" + where + "); got \"" + ToString(cell.ShipLauncherTypes[i].Type) + "\"");
+      }
+    }
   }
   return true;
 }
 
 // ---- Plane and weapon records ----
 
-bool ReadItem(Checker& c, const Json& v, const std::string& path, int expectedId, ItemData& item) {
-  return c.Required(v, path, "id", "an integer",
-                    [&](const Json& f, const std::string& p) {
-                      if (!c.Int(f, p, item.id)) return false;
-                      if (item.id != expectedId)
-                        return c.Fail(p, "expected " + std::to_string(expectedId) +
-                                             " (ids run 1, 2, 3… in table order); got " + std::to_string(item.id));
-                      return true;
-                    }) &&
-         c.Required(v, path, "displayName", "a non-empty string",
-                    [&](const Json& f, const std::string& p) { return c.Text(f, p, item.displayName); }) &&
-         c.Required(v, path, "unlockCost", "an integer of at least 0",
-                    [&](const Json& f, const std::string& p) { return c.Int(f, p, item.unlockCost, 0); });
+bool ReadItem(ObjectReader& o, int expectedId, ItemData& item) {
+  if (!o.Int("id", Need::Required, item.id)) return false;
+  if (item.id != expectedId)
+    return o.Fail("id", "expected " + std::to_string(expectedId) + " (ids run 1, 2, 3… in table order); got " +
+                            std::to_string(item.id));
+  return o.Text("displayName", Need::Required, item.displayName) &&
+         o.Int("unlockCost", Need::Required, item.unlockCost, 0);
 }
 
-bool ReadArmoryUpgrade(Checker& c, const Json& v, const std::string& path, ArmoryData::ArmoryUpgradeProperties& u) {
-  return c.Fields(v, path, {"NextUpgradeCost", "FireDamageValue", "FireRateValue"}, "an upgrade level object") &&
-         c.Required(v, path, "NextUpgradeCost", "an integer of at least 0",
-                    [&](const Json& f, const std::string& p) { return c.Int(f, p, u.NextUpgradeCost, 0); }) &&
-         c.Required(v, path, "FireDamageValue", "a number greater than 0",
-                    [&](const Json& f, const std::string& p) { return c.Float(f, p, u.FireDamageValue, true); }) &&
-         c.Required(v, path, "FireRateValue", "a number greater than 0",
-                    [&](const Json& f, const std::string& p) { return c.Float(f, p, u.FireRateValue, true); });
+bool ReadArmoryUpgrades(ObjectReader& o, ArmoryData& armory) {
+  return o.List("upgradeDatas", Need::Required, "upgrade levels", armory.upgradeDatas,
+                [](ObjectReader& e, ArmoryData::ArmoryUpgradeProperties& u) {
+                  return e.Known({"NextUpgradeCost", "FireDamageValue", "FireRateValue"}, "an upgrade level object") &&
+                         e.Int("NextUpgradeCost", Need::Required, u.NextUpgradeCost, 0) &&
+                         e.Float("FireDamageValue", Need::Required, u.FireDamageValue, true) &&
+                         e.Float("FireRateValue", Need::Required, u.FireRateValue, true);
+                });
 }
 
-bool ReadArmory(Checker& c, const Json& v, const std::string& path, ArmoryData& a) {
-  return c.Required(v, path, "upgradeDatas", "a non-empty array of upgrade levels",
-                    [&](const Json& f, const std::string& p) {
-                      return c.List(f, p, "upgrade levels", a.upgradeDatas,
-                                    [&](const Json& e, const std::string& ep, ArmoryData::ArmoryUpgradeProperties& u) {
-                                      return ReadArmoryUpgrade(c, e, ep, u);
-                                    });
-                    });
-}
-
-bool ReadPlaneUpgrades(Checker& c, const Json& v, const std::string& path, const char* key,
-                       std::vector<PlaneData::PlaneUpgradeProperties>& out) {
-  return c.Required(v, path, key, "a non-empty array of upgrade levels", [&](const Json& f, const std::string& p) {
-    return c.List(f, p, "upgrade levels", out,
-                  [&](const Json& e, const std::string& ep, PlaneData::PlaneUpgradeProperties& u) {
-                    return c.Fields(e, ep, {"UpgradeValue", "NextUpgradeCost"}, "an upgrade level object") &&
-                           c.Required(e, ep, "UpgradeValue", "a number greater than 0",
-                                      [&](const Json& g, const std::string& gp) {
-                                        return c.Float(g, gp, u.UpgradeValue, true);
-                                      }) &&
-                           c.Required(e, ep, "NextUpgradeCost", "an integer of at least 0",
-                                      [&](const Json& g, const std::string& gp) {
-                                        return c.Int(g, gp, u.NextUpgradeCost, 0);
-                                      });
-                  });
+bool ReadPlaneUpgrades(ObjectReader& o, const char* key, std::vector<PlaneData::PlaneUpgradeProperties>& out) {
+  return o.List(key, Need::Required, "upgrade levels", out, [](ObjectReader& e, PlaneData::PlaneUpgradeProperties& u) {
+    return e.Known({"UpgradeValue", "NextUpgradeCost"}, "an upgrade level object") &&
+           e.Float("UpgradeValue", Need::Required, u.UpgradeValue, true) &&
+           e.Int("NextUpgradeCost", Need::Required, u.NextUpgradeCost, 0);
   });
 }
 
-bool ReadSlots(Checker& c, const Json& v, const std::string& path, std::vector<PlaneArmorySlotConfigData>& out) {
-  return c.Required(v, path, "slotConfigDatas", "a non-empty array of weapon slots", [&](const Json& f,
-                                                                                          const std::string& p) {
-    std::set<int> ids;
-    return c.List(f, p, "weapon slots", out,
-                  [&](const Json& e, const std::string& ep, PlaneArmorySlotConfigData& s) {
-                    return c.Fields(e, ep, {"id", "armoryAttachPositionToPlane", "armorySlotType"},
-                                    "a weapon slot object") &&
-                           c.Required(e, ep, "id", "an integer of at least 1",
-                                      [&](const Json& g, const std::string& gp) {
-                                        if (!c.Int(g, gp, s.id, 1)) return false;
-                                        if (!ids.insert(s.id).second)
-                                          return c.Fail(gp, "expected a slot id not used by another slot of this "
-                                                            "plane; got " + std::to_string(s.id));
-                                        return true;
-                                      }) &&
-                           c.Required(e, ep, "armoryAttachPositionToPlane", "an array of 3 numbers [x, y, z]",
-                                      [&](const Json& g, const std::string& gp) {
-                                        return c.Vec3(g, gp, s.armoryAttachPositionToPlane);
-                                      }) &&
-                           c.Required(e, ep, "armorySlotType", "one of " + NameList<ArmorySlotType>(),
-                                      [&](const Json& g, const std::string& gp) {
-                                        return c.Enum(g, gp, s.armorySlotType);
-                                      });
-                  });
-  });
+bool ReadSlots(ObjectReader& o, std::vector<PlaneArmorySlotConfigData>& out) {
+  std::set<int> ids;
+  return o.List("slotConfigDatas", Need::Required, "weapon slots", out,
+                [&](ObjectReader& e, PlaneArmorySlotConfigData& slot) {
+                  if (!e.Known({"id", "armoryAttachPositionToPlane", "armorySlotType"}, "a weapon slot object") ||
+                      !e.Int("id", Need::Required, slot.id, 1))
+                    return false;
+                  if (!ids.insert(slot.id).second)
+                    return e.Fail("id", "expected a slot id not used by another slot of this plane; got " +
+                                            std::to_string(slot.id));
+                  return e.Vec3("armoryAttachPositionToPlane", Need::Required, slot.armoryAttachPositionToPlane) &&
+                         e.Enum("armorySlotType", Need::Required, slot.armorySlotType);
+                });
 }
 
-bool ReadPlane(Checker& c, const Json& v, const std::string& path, int expectedId, PlaneData& plane) {
-  return c.Fields(v, path,
-                  {"id", "displayName", "unlockCost", "unlockLevel", "speedUpgradeDatas", "pitchUpgradeDatas",
-                   "healthUpgradeDatas", "slotConfigDatas"},
-                  "a plane record object") &&
-         ReadItem(c, v, path, expectedId, plane) &&
-         c.Required(v, path, "unlockLevel", "an integer of at least 0",
-                    [&](const Json& f, const std::string& p) { return c.Int(f, p, plane.unlockLevel, 0); }) &&
-         ReadPlaneUpgrades(c, v, path, "speedUpgradeDatas", plane.speedUpgradeDatas) &&
-         ReadPlaneUpgrades(c, v, path, "pitchUpgradeDatas", plane.pitchUpgradeDatas) &&
-         ReadPlaneUpgrades(c, v, path, "healthUpgradeDatas", plane.healthUpgradeDatas) &&
-         ReadSlots(c, v, path, plane.slotConfigDatas);
+bool ReadPlane(ObjectReader& o, int expectedId, PlaneData& plane) {
+  return o.Known({"id", "displayName", "unlockCost", "unlockLevel", "speedUpgradeDatas", "pitchUpgradeDatas",
+                  "healthUpgradeDatas", "slotConfigDatas"},
+                 "a plane record object") &&
+         ReadItem(o, expectedId, plane) && o.Int("unlockLevel", Need::Required, plane.unlockLevel, 0) &&
+         ReadPlaneUpgrades(o, "speedUpgradeDatas", plane.speedUpgradeDatas) &&
+         ReadPlaneUpgrades(o, "pitchUpgradeDatas", plane.pitchUpgradeDatas) &&
+         ReadPlaneUpgrades(o, "healthUpgradeDatas", plane.healthUpgradeDatas) && ReadSlots(o, plane.slotConfigDatas);
 }
 
-bool ReadGun(Checker& c, const Json& v, const std::string& path, int expectedId, GunData& gun) {
-  return c.Fields(v, path, {"id", "displayName", "unlockCost", "upgradeDatas"}, "a gun record object") &&
-         ReadItem(c, v, path, expectedId, gun) && ReadArmory(c, v, path, gun);
+bool ReadGun(ObjectReader& o, int expectedId, GunData& gun) {
+  return o.Known({"id", "displayName", "unlockCost", "upgradeDatas"}, "a gun record object") &&
+         ReadItem(o, expectedId, gun) && ReadArmoryUpgrades(o, gun);
 }
 
-bool ReadBomb(Checker& c, const Json& v, const std::string& path, int expectedId, BombData& bomb) {
-  return c.Fields(v, path, {"id", "displayName", "unlockCost", "upgradeDatas", "bombType"}, "a bomb record object") &&
-         ReadItem(c, v, path, expectedId, bomb) && ReadArmory(c, v, path, bomb) &&
-         c.Required(v, path, "bombType", "one of " + NameList<BombType>(),
-                    [&](const Json& f, const std::string& p) { return c.Enum(f, p, bomb.bombType); });
+bool ReadBomb(ObjectReader& o, int expectedId, BombData& bomb) {
+  return o.Known({"id", "displayName", "unlockCost", "upgradeDatas", "bombType"}, "a bomb record object") &&
+         ReadItem(o, expectedId, bomb) && ReadArmoryUpgrades(o, bomb) &&
+         o.Enum("bombType", Need::Required, bomb.bombType);
 }
 
+// A non-empty array of records with ids 1, 2, 3… in order.
 template <class T, class Read>
 bool ParseTable(std::string_view text, const std::string& fileName, const char* records, std::vector<T>& out,
                 std::string& error, Read&& read) {
   Json root;
   if (!ParseDocument(text, fileName, root, error)) return false;
   Checker c(fileName, error);
-  if (!root.is_array() || root.empty())
-    return c.Fail("", std::string("expected a non-empty array of ") + records + "; got " + Describe(root));
+  if (!root.is_array() || root.empty()) return c.Expected("", std::string("a non-empty array of ") + records, root);
   std::vector<T> table;
   for (size_t i = 0; i < root.size(); ++i) {
+    ObjectReader o(c, root[i], Index("", i));
     T record{};
-    if (!read(c, root[i], Index("", i), static_cast<int>(i) + 1, record)) return false;
+    if (!read(o, static_cast<int>(i) + 1, record)) return false;
     table.push_back(std::move(record));
   }
   out = std::move(table);
@@ -612,19 +631,16 @@ bool ParseLevelData(std::string_view text, const std::string& fileName, bool shi
   Json root;
   if (!ParseDocument(text, fileName, root, error)) return false;
   Checker c(fileName, error);
-  if (!c.Fields(root, "", {"rows", "columns", "terrainGrid"}, "an object with rows, columns and terrainGrid"))
-    return false;
+  ObjectReader o(c, root, "");
   LevelData level;
-  const bool sized =
-      c.Optional(root, "", "rows",
-                 [&](const Json& f, const std::string& p) { return c.Int(f, p, level.rows, 1, kMaxRows); }) &&
-      c.Optional(root, "", "columns",
-                 [&](const Json& f, const std::string& p) { return c.Int(f, p, level.columns, 1, kMaxColumns); });
-  if (!sized) return false;
+  if (!o.Known({"rows", "columns", "terrainGrid"}, "an object with rows, columns and terrainGrid") ||
+      !o.Int("rows", Need::Optional, level.rows, 1, kMaxRows) ||
+      !o.Int("columns", Need::Optional, level.columns, 1, kMaxColumns))
+    return false;
   std::vector<std::vector<bool>> launchersWritten(static_cast<size_t>(level.rows),
                                                   std::vector<bool>(static_cast<size_t>(level.columns)));
-  if (!c.Optional(root, "", "terrainGrid",
-                  [&](const Json& f, const std::string&) { return ReadGrid(c, f, level, launchersWritten); }))
+  if (!o.With("terrainGrid", Need::Optional, "",
+              [&](const Json& f, const std::string&) { return ReadGrid(c, f, level, launchersWritten); }))
     return false;
   level.InitializeGrid();  // as when an asset loads: a grid left out is built fresh
   if (!CheckLayout(c, level, shipLayout, launchersWritten)) return false;
@@ -637,8 +653,7 @@ bool ParsePlaneTable(std::string_view text, const std::string& fileName, std::ve
   return ParseTable(text, fileName, "plane records", out, error, ReadPlane);
 }
 
-bool ParseGunTable(std::string_view text, const std::string& fileName, std::vector<GunData>& out,
-                   std::string& error) {
+bool ParseGunTable(std::string_view text, const std::string& fileName, std::vector<GunData>& out, std::string& error) {
   return ParseTable(text, fileName, "gun records", out, error, ReadGun);
 }
 
@@ -671,9 +686,11 @@ bool LoadAuthoredData(const std::filesystem::path& assetsDir, AuthoredData& out,
   // The first campaign level fits bomb 1 into slot 1 of plane 1.
   const PlaneArmorySlotConfigData* first = data.planes[0].GetSlotConfigDataBySlotId(1);
   if (first == nullptr || !SlotTakes(first->armorySlotType, ArmoryType::Bomb)) {
-    error = planes.generic_string() + ": [0].slotConfigDatas: expected a slot with id 1 of type Bomb or Common "
+    error = planes.generic_string() +
+            ": [0].slotConfigDatas: expected a slot with id 1 of type Bomb or Common "
             "(the first level fits bomb 1 there); got " +
-            (first == nullptr ? std::string("no slot 1") : std::string("slot 1 of type ") + ToString(first->armorySlotType));
+            (first == nullptr ? std::string("no slot 1")
+                              : std::string("slot 1 of type ") + ToString(first->armorySlotType));
     return false;
   }
   out = std::move(data);

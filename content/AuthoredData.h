@@ -28,16 +28,16 @@ struct AuthoredData {
 // False with one line in `error` on the first problem; `out` is only written on success.
 bool LoadAuthoredData(const std::filesystem::path& assetsDir, AuthoredData& out, std::string& error);
 
-// One file's text each; `fileName` starts every error line. A ship layout must list the five
-// launchers of its ship in the cell its first column is built from.
+// One file's text each; `fileName` starts every error line. Enemies (vehicle, troops, plane) may
+// only stand on the platform a column is built from, and never on a ship layout. A ship layout
+// lists the five launchers of its ship in the cell its first column is built from; no other cell
+// holds a launcher.
 bool ParseLevelData(std::string_view text, const std::string& fileName, bool shipLayout, LevelData& out,
                     std::string& error);
 bool ParsePlaneTable(std::string_view text, const std::string& fileName, std::vector<PlaneData>& out,
                      std::string& error);
-bool ParseGunTable(std::string_view text, const std::string& fileName, std::vector<GunData>& out,
-                   std::string& error);
-bool ParseBombTable(std::string_view text, const std::string& fileName, std::vector<BombData>& out,
-                    std::string& error);
+bool ParseGunTable(std::string_view text, const std::string& fileName, std::vector<GunData>& out, std::string& error);
+bool ParseBombTable(std::string_view text, const std::string& fileName, std::vector<BombData>& out, std::string& error);
 
 // Layout index of a ship level (levels 10, 20, 30…).
 inline bool IsShipLayoutIndex(std::size_t index) { return (index + 1) % 10 == 0; }

@@ -9,8 +9,7 @@ ArmoryItemData ArmoryItemData::FromStorage(const BasicArmoryProperties& properti
   return ArmoryItemData(properties, planeId, level, slotId);
 }
 
-ArmoryItemData ArmoryItemData::CreateNew(const BasicArmoryProperties& properties, int planeId, int level,
-                                         int slotId) {
+ArmoryItemData ArmoryItemData::CreateNew(const BasicArmoryProperties& properties, int planeId, int level, int slotId) {
   ArmoryItemData item(properties, planeId, level, slotId);
   ArmoryDataHandler::SetAssignedPlaneId(properties, planeId);
   ArmoryDataHandler::SetArmoryUpgradeLevel(properties, level);

@@ -18,7 +18,8 @@ struct PlaneData : ItemData {
     int NextUpgradeCost = 0;   // coins from this level to the next
   };
 
-  int unlockLevel = 0;  // purchasable once the campaign level is greater than this
+  // Purchasable once the campaign level is greater than this.
+  int unlockLevel = 0;
   std::vector<PlaneUpgradeProperties> speedUpgradeDatas;   // units per second; entry k - 1 is level k
   std::vector<PlaneUpgradeProperties> pitchUpgradeDatas;   // turn rate, degrees per second
   std::vector<PlaneUpgradeProperties> healthUpgradeDatas;  // maximum health

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <string>
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "content/AuthoredData.h"
 
@@ -35,7 +34,7 @@ TEST(ParseLevelData, ReadsCellsInBothFormsAndRenumbersThem) {
     "terrainGrid": [
       ["None", {"PlatformType": "Platform", "VehicleType": "Bunker", "TroopCount": 2, "Plane": true,
                 "DodgeCount": 1, "RowIndex": 0, "ColumnIndex": 1}, "None"],
-      ["Platform", "Underground", {}]
+      ["Platform", "Underground", {"ShipLauncherTypes": [{"Type": "None"}, {}, {}, {}, {}]}]
     ]})";
   LevelData level;
   std::string error;
@@ -92,8 +91,7 @@ TEST(ParseLevelData, BrokenLayoutsNameFileFieldAndExpectation) {
     bool ship;
     std::string error;
   } cases[] = {
-      {"misspelt vehicle", R"({"rows": 1, "columns": 2, "terrainGrid": [["Platform", {"VehicleType": "Tnk"}]]})",
-       false,
+      {"misspelt vehicle", R"({"rows": 1, "columns": 2, "terrainGrid": [["Platform", {"VehicleType": "Tnk"}]]})", false,
        f + "terrainGrid[0][1].VehicleType: expected one of " + kVehicles + ", BossShip, Bunker, Tower; got \"Tnk\""},
       {"vehicle by number", R"({"rows": 1, "columns": 1, "terrainGrid": [[{"VehicleType": 1}]]})", false,
        f + "terrainGrid[0][0].VehicleType: expected one of " + kVehicles + ", BossShip, Bunker, Tower; got 1"},
@@ -130,8 +128,8 @@ TEST(ParseLevelData, BrokenLayoutsNameFileFieldAndExpectation) {
        f + "terrainGrid[0][0].TroopCount: expected an integer of at least 0; got 1.5"},
       {"plane as number", R"({"rows": 1, "columns": 1, "terrainGrid": [[{"Plane": 1}]]})", false,
        f + "terrainGrid[0][0].Plane: expected true or false; got 1"},
-      {"four launchers",
-       R"({"rows": 1, "columns": 1, "terrainGrid": [[{"ShipLauncherTypes": [{}, {}, {}, {}]}]]})", false,
+      {"four launchers", R"({"rows": 1, "columns": 1, "terrainGrid": [[{"ShipLauncherTypes": [{}, {}, {}, {}]}]]})",
+       false,
        f + "terrainGrid[0][0].ShipLauncherTypes: expected an array of 5 launcher entries; got an array of 4 entries"},
       {"misspelt launcher",
        R"({"rows": 1, "columns": 1, "terrainGrid": [[{"ShipLauncherTypes": [
@@ -161,6 +159,29 @@ TEST(ParseLevelData, BrokenLayoutsNameFileFieldAndExpectation) {
       {"unarmed ship", R"({"rows": 2, "columns": 1, "terrainGrid": [["None"], ["Platform"]]})", true,
        f + "terrainGrid[1][0].ShipLauncherTypes: expected five launcher entries (the ship of a ship layout is armed "
            "from this cell); got none"},
+      {"vehicle under the ground",
+       R"({"rows": 2, "columns": 1, "terrainGrid": [["Platform"], [{"PlatformType": "Underground",
+           "VehicleType": "Bunker"}]]})",
+       false,
+       f + "terrainGrid[1][0].VehicleType: expected None (column 0 is built from terrainGrid[0][0]); got \"Bunker\""},
+      {"troops in a gap", R"({"rows": 1, "columns": 2, "terrainGrid": [["Platform", {"TroopCount": 3}]]})", false,
+       f + "terrainGrid[0][1].TroopCount: expected 0 (column 1 is a gap); got 3"},
+      {"plane over a ship level",
+       R"({"rows": 1, "columns": 2, "terrainGrid": [[{"ShipLauncherTypes": [{"Type": "Gunner"}, {}, {}, {}, {}]},
+           {"PlatformType": "Platform", "Plane": true}]]})",
+       true, f + "terrainGrid[0][1].Plane: expected false (a ship layout places nothing but its ship); got true"},
+      {"launcher on a terrain level",
+       R"({"rows": 1, "columns": 1, "terrainGrid": [[{"PlatformType": "Platform",
+           "ShipLauncherTypes": [{}, {"Type": "Gunner"}, {}, {}, {}]}]]})",
+       false,
+       f + "terrainGrid[0][0].ShipLauncherTypes[1].Type: expected None (only a ship layout arms a ship, from its "
+           "first column); got \"Gunner\""},
+      {"second armed cell on a ship level",
+       R"({"rows": 1, "columns": 2, "terrainGrid": [[{"ShipLauncherTypes": [{"Type": "Gunner"}, {}, {}, {}, {}]},
+           {"ShipLauncherTypes": [{"Type": "MissileLauncher"}, {}, {}, {}, {}]}]]})",
+       true,
+       f + "terrainGrid[0][1].ShipLauncherTypes[0].Type: expected None (the ship is armed from terrainGrid[0][0]); "
+           "got \"MissileLauncher\""},
       {"ship armed from a cell the ship never reads",
        R"({"rows": 2, "columns": 1, "terrainGrid": [["Platform"], [{"PlatformType": "Underground",
            "ShipLauncherTypes": [{"Type": "Gunner"}, {}, {}, {}, {}]}]]})",
@@ -177,11 +198,12 @@ TEST(ParseLevelData, BrokenLayoutsNameFileFieldAndExpectation) {
 namespace {
 
 Json Gun(int id) {
-  return Json{{"id", id},
-              {"displayName", "Gun " + std::to_string(id)},
-              {"unlockCost", 10},
-              {"upgradeDatas", Json::array({Json{{"NextUpgradeCost", 50}, {"FireDamageValue", 5}, {"FireRateValue", 4}},
-                                            Json{{"NextUpgradeCost", 0}, {"FireDamageValue", 6.5}, {"FireRateValue", 4.5}}})}};
+  return Json{
+      {"id", id},
+      {"displayName", "Gun " + std::to_string(id)},
+      {"unlockCost", 10},
+      {"upgradeDatas", Json::array({Json{{"NextUpgradeCost", 50}, {"FireDamageValue", 5}, {"FireRateValue", 4}},
+                                    Json{{"NextUpgradeCost", 0}, {"FireDamageValue", 6.5}, {"FireRateValue", 4.5}}})}};
 }
 Json Bomb(int id) {
   Json bomb = Gun(id);
@@ -193,16 +215,17 @@ Json Plane(int id) {
     return Json::array({Json{{"UpgradeValue", base}, {"NextUpgradeCost", 100}},
                         Json{{"UpgradeValue", base + 1}, {"NextUpgradeCost", 0}}});
   };
-  return Json{{"id", id},
-              {"displayName", "Plane " + std::to_string(id)},
-              {"unlockCost", 0},
-              {"unlockLevel", 0},
-              {"speedUpgradeDatas", upgrades(16)},
-              {"pitchUpgradeDatas", upgrades(100)},
-              {"healthUpgradeDatas", upgrades(100)},
-              {"slotConfigDatas",
-               Json::array({Json{{"id", 1}, {"armoryAttachPositionToPlane", {0, -0.5, 0}}, {"armorySlotType", "Bomb"}},
-                            Json{{"id", 2}, {"armoryAttachPositionToPlane", {1.5, -0.2, 0.3}}, {"armorySlotType", "Gun"}}})}};
+  return Json{
+      {"id", id},
+      {"displayName", "Plane " + std::to_string(id)},
+      {"unlockCost", 0},
+      {"unlockLevel", 0},
+      {"speedUpgradeDatas", upgrades(16)},
+      {"pitchUpgradeDatas", upgrades(100)},
+      {"healthUpgradeDatas", upgrades(100)},
+      {"slotConfigDatas",
+       Json::array({Json{{"id", 1}, {"armoryAttachPositionToPlane", {0, -0.5, 0}}, {"armorySlotType", "Bomb"}},
+                    Json{{"id", 2}, {"armoryAttachPositionToPlane", {1.5, -0.2, 0.3}}, {"armorySlotType", "Gun"}}})}};
 }
 
 // A valid table with one change: `pointer` replaced by `value`, or removed when value is discarded.
@@ -248,7 +271,8 @@ TEST(ParseTables, BrokenRecordsNameFileFieldAndExpectation) {
     std::string text;
     std::string error;
   } cases[] = {
-      {"id gap", Guns, Changed(guns, "/1/id", 3), "guns.json: [1].id: expected 2 (ids run 1, 2, 3… in table order); got 3"},
+      {"id gap", Guns, Changed(guns, "/1/id", 3),
+       "guns.json: [1].id: expected 2 (ids run 1, 2, 3… in table order); got 3"},
       {"ids from zero", Bombs, Changed(bombs, "/0/id", 0),
        "bombs.json: [0].id: expected 1 (ids run 1, 2, 3… in table order); got 0"},
       {"missing cost", Guns, Changed(guns, "/0/unlockCost", kRemove),
@@ -325,9 +349,8 @@ namespace {
 class LoadAuthoredDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("propwash_content_" + std::to_string(::getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() / ("propwash_content_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir / "levels");
     for (int n = 1; n <= 10; ++n) WriteLevel(n, n == 10 ? kShip : kTerrain);
@@ -383,7 +406,8 @@ TEST_F(LoadAuthoredDataTest, EachProblemGivesOneLine) {
        At("planes.json") + ": missing file; expected a JSON array of plane records"},
       {"missing gun table", [&] { fs::remove(dir / "guns.json"); },
        At("guns.json") + ": missing file; expected a JSON array of gun records"},
-      {"table is a folder", [&] {
+      {"table is a folder",
+       [&] {
          fs::remove(dir / "bombs.json");
          fs::create_directory(dir / "bombs.json");
        },

@@ -55,7 +55,8 @@ TEST(LevelData, FirstInitializeBuildsTheDefaultGrid) {
   ASSERT_EQ(level.terrainGrid.size(), 5u);
   for (int r = 0; r < 5; ++r) {
     ASSERT_EQ(level.terrainGrid[static_cast<size_t>(r)].size(), 10u);
-    for (int c = 0; c < 10; ++c) EXPECT_EQ(level.terrainGrid[static_cast<size_t>(r)][static_cast<size_t>(c)], Fresh(r, c));
+    for (int c = 0; c < 10; ++c)
+      EXPECT_EQ(level.terrainGrid[static_cast<size_t>(r)][static_cast<size_t>(c)], Fresh(r, c));
   }
 }
 

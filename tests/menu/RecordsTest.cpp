@@ -51,9 +51,10 @@ TEST(PlaneData, UpgradeLookupReadsTheListOfItsType) {
     int level;
     float value;  // 0: nothing
   } cases[] = {
-      {PlaneUpgradeType::Speed, 1, 16.f},  {PlaneUpgradeType::Speed, 2, 17.f},  {PlaneUpgradeType::Speed, 3, 0.f},
-      {PlaneUpgradeType::Pitch, 3, 100.f}, {PlaneUpgradeType::Pitch, 4, 0.f},   {PlaneUpgradeType::Health, 1, 100.f},
-      {PlaneUpgradeType::Health, 0, 0.f},  {static_cast<PlaneUpgradeType>(3), 1, 0.f},
+      {PlaneUpgradeType::Speed, 1, 16.f}, {PlaneUpgradeType::Speed, 2, 17.f},
+      {PlaneUpgradeType::Speed, 3, 0.f},  {PlaneUpgradeType::Pitch, 3, 100.f},
+      {PlaneUpgradeType::Pitch, 4, 0.f},  {PlaneUpgradeType::Health, 1, 100.f},
+      {PlaneUpgradeType::Health, 0, 0.f}, {static_cast<PlaneUpgradeType>(3), 1, 0.f},
   };
   for (const auto& k : cases) {
     const auto* entry = plane.GetUpgradeDataByLevel(k.type, k.level);
@@ -116,9 +117,9 @@ TEST(ArmoryEnums, NamesMatchTheirFixedValues) {
     return TryParse(n, t) ? Case{n, static_cast<int>(t), ToString(t)} : Case{n, -1, ""};
   };
   const std::pair<Case, int> cases[] = {
-      {slot("Common"), 0}, {slot("Gun"), 1},     {slot("Bomb"), 2},    {ui("Equip"), 0},     {ui("Unequip"), 1},
-      {bomb("Normal"), 0}, {bomb("Mine"), 1},    {bomb("Cluster"), 2}, {gun("Normal"), 0},   {gun("Cannon"), 1},
-      {bomb("Heavy"), -1}, {slot("common"), -1},
+      {slot("Common"), 0}, {slot("Gun"), 1},    {slot("Bomb"), 2},   {ui("Equip"), 0},
+      {ui("Unequip"), 1},  {bomb("Normal"), 0}, {bomb("Mine"), 1},   {bomb("Cluster"), 2},
+      {gun("Normal"), 0},  {gun("Cannon"), 1},  {bomb("Heavy"), -1}, {slot("common"), -1},
   };
   for (const auto& [k, want] : cases) {
     EXPECT_EQ(k.value, want) << k.name;
