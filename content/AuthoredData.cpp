@@ -1,0 +1,698 @@
+#include "content/AuthoredData.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <set>
+#include <sstream>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// File order is kept so that the first problem reported is the first one in the file.
+using Json = nlohmann::ordered_json;
+
+constexpr int kIntMin = std::numeric_limits<int32_t>::min();
+constexpr int kIntMax = std::numeric_limits<int32_t>::max();
+// Far beyond any layout, but small enough that a typo cannot ask for an absurd grid.
+constexpr int kMaxRows = 50;
+constexpr int kMaxColumns = 200;
+constexpr size_t kMinLayouts = 10;
+// Rewards hand out guns 1 and 2; the first level fits bomb 1 into slot 1 of plane 1.
+constexpr size_t kMinGuns = 2;
+
+std::string Join(const std::string& path, std::string_view key) {
+  return path.empty() ? std::string(key) : path + "." + std::string(key);
+}
+std::string Index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
+
+std::string OneLine(std::string s) {
+  for (char& ch : s) {
+    if (ch == '\n' || ch == '\r') ch = ' ';
+  }
+  return s;
+}
+
+// Builds the document from parser events so that duplicate keys and syntax errors become messages
+// instead of exceptions or a silently kept last value.
+class DomBuilder : public nlohmann::json_sax<Json> {
+ public:
+  Json root;
+  std::string error;
+
+  bool null() override { return Put(Json(nullptr)); }
+  bool boolean(bool v) override { return Put(Json(v)); }
+  bool number_integer(number_integer_t v) override { return Put(Json(v)); }
+  bool number_unsigned(number_unsigned_t v) override { return Put(Json(v)); }
+  bool number_float(number_float_t v, const string_t&) override { return Put(Json(v)); }
+  bool string(string_t& v) override { return Put(Json(v)); }
+  bool binary(binary_t&) override {
+    error = "binary values are not JSON";
+    return false;
+  }
+  bool start_object(std::size_t) override { return Open(Json::object()); }
+  bool key(string_t& k) override {
+    Frame& top = stack_.back();
+    if (top.value->contains(k)) {
+      error = Join(CurrentPath(), k) + ": duplicate field; expected each field once";
+      return false;
+    }
+    top.key = k;
+    return true;
+  }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open(Json::array()); }
+  bool end_array() override { return Close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+    // Drop the library's "[json.exception.parse_error.101] " tag; keep "parse error at line …".
+    std::string what = ex.what();
+    const auto tagEnd = what.find("] ");
+    error = "not valid JSON: " + (tagEnd == std::string::npos ? what : what.substr(tagEnd + 2));
+    return false;
+  }
+
+ private:
+  struct Frame {
+    Json* value;
+    std::string key;  // the key awaiting its value, for objects
+  };
+
+  Json* Put(Json v) {
+    if (stack_.empty()) {
+      root = std::move(v);
+      return &root;
+    }
+    Frame& top = stack_.back();
+    if (top.value->is_array()) {
+      top.value->push_back(std::move(v));
+      return &top.value->back();
+    }
+    return &((*top.value)[top.key] = std::move(v));
+  }
+  bool Open(Json container) {
+    Json* p = Put(std::move(container));
+    stack_.push_back({p, {}});
+    return true;
+  }
+  bool Close() {
+    stack_.pop_back();
+    return true;
+  }
+  std::string CurrentPath() const {
+    std::string path;
+    for (size_t i = 1; i < stack_.size(); ++i) {
+      const Frame& parent = stack_[i - 1];
+      path = parent.value->is_array() ? Index(path, parent.value->size() - 1) : Join(path, parent.key);
+    }
+    return path;
+  }
+
+  std::vector<Frame> stack_;
+};
+
+// What a value is, for the "got …" half of a message.
+std::string Describe(const Json& v) {
+  if (v.is_object()) return v.empty() ? "an empty object" : "an object";
+  if (v.is_array()) {
+    if (v.empty()) return "an empty array";
+    return "an array of " + std::to_string(v.size()) + (v.size() == 1 ? " entry" : " entries");
+  }
+  std::string s = v.dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (s.size() > 60) s = s.substr(0, 57) + "...";
+  return s;
+}
+
+// "None, Platform, Underground"; `skip` leaves one value out.
+template <class E>
+std::string NameList(const E* skip = nullptr) {
+  std::string list;
+  const auto names = EnumNames(E{});
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (skip != nullptr && static_cast<E>(i) == *skip) continue;
+    if (!list.empty()) list += ", ";
+    list += names[i];
+  }
+  return list;
+}
+
+std::string IntExpectation(int min, int max) {
+  if (min != kIntMin && max != kIntMax) return "an integer from " + std::to_string(min) + " to " + std::to_string(max);
+  if (min != kIntMin) return "an integer of at least " + std::to_string(min);
+  return "an integer";
+}
+std::string FloatExpectation(bool positive) { return positive ? "a number greater than 0" : "a number"; }
+
+// Reads typed values out of a document; the first mismatch becomes the error line.
+class Checker {
+ public:
+  Checker(const std::string& file, std::string& error) : file_(file), error_(error) {}
+
+  bool Fail(const std::string& path, const std::string& what) {
+    error_ = OneLine(file_ + ": " + (path.empty() ? "" : path + ": ") + what);
+    return false;
+  }
+  bool Expected(const std::string& path, const std::string& expected, const Json& got) {
+    return Fail(path, "expected " + expected + "; got " + Describe(got));
+  }
+
+  bool Int(const Json& v, const std::string& path, int& out, int min = kIntMin, int max = kIntMax) {
+    if (!v.is_number_integer()) return Expected(path, IntExpectation(min, max), v);
+    // Non-negative numbers arrive unsigned; past int32 they cannot be in range anyway.
+    if (v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(kIntMax))
+      return Expected(path, IntExpectation(min, max), v);
+    const int64_t n = v.get<int64_t>();
+    if (n < min || n > max) return Expected(path, IntExpectation(min, max), v);
+    out = static_cast<int>(n);
+    return true;
+  }
+
+  bool Float(const Json& v, const std::string& path, float& out, bool positive = false) {
+    if (!v.is_number()) return Expected(path, FloatExpectation(positive), v);
+    const float f = static_cast<float>(v.get<double>());
+    if (!std::isfinite(f) || (positive && !(f > 0.f))) return Expected(path, FloatExpectation(positive), v);
+    out = f;
+    return true;
+  }
+
+  bool Bool(const Json& v, const std::string& path, bool& out) {
+    if (!v.is_boolean()) return Expected(path, "true or false", v);
+    out = v.get<bool>();
+    return true;
+  }
+
+  bool Text(const Json& v, const std::string& path, std::string& out) {
+    if (!v.is_string() || v.get_ref<const std::string&>().empty()) return Expected(path, "a non-empty string", v);
+    out = v.get<std::string>();
+    return true;
+  }
+
+  template <class E>
+  bool Enum(const Json& v, const std::string& path, E& out) {
+    if (v.is_string() && TryParse(v.get_ref<const std::string&>(), out)) return true;
+    return Expected(path, "one of " + NameList<E>(), v);
+  }
+
+  bool Vec3(const Json& v, const std::string& path, engine::Vec3& out) {
+    const bool shape = v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number();
+    if (!shape) return Expected(path, "an array of 3 numbers [x, y, z]", v);
+    for (size_t i = 0; i < 3; ++i) {
+      if (!Float(v[i], Index(path, i), out[static_cast<int>(i)])) return false;
+    }
+    return true;
+  }
+
+ private:
+  const std::string& file_;
+  std::string& error_;
+};
+
+enum class Need { Required, Optional };
+
+// One JSON object of a record: refuses unknown fields, reads the known ones by name.
+// Every read returns false once the problem has been reported.
+class ObjectReader {
+ public:
+  ObjectReader(Checker& c, const Json& v, std::string path) : c_(c), v_(v), path_(std::move(path)) {}
+
+  std::string PathOf(const char* key) const { return Join(path_, key); }
+  bool Fail(const char* key, const std::string& what) { return c_.Fail(PathOf(key), what); }
+
+  // The value must be an object whose fields are all in `known`; `expected` names what it should be.
+  bool Known(std::initializer_list<const char*> known, const std::string& expected) {
+    if (!v_.is_object()) return c_.Expected(path_, expected, v_);
+    for (const auto& [key, value] : v_.items()) {
+      bool found = false;
+      for (const char* k : known) found = found || key == k;
+      if (found) continue;
+      std::string list;
+      for (const char* k : known) list += std::string(list.empty() ? "" : ", ") + k;
+      return c_.Fail(Join(path_, key), "unknown field; expected one of " + list);
+    }
+    return true;
+  }
+
+  // Runs read(value, path) on the field; an absent optional field keeps its default.
+  template <class Read>
+  bool With(const char* key, Need need, const std::string& expected, Read&& read) {
+    const auto it = v_.find(key);
+    if (it == v_.end()) {
+      return need == Need::Optional || c_.Fail(PathOf(key), "required field missing; expected " + expected);
+    }
+    return read(*it, PathOf(key));
+  }
+
+  bool Int(const char* key, Need need, int& out, int min = kIntMin, int max = kIntMax) {
+    return With(key, need, IntExpectation(min, max),
+                [&](const Json& f, const std::string& p) { return c_.Int(f, p, out, min, max); });
+  }
+  bool Float(const char* key, Need need, float& out, bool positive = false) {
+    return With(key, need, FloatExpectation(positive),
+                [&](const Json& f, const std::string& p) { return c_.Float(f, p, out, positive); });
+  }
+  bool Bool(const char* key, Need need, bool& out) {
+    return With(key, need, "true or false", [&](const Json& f, const std::string& p) { return c_.Bool(f, p, out); });
+  }
+  bool Text(const char* key, Need need, std::string& out) {
+    return With(key, need, "a non-empty string",
+                [&](const Json& f, const std::string& p) { return c_.Text(f, p, out); });
+  }
+  template <class E>
+  bool Enum(const char* key, Need need, E& out) {
+    return With(key, need, "one of " + NameList<E>(),
+                [&](const Json& f, const std::string& p) { return c_.Enum(f, p, out); });
+  }
+  bool Vec3(const char* key, Need need, engine::Vec3& out) {
+    return With(key, need, "an array of 3 numbers [x, y, z]",
+                [&](const Json& f, const std::string& p) { return c_.Vec3(f, p, out); });
+  }
+
+  // A non-empty array of objects, each read by read(ObjectReader&, T&).
+  template <class T, class Read>
+  bool List(const char* key, Need need, const std::string& entries, std::vector<T>& out, Read&& read) {
+    const std::string expected = "a non-empty array of " + entries;
+    return With(key, need, expected, [&](const Json& f, const std::string& p) {
+      if (!f.is_array() || f.empty()) return c_.Expected(p, expected, f);
+      std::vector<T> items;
+      for (size_t i = 0; i < f.size(); ++i) {
+        ObjectReader entry(c_, f[i], Index(p, i));
+        T item{};
+        if (!read(entry, item)) return false;
+        items.push_back(std::move(item));
+      }
+      out = std::move(items);
+      return true;
+    });
+  }
+
+ private:
+  Checker& c_;
+  const Json& v_;
+  std::string path_;
+};
+
+bool ParseDocument(std::string_view text, const std::string& file, Json& out, std::string& error) {
+  DomBuilder builder;
+  if (!Json::sax_parse(text.begin(), text.end(), &builder)) {
+    error = OneLine(file + ": " + builder.error);
+    return false;
+  }
+  out = std::move(builder.root);
+  return true;
+}
+
+// ---- Levels ----
+
+std::string CellPath(const TerrainData& cell) {
+  return Index(Index("terrainGrid", static_cast<size_t>(cell.RowIndex)), static_cast<size_t>(cell.ColumnIndex));
+}
+
+bool ReadLaunchers(Checker& c, const Json& v, const std::string& path, TerrainData& cell) {
+  const size_t slots = cell.ShipLauncherTypes.size();
+  if (!v.is_array() || v.size() != slots)
+    return c.Expected(path, "an array of " + std::to_string(slots) + " launcher entries", v);
+  for (size_t i = 0; i < slots; ++i) {
+    // {} is an empty slot, like a left-out Type.
+    ObjectReader entry(c, v[i], Index(path, i));
+    if (!entry.Known({"Type"}, "a launcher entry such as {\"Type\": \"Gunner\"}") ||
+        !entry.Enum("Type", Need::Optional, cell.ShipLauncherTypes[i].Type))
+      return false;
+  }
+  return true;
+}
+
+bool ReadCell(Checker& c, const Json& v, const std::string& path, int row, int column, TerrainData& cell,
+              bool& launchersWritten) {
+  // Shorthand: a cell holding nothing but its platform type.
+  if (v.is_string() && TryParse(v.get_ref<const std::string&>(), cell.PlatformType)) return true;
+  const std::string expected = "a cell object or one of " + NameList<PlatformType>();
+  if (!v.is_object()) return c.Expected(path, expected, v);
+
+  ObjectReader o(c, v, path);
+  if (!o.Known({"RowIndex", "ColumnIndex", "PlatformType", "VehicleType", "ShipLauncherTypes", "TroopCount", "Plane",
+                "DodgeCount"},
+               expected))
+    return false;
+  // The indices are rewritten from the position anyway; one that disagrees is a misplaced cell.
+  int rowIndex = row, columnIndex = column;
+  if (!o.Int("RowIndex", Need::Optional, rowIndex)) return false;
+  if (rowIndex != row)
+    return o.Fail("RowIndex", "expected " + std::to_string(row) + " (the cell's row); got " + std::to_string(rowIndex));
+  if (!o.Int("ColumnIndex", Need::Optional, columnIndex)) return false;
+  if (columnIndex != column)
+    return o.Fail("ColumnIndex",
+                  "expected " + std::to_string(column) + " (the cell's column); got " + std::to_string(columnIndex));
+
+  if (!o.Enum("PlatformType", Need::Optional, cell.PlatformType)) return false;
+  if (!o.Enum("VehicleType", Need::Optional, cell.VehicleType)) return false;
+  if (cell.VehicleType == GroundVehicleType::BossShip) {
+    constexpr GroundVehicleType kBossShip = GroundVehicleType::BossShip;
+    return o.Fail("VehicleType", "expected one of " + NameList(&kBossShip) +
+                                     " (a ship level places its ship by rule, never from a cell); got \"BossShip\"");
+  }
+  if (!o.With("ShipLauncherTypes", Need::Optional, "", [&](const Json& f, const std::string& p) {
+        launchersWritten = true;
+        return ReadLaunchers(c, f, p, cell);
+      }))
+    return false;
+  return o.Int("TroopCount", Need::Optional, cell.TroopCount, 0) && o.Bool("Plane", Need::Optional, cell.Plane) &&
+         o.Int("DodgeCount", Need::Optional, cell.DodgeCount, 0);
+}
+
+bool ReadGrid(Checker& c, const Json& v, LevelData& level, std::vector<std::vector<bool>>& launchersWritten) {
+  const std::string rows = std::to_string(level.rows);
+  const std::string columns = std::to_string(level.columns);
+  if (!v.is_array() || v.size() != static_cast<size_t>(level.rows))
+    return c.Expected("terrainGrid", "an array of " + rows + " rows (rows is " + rows + ")", v);
+  level.terrainGrid.assign(static_cast<size_t>(level.rows), {});
+  for (size_t r = 0; r < v.size(); ++r) {
+    const std::string rowPath = Index("terrainGrid", r);
+    const Json& row = v[r];
+    if (!row.is_array() || row.size() != static_cast<size_t>(level.columns))
+      return c.Expected(rowPath, "an array of " + columns + " cells (columns is " + columns + ")", row);
+    auto& cells = level.terrainGrid[r];
+    cells.resize(row.size());
+    for (size_t col = 0; col < row.size(); ++col) {
+      bool written = false;
+      if (!ReadCell(c, row[col], Index(rowPath, col), static_cast<int>(r), static_cast<int>(col), cells[col], written))
+        return false;
+      launchersWritten[r][col] = written;
+    }
+  }
+  return true;
+}
+
+// The limits the generator relies on, and nothing written where it never looks.
+bool CheckLayout(Checker& c, const LevelData& level, bool shipLayout,
+                 const std::vector<std::vector<bool>>& launchersWritten) {
+  for (int col = 0; col < level.columns; ++col) {
+    if (ChosenCell(level, col) != nullptr) continue;
+    const TerrainData& bottom = level.terrainGrid.back()[static_cast<size_t>(col)];
+    return c.Fail(CellPath(bottom) + ".PlatformType", "expected None: column " + std::to_string(col) +
+                                                          " has no Platform, so its bottom cell must be a gap; got \"" +
+                                                          ToString(bottom.PlatformType) + "\"");
+  }
+  const TerrainData* armed = shipLayout ? ChosenCell(level, 0) : nullptr;
+  if (armed != nullptr && !launchersWritten[static_cast<size_t>(armed->RowIndex)][0])
+    return c.Fail(CellPath(*armed) + ".ShipLauncherTypes",
+                  "expected five launcher entries (the ship of a ship layout is armed from this cell); got none");
+
+  for (const auto& row : level.terrainGrid) {
+    for (const TerrainData& cell : row) {
+      const TerrainData* chosen = ChosenCell(level, cell.ColumnIndex);
+      std::string why;  // why nothing is placed from this cell
+      if (shipLayout)
+        why = "a ship layout places nothing but its ship";
+      else if (chosen->PlatformType == PlatformType::None)
+        why = "column " + std::to_string(cell.ColumnIndex) + " is a gap";
+      else if (chosen != &cell)
+        why = "column " + std::to_string(cell.ColumnIndex) + " is built from " + CellPath(*chosen);
+      if (!why.empty()) {
+        if (cell.VehicleType != GroundVehicleType::None)
+          return c.Fail(CellPath(cell) + ".VehicleType",
+                        "expected None (" + why + "); got \"" + ToString(cell.VehicleType) + "\"");
+        if (cell.TroopCount != 0)
+          return c.Fail(CellPath(cell) + ".TroopCount",
+                        "expected 0 (" + why + "); got " + std::to_string(cell.TroopCount));
+        if (cell.Plane) return c.Fail(CellPath(cell) + ".Plane", "expected false (" + why + "); got true");
+      }
+      if (&cell == armed) continue;
+      for (size_t i = 0; i < cell.ShipLauncherTypes.size(); ++i) {
+        if (cell.ShipLauncherTypes[i].Type == ShipLauncherType::None) continue;
+        const std::string where = armed != nullptr ? "the ship is armed from " + CellPath(*armed)
+                                                   : "only a ship layout arms a ship, from its first column";
+        return c.Fail(Index(CellPath(cell) + ".ShipLauncherTypes", i) + ".Type",
+                      "expected None (" + where + "); got \"" + ToString(cell.ShipLauncherTypes[i].Type) + "\"");
+      }
+    }
+  }
+  return true;
+}
+
+// ---- Plane and weapon records ----
+
+bool ReadItem(ObjectReader& o, int expectedId, ItemData& item) {
+  if (!o.Int("id", Need::Required, item.id)) return false;
+  if (item.id != expectedId)
+    return o.Fail("id", "expected " + std::to_string(expectedId) + " (ids run 1, 2, 3… in table order); got " +
+                            std::to_string(item.id));
+  return o.Text("displayName", Need::Required, item.displayName) &&
+         o.Int("unlockCost", Need::Required, item.unlockCost, 0);
+}
+
+bool ReadArmoryUpgrades(ObjectReader& o, ArmoryData& armory) {
+  return o.List("upgradeDatas", Need::Required, "upgrade levels", armory.upgradeDatas,
+                [](ObjectReader& e, ArmoryData::ArmoryUpgradeProperties& u) {
+                  return e.Known({"NextUpgradeCost", "FireDamageValue", "FireRateValue"}, "an upgrade level object") &&
+                         e.Int("NextUpgradeCost", Need::Required, u.NextUpgradeCost, 0) &&
+                         e.Float("FireDamageValue", Need::Required, u.FireDamageValue, true) &&
+                         e.Float("FireRateValue", Need::Required, u.FireRateValue, true);
+                });
+}
+
+bool ReadPlaneUpgrades(ObjectReader& o, const char* key, std::vector<PlaneData::PlaneUpgradeProperties>& out) {
+  return o.List(key, Need::Required, "upgrade levels", out, [](ObjectReader& e, PlaneData::PlaneUpgradeProperties& u) {
+    return e.Known({"UpgradeValue", "NextUpgradeCost"}, "an upgrade level object") &&
+           e.Float("UpgradeValue", Need::Required, u.UpgradeValue, true) &&
+           e.Int("NextUpgradeCost", Need::Required, u.NextUpgradeCost, 0);
+  });
+}
+
+bool ReadSlots(ObjectReader& o, std::vector<PlaneArmorySlotConfigData>& out) {
+  std::set<int> ids;
+  return o.List("slotConfigDatas", Need::Required, "weapon slots", out,
+                [&](ObjectReader& e, PlaneArmorySlotConfigData& slot) {
+                  if (!e.Known({"id", "armoryAttachPositionToPlane", "armorySlotType"}, "a weapon slot object") ||
+                      !e.Int("id", Need::Required, slot.id, 1))
+                    return false;
+                  if (!ids.insert(slot.id).second)
+                    return e.Fail("id", "expected a slot id not used by another slot of this plane; got " +
+                                            std::to_string(slot.id));
+                  return e.Vec3("armoryAttachPositionToPlane", Need::Required, slot.armoryAttachPositionToPlane) &&
+                         e.Enum("armorySlotType", Need::Required, slot.armorySlotType);
+                });
+}
+
+bool ReadPlane(ObjectReader& o, int expectedId, PlaneData& plane) {
+  return o.Known({"id", "displayName", "unlockCost", "unlockLevel", "speedUpgradeDatas", "pitchUpgradeDatas",
+                  "healthUpgradeDatas", "slotConfigDatas"},
+                 "a plane record object") &&
+         ReadItem(o, expectedId, plane) && o.Int("unlockLevel", Need::Required, plane.unlockLevel, 0) &&
+         ReadPlaneUpgrades(o, "speedUpgradeDatas", plane.speedUpgradeDatas) &&
+         ReadPlaneUpgrades(o, "pitchUpgradeDatas", plane.pitchUpgradeDatas) &&
+         ReadPlaneUpgrades(o, "healthUpgradeDatas", plane.healthUpgradeDatas) && ReadSlots(o, plane.slotConfigDatas);
+}
+
+bool ReadGun(ObjectReader& o, int expectedId, GunData& gun) {
+  return o.Known({"id", "displayName", "unlockCost", "upgradeDatas"}, "a gun record object") &&
+         ReadItem(o, expectedId, gun) && ReadArmoryUpgrades(o, gun);
+}
+
+bool ReadBomb(ObjectReader& o, int expectedId, BombData& bomb) {
+  return o.Known({"id", "displayName", "unlockCost", "upgradeDatas", "bombType"}, "a bomb record object") &&
+         ReadItem(o, expectedId, bomb) && ReadArmoryUpgrades(o, bomb) &&
+         o.Enum("bombType", Need::Required, bomb.bombType);
+}
+
+// A non-empty array of records with ids 1, 2, 3… in order.
+template <class T, class Read>
+bool ParseTable(std::string_view text, const std::string& fileName, const char* records, std::vector<T>& out,
+                std::string& error, Read&& read) {
+  Json root;
+  if (!ParseDocument(text, fileName, root, error)) return false;
+  Checker c(fileName, error);
+  if (!root.is_array() || root.empty()) return c.Expected("", std::string("a non-empty array of ") + records, root);
+  std::vector<T> table;
+  for (size_t i = 0; i < root.size(); ++i) {
+    ObjectReader o(c, root[i], Index("", i));
+    T record{};
+    if (!read(o, static_cast<int>(i) + 1, record)) return false;
+    table.push_back(std::move(record));
+  }
+  out = std::move(table);
+  return true;
+}
+
+// ---- Files ----
+
+bool ReadFile(const fs::path& file, const std::string& expected, std::string& text, std::string& error) {
+  std::error_code ec;
+  const auto status = fs::status(file, ec);
+  if (!fs::exists(status)) {
+    error = file.generic_string() + ": missing file; expected " + expected;
+    return false;
+  }
+  if (!fs::is_regular_file(status)) {
+    error = file.generic_string() + ": not a regular file; expected " + expected;
+    return false;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = file.generic_string() + ": cannot be read; expected " + expected;
+    return false;
+  }
+  std::ostringstream buffer;
+  buffer << in.rdbuf();  // an empty file leaves the text empty, which the parser reports
+  text = buffer.str();
+  return true;
+}
+
+// 7 for "level_07.json"; 0 for any other name.
+int LevelNumberOf(const std::string& name) {
+  const std::string prefix = "level_", suffix = ".json";
+  if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return 0;
+  const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  if (digits.size() > 6) return 0;
+  for (char ch : digits) {
+    if (ch < '0' || ch > '9') return 0;
+  }
+  const int n = std::stoi(digits);
+  return n >= 1 && LevelFileName(n) == name ? n : 0;
+}
+
+bool LoadLevels(const fs::path& dir, std::vector<LevelData>& out, std::string& error) {
+  const std::string where = dir.generic_string();
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    error = where + ": missing folder; expected the layouts level_01.json, level_02.json, …";
+    return false;
+  }
+  std::map<int, fs::path> files;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.empty() || name[0] == '.') continue;
+    const int n = LevelNumberOf(name);
+    if (n == 0) {
+      error = it->path().generic_string() + ": unexpected file in the levels folder; expected names like level_01.json";
+      return false;
+    }
+    files[n] = it->path();
+  }
+  if (ec) {
+    error = where + ": cannot list the folder (" + ec.message() + ")";
+    return false;
+  }
+  int expected = 1;
+  for (const auto& [n, path] : files) {
+    if (n != expected) {
+      error = (dir / LevelFileName(expected)).generic_string() + ": missing file; expected layouts " +
+              LevelFileName(1) + ", " + LevelFileName(2) + ", … without gaps (" + LevelFileName(n) + " exists)";
+      return false;
+    }
+    ++expected;
+  }
+  if (files.size() < kMinLayouts) {
+    error = where + ": expected at least " + std::to_string(kMinLayouts) + " layouts (" + LevelFileName(1) + " to " +
+            LevelFileName(static_cast<int>(kMinLayouts)) + "); got " + std::to_string(files.size());
+    return false;
+  }
+  std::vector<LevelData> levels;
+  for (const auto& [n, path] : files) {
+    std::string text;
+    if (!ReadFile(path, "a level layout", text, error)) return false;
+    LevelData level;
+    if (!ParseLevelData(text, path.generic_string(), IsShipLayoutIndex(static_cast<size_t>(n - 1)), level, error))
+      return false;
+    levels.push_back(std::move(level));
+  }
+  out = std::move(levels);
+  return true;
+}
+
+}  // namespace
+
+std::string LevelFileName(int level) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "level_%02d.json", level);
+  return buffer;
+}
+
+const TerrainData* ChosenCell(const LevelData& level, int column) {
+  if (column < 0 || level.terrainGrid.empty()) return nullptr;
+  const auto c = static_cast<size_t>(column);
+  for (const auto& row : level.terrainGrid) {
+    if (c < row.size() && row[c].PlatformType == PlatformType::Platform) return &row[c];
+  }
+  const auto& bottom = level.terrainGrid.back();
+  if (c < bottom.size() && bottom[c].PlatformType == PlatformType::None) return &bottom[c];
+  return nullptr;
+}
+
+bool ParseLevelData(std::string_view text, const std::string& fileName, bool shipLayout, LevelData& out,
+                    std::string& error) {
+  Json root;
+  if (!ParseDocument(text, fileName, root, error)) return false;
+  Checker c(fileName, error);
+  ObjectReader o(c, root, "");
+  LevelData level;
+  if (!o.Known({"rows", "columns", "terrainGrid"}, "an object with rows, columns and terrainGrid") ||
+      !o.Int("rows", Need::Optional, level.rows, 1, kMaxRows) ||
+      !o.Int("columns", Need::Optional, level.columns, 1, kMaxColumns))
+    return false;
+  std::vector<std::vector<bool>> launchersWritten(static_cast<size_t>(level.rows),
+                                                  std::vector<bool>(static_cast<size_t>(level.columns)));
+  if (!o.With("terrainGrid", Need::Optional, "",
+              [&](const Json& f, const std::string&) { return ReadGrid(c, f, level, launchersWritten); }))
+    return false;
+  level.InitializeGrid();  // as when an asset loads: a grid left out is built fresh
+  if (!CheckLayout(c, level, shipLayout, launchersWritten)) return false;
+  out = std::move(level);
+  return true;
+}
+
+bool ParsePlaneTable(std::string_view text, const std::string& fileName, std::vector<PlaneData>& out,
+                     std::string& error) {
+  return ParseTable(text, fileName, "plane records", out, error, ReadPlane);
+}
+
+bool ParseGunTable(std::string_view text, const std::string& fileName, std::vector<GunData>& out, std::string& error) {
+  return ParseTable(text, fileName, "gun records", out, error, ReadGun);
+}
+
+bool ParseBombTable(std::string_view text, const std::string& fileName, std::vector<BombData>& out,
+                    std::string& error) {
+  return ParseTable(text, fileName, "bomb records", out, error, ReadBomb);
+}
+
+bool LoadAuthoredData(const std::filesystem::path& assetsDir, AuthoredData& out, std::string& error) {
+  AuthoredData data;
+  if (!LoadLevels(assetsDir / "levels", data.levels, error)) return false;
+
+  const fs::path planes = assetsDir / "planes.json", guns = assetsDir / "guns.json", bombs = assetsDir / "bombs.json";
+  std::string text;
+  if (!ReadFile(planes, "a JSON array of plane records", text, error) ||
+      !ParsePlaneTable(text, planes.generic_string(), data.planes, error))
+    return false;
+  if (!ReadFile(guns, "a JSON array of gun records", text, error) ||
+      !ParseGunTable(text, guns.generic_string(), data.guns, error))
+    return false;
+  if (!ReadFile(bombs, "a JSON array of bomb records", text, error) ||
+      !ParseBombTable(text, bombs.generic_string(), data.bombs, error))
+    return false;
+
+  if (data.guns.size() < kMinGuns) {
+    error = guns.generic_string() + ": expected at least " + std::to_string(kMinGuns) +
+            " gun records (guns 1 and 2 are given as rewards); got " + std::to_string(data.guns.size());
+    return false;
+  }
+  // The first campaign level fits bomb 1 into slot 1 of plane 1.
+  const PlaneArmorySlotConfigData* first = data.planes[0].GetSlotConfigDataBySlotId(1);
+  if (first == nullptr || !SlotTakes(first->armorySlotType, ArmoryType::Bomb)) {
+    error = planes.generic_string() +
+            ": [0].slotConfigDatas: expected a slot with id 1 of type Bomb or Common "
+            "(the first level fits bomb 1 there); got " +
+            (first == nullptr ? std::string("no slot 1")
+                              : std::string("slot 1 of type ") + ToString(first->armorySlotType));
+    return false;
+  }
+  out = std::move(data);
+  return true;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The authored data under assets/, read once at start and checked before the game trusts it.
+//
+//   levels/level_01.json, level_02.json, …   one LevelData each, in level order, no gaps (at least 10;
+//                                            hidden files, names starting with ".", are skipped)
+//   planes.json, guns.json, bombs.json       arrays of records in id order 1, 2, 3…
+//
+// Enumerations are written by name. Fields with a default in the records may be left out; fields
+// without one are required; unknown and duplicate fields are errors. A problem gives exactly one
+// line: "<file>: <field path>: expected …; got …".
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "level/LevelData.h"
+#include "menu/ItemData.h"
+#include "menu/PlaneData.h"
+
+struct AuthoredData {
+  std::vector<LevelData> levels;  // entry i is level i + 1
+  std::vector<PlaneData> planes;  // entry k - 1 has id k
+  std::vector<GunData> guns;
+  std::vector<BombData> bombs;
+};
+
+// False with one line in `error` on the first problem; `out` is only written on success.
+bool LoadAuthoredData(const std::filesystem::path& assetsDir, AuthoredData& out, std::string& error);
+
+// One file's text each; `fileName` starts every error line. Enemies (vehicle, troops, plane) may
+// only stand on the platform a column is built from, and never on a ship layout. A ship layout
+// lists the five launchers of its ship in the cell its first column is built from; no other cell
+// holds a launcher.
+bool ParseLevelData(std::string_view text, const std::string& fileName, bool shipLayout, LevelData& out,
+                    std::string& error);
+bool ParsePlaneTable(std::string_view text, const std::string& fileName, std::vector<PlaneData>& out,
+                     std::string& error);
+bool ParseGunTable(std::string_view text, const std::string& fileName, std::vector<GunData>& out, std::string& error);
+bool ParseBombTable(std::string_view text, const std::string& fileName, std::vector<BombData>& out, std::string& error);
+
+// Layout index of a ship level (levels 10, 20, 30…).
+inline bool IsShipLayoutIndex(std::size_t index) { return (index + 1) % 10 == 0; }
+
+// The cell the terrain of `column` is built from: its top-most Platform, else its bottom cell when
+// that is None (a gap). nullptr when the column yields no cell.
+const TerrainData* ChosenCell(const LevelData& level, int column);
+
+// "level_07.json" for level 7.
+std::string LevelFileName(int level);

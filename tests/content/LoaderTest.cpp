@@ -1,0 +1,464 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "content/AuthoredData.h"
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const std::string kLevelFile = "assets/levels/level_07.json";
+const std::string kVehicles =
+    "None, NormalTruck, MissileLauncherTank, HomingMissileLauncherTank, FuelTruck, GunnerTank, TankerNormal, "
+    "NormalJeep, SpecialMissileLauncherTank, SpecialGunnerTank";
+
+std::string LevelError(const std::string& text, bool ship = false) {
+  LevelData level;
+  std::string error;
+  if (ParseLevelData(text, kLevelFile, ship, level, error)) return "(loaded)";
+  return error;
+}
+
+}  // namespace
+
+TEST(ParseLevelData, ReadsCellsInBothFormsAndRenumbersThem) {
+  const std::string text = R"({
+    "rows": 2, "columns": 3,
+    "terrainGrid": [
+      ["None", {"PlatformType": "Platform", "VehicleType": "Bunker", "TroopCount": 2, "Plane": true,
+                "DodgeCount": 1, "RowIndex": 0, "ColumnIndex": 1}, "None"],
+      ["Platform", "Underground", {"ShipLauncherTypes": [{"Type": "None"}, {}, {}, {}, {}]}]
+    ]})";
+  LevelData level;
+  std::string error;
+  ASSERT_TRUE(ParseLevelData(text, kLevelFile, false, level, error)) << error;
+  EXPECT_EQ(level.rows, 2);
+  EXPECT_EQ(level.columns, 3);
+  const TerrainData& bunker = level.terrainGrid[0][1];
+  EXPECT_EQ(bunker.PlatformType, PlatformType::Platform);
+  EXPECT_EQ(bunker.VehicleType, GroundVehicleType::Bunker);
+  EXPECT_EQ(bunker.TroopCount, 2);
+  EXPECT_TRUE(bunker.Plane);
+  EXPECT_EQ(bunker.DodgeCount, 1);
+  EXPECT_EQ(level.terrainGrid[1][2].RowIndex, 1);
+  EXPECT_EQ(level.terrainGrid[1][2].ColumnIndex, 2);
+  EXPECT_EQ(level.terrainGrid[1][1].PlatformType, PlatformType::Underground);
+  // Column 0 stands on its bottom row, column 1 on its top row, column 2 is a gap.
+  EXPECT_EQ(ChosenCell(level, 0), &level.terrainGrid[1][0]);
+  EXPECT_EQ(ChosenCell(level, 1), &level.terrainGrid[0][1]);
+  EXPECT_EQ(ChosenCell(level, 2), &level.terrainGrid[1][2]);
+}
+
+TEST(ParseLevelData, LeftOutFieldsTakeTheirDefaults) {
+  LevelData level;
+  std::string error;
+  ASSERT_TRUE(ParseLevelData("{}", kLevelFile, false, level, error)) << error;
+  EXPECT_EQ(level.rows, 5);
+  EXPECT_EQ(level.columns, 10);
+  ASSERT_EQ(level.terrainGrid.size(), 5u);
+  EXPECT_EQ(level.terrainGrid[4][9], (TerrainData{4, 9}));
+}
+
+TEST(ParseLevelData, ShipLayoutReadsItsLaunchers) {
+  const std::string text = R"({"rows": 2, "columns": 2, "terrainGrid": [
+      ["None", "None"],
+      [{"PlatformType": "Platform", "DodgeCount": 1, "ShipLauncherTypes": [
+          {"Type": "Gunner"}, {"Type": "None"}, {"Type": "MissileLauncher"}, {"Type": "HomingMissileLauncher"},
+          {"Type": "Gunner"}]}, "Platform"]]})";
+  LevelData level;
+  std::string error;
+  ASSERT_TRUE(ParseLevelData(text, kLevelFile, true, level, error)) << error;
+  const auto& slots = level.terrainGrid[1][0].ShipLauncherTypes;
+  EXPECT_EQ(slots[0].Type, ShipLauncherType::Gunner);
+  EXPECT_EQ(slots[1].Type, ShipLauncherType::None);
+  EXPECT_EQ(slots[2].Type, ShipLauncherType::MissileLauncher);
+  EXPECT_EQ(slots[3].Type, ShipLauncherType::HomingMissileLauncher);
+}
+
+// Each broken layout gives exactly this line.
+TEST(ParseLevelData, BrokenLayoutsNameFileFieldAndExpectation) {
+  const std::string f = kLevelFile + ": ";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool ship;
+    std::string error;
+  } cases[] = {
+      {"misspelt vehicle", R"({"rows": 1, "columns": 2, "terrainGrid": [["Platform", {"VehicleType": "Tnk"}]]})", false,
+       f + "terrainGrid[0][1].VehicleType: expected one of " + kVehicles + ", BossShip, Bunker, Tower; got \"Tnk\""},
+      {"vehicle by number", R"({"rows": 1, "columns": 1, "terrainGrid": [[{"VehicleType": 1}]]})", false,
+       f + "terrainGrid[0][0].VehicleType: expected one of " + kVehicles + ", BossShip, Bunker, Tower; got 1"},
+      {"boss ship in a cell",
+       R"({"rows": 1, "columns": 1, "terrainGrid": [[{"PlatformType": "Platform", "VehicleType": "BossShip"}]]})",
+       false,
+       f + "terrainGrid[0][0].VehicleType: expected one of " + kVehicles +
+           ", Bunker, Tower (a ship level places its ship by rule, never from a cell); got \"BossShip\""},
+      {"unknown cell field", R"({"rows": 1, "columns": 1, "terrainGrid": [[{"PlatformType": "None", "Troops": 2}]]})",
+       false,
+       f + "terrainGrid[0][0].Troops: unknown field; expected one of RowIndex, ColumnIndex, PlatformType, "
+           "VehicleType, ShipLauncherTypes, TroopCount, Plane, DodgeCount"},
+      {"unknown top field", R"({"row": 5})", false,
+       f + "row: unknown field; expected one of rows, columns, terrainGrid"},
+      {"misspelt platform", R"({"rows": 1, "columns": 1, "terrainGrid": [["Platfrom"]]})", false,
+       f + "terrainGrid[0][0]: expected a cell object or one of None, Platform, Underground; got \"Platfrom\""},
+      {"too few rows", R"({"rows": 2, "columns": 1, "terrainGrid": [["None"]]})", false,
+       f + "terrainGrid: expected an array of 2 rows (rows is 2); got an array of 1 entry"},
+      {"row too long", R"({"rows": 1, "columns": 2, "terrainGrid": [["None", "None", "None"]]})", false,
+       f + "terrainGrid[0]: expected an array of 2 cells (columns is 2); got an array of 3 entries"},
+      {"grid left at default size", R"({"columns": 1, "terrainGrid": [["None"]]})", false,
+       f + "terrainGrid: expected an array of 5 rows (rows is 5); got an array of 1 entry"},
+      {"column without a cell",
+       R"({"rows": 2, "columns": 2, "terrainGrid": [["Platform", "None"], ["Underground", "Underground"]]})", false,
+       f + "terrainGrid[1][1].PlatformType: expected None: column 1 has no Platform, so its bottom cell must be a "
+           "gap; got \"Underground\""},
+      {"misplaced cell", R"({"rows": 2, "columns": 1, "terrainGrid": [["None"], [{"RowIndex": 0}]]})", false,
+       f + "terrainGrid[1][0].RowIndex: expected 1 (the cell's row); got 0"},
+      {"misplaced column", R"({"rows": 1, "columns": 2, "terrainGrid": [["None", {"ColumnIndex": 3}]]})", false,
+       f + "terrainGrid[0][1].ColumnIndex: expected 1 (the cell's column); got 3"},
+      {"negative troops", R"({"rows": 1, "columns": 1, "terrainGrid": [[{"TroopCount": -2}]]})", false,
+       f + "terrainGrid[0][0].TroopCount: expected an integer of at least 0; got -2"},
+      {"fractional troops", R"({"rows": 1, "columns": 1, "terrainGrid": [[{"TroopCount": 1.5}]]})", false,
+       f + "terrainGrid[0][0].TroopCount: expected an integer of at least 0; got 1.5"},
+      {"plane as number", R"({"rows": 1, "columns": 1, "terrainGrid": [[{"Plane": 1}]]})", false,
+       f + "terrainGrid[0][0].Plane: expected true or false; got 1"},
+      {"four launchers", R"({"rows": 1, "columns": 1, "terrainGrid": [[{"ShipLauncherTypes": [{}, {}, {}, {}]}]]})",
+       false,
+       f + "terrainGrid[0][0].ShipLauncherTypes: expected an array of 5 launcher entries; got an array of 4 entries"},
+      {"misspelt launcher",
+       R"({"rows": 1, "columns": 1, "terrainGrid": [[{"ShipLauncherTypes": [
+           {"Type": "None"}, {"Type": "None"}, {"Type": "Missile"}, {"Type": "None"}, {"Type": "None"}]}]]})",
+       false,
+       f + "terrainGrid[0][0].ShipLauncherTypes[2].Type: expected one of None, MissileLauncher, "
+           "HomingMissileLauncher, Gunner; got \"Missile\""},
+      {"launcher without its record",
+       R"({"rows": 1, "columns": 1, "terrainGrid": [[{"ShipLauncherTypes": ["Gunner", {}, {}, {}, {}]}]]})", false,
+       f + "terrainGrid[0][0].ShipLauncherTypes[0]: expected a launcher entry such as {\"Type\": \"Gunner\"}; "
+           "got \"Gunner\""},
+      {"no rows", R"({"rows": 0})", false, f + "rows: expected an integer from 1 to 50; got 0"},
+      {"columns as text", R"({"columns": "10"})", false, f + "columns: expected an integer from 1 to 200; got \"10\""},
+      {"huge columns", R"({"columns": 10000000000})", false,
+       f + "columns: expected an integer from 1 to 200; got 10000000000"},
+      {"not an object", "[]", false, f + "expected an object with rows, columns and terrainGrid; got an empty array"},
+      {"duplicate field", R"({"rows": 1, "rows": 2})", false, f + "rows: duplicate field; expected each field once"},
+      {"duplicate field deep inside",
+       R"({"rows": 1, "columns": 2, "terrainGrid": [["None", {"PlatformType": "None", "PlatformType": "Platform"}]]})",
+       false, f + "terrainGrid[0][1].PlatformType: duplicate field; expected each field once"},
+      {"trailing comma", "{\"rows\": 5,\n}", false,
+       f + "not valid JSON: parse error at line 2, column 1: syntax error while parsing object key - unexpected '}'; "
+           "expected string literal"},
+      {"empty file", "", false,
+       f + "not valid JSON: parse error at line 1, column 1: syntax error while parsing value - unexpected end of "
+           "input; expected '[', '{', or a literal"},
+      {"unarmed ship", R"({"rows": 2, "columns": 1, "terrainGrid": [["None"], ["Platform"]]})", true,
+       f + "terrainGrid[1][0].ShipLauncherTypes: expected five launcher entries (the ship of a ship layout is armed "
+           "from this cell); got none"},
+      {"vehicle under the ground",
+       R"({"rows": 2, "columns": 1, "terrainGrid": [["Platform"], [{"PlatformType": "Underground",
+           "VehicleType": "Bunker"}]]})",
+       false,
+       f + "terrainGrid[1][0].VehicleType: expected None (column 0 is built from terrainGrid[0][0]); got \"Bunker\""},
+      {"troops in a gap", R"({"rows": 1, "columns": 2, "terrainGrid": [["Platform", {"TroopCount": 3}]]})", false,
+       f + "terrainGrid[0][1].TroopCount: expected 0 (column 1 is a gap); got 3"},
+      {"plane over a ship level",
+       R"({"rows": 1, "columns": 2, "terrainGrid": [[{"ShipLauncherTypes": [{"Type": "Gunner"}, {}, {}, {}, {}]},
+           {"PlatformType": "Platform", "Plane": true}]]})",
+       true, f + "terrainGrid[0][1].Plane: expected false (a ship layout places nothing but its ship); got true"},
+      {"launcher on a terrain level",
+       R"({"rows": 1, "columns": 1, "terrainGrid": [[{"PlatformType": "Platform",
+           "ShipLauncherTypes": [{}, {"Type": "Gunner"}, {}, {}, {}]}]]})",
+       false,
+       f + "terrainGrid[0][0].ShipLauncherTypes[1].Type: expected None (only a ship layout arms a ship, from its "
+           "first column); got \"Gunner\""},
+      {"second armed cell on a ship level",
+       R"({"rows": 1, "columns": 2, "terrainGrid": [[{"ShipLauncherTypes": [{"Type": "Gunner"}, {}, {}, {}, {}]},
+           {"ShipLauncherTypes": [{"Type": "MissileLauncher"}, {}, {}, {}, {}]}]]})",
+       true,
+       f + "terrainGrid[0][1].ShipLauncherTypes[0].Type: expected None (the ship is armed from terrainGrid[0][0]); "
+           "got \"MissileLauncher\""},
+      {"ship armed from a cell the ship never reads",
+       R"({"rows": 2, "columns": 1, "terrainGrid": [["Platform"], [{"PlatformType": "Underground",
+           "ShipLauncherTypes": [{"Type": "Gunner"}, {}, {}, {}, {}]}]]})",
+       true,
+       f + "terrainGrid[0][0].ShipLauncherTypes: expected five launcher entries (the ship of a ship layout is armed "
+           "from this cell); got none"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    EXPECT_EQ(LevelError(k.text, k.ship), k.error);
+  }
+}
+
+namespace {
+
+Json Gun(int id) {
+  return Json{
+      {"id", id},
+      {"displayName", "Gun " + std::to_string(id)},
+      {"unlockCost", 10},
+      {"upgradeDatas", Json::array({Json{{"NextUpgradeCost", 50}, {"FireDamageValue", 5}, {"FireRateValue", 4}},
+                                    Json{{"NextUpgradeCost", 0}, {"FireDamageValue", 6.5}, {"FireRateValue", 4.5}}})}};
+}
+Json Bomb(int id) {
+  Json bomb = Gun(id);
+  bomb["bombType"] = "Cluster";
+  return bomb;
+}
+Json Plane(int id) {
+  auto upgrades = [](float base) {
+    return Json::array({Json{{"UpgradeValue", base}, {"NextUpgradeCost", 100}},
+                        Json{{"UpgradeValue", base + 1}, {"NextUpgradeCost", 0}}});
+  };
+  return Json{
+      {"id", id},
+      {"displayName", "Plane " + std::to_string(id)},
+      {"unlockCost", 0},
+      {"unlockLevel", 0},
+      {"speedUpgradeDatas", upgrades(16)},
+      {"pitchUpgradeDatas", upgrades(100)},
+      {"healthUpgradeDatas", upgrades(100)},
+      {"slotConfigDatas",
+       Json::array({Json{{"id", 1}, {"armoryAttachPositionToPlane", {0, -0.5, 0}}, {"armorySlotType", "Bomb"}},
+                    Json{{"id", 2}, {"armoryAttachPositionToPlane", {1.5, -0.2, 0.3}}, {"armorySlotType", "Gun"}}})}};
+}
+
+// A valid table with one change: `pointer` replaced by `value`, or removed when value is discarded.
+std::string Changed(Json table, const char* pointer, Json value) {
+  const Json::json_pointer p(pointer);
+  if (value.is_discarded()) {
+    table.at(p.parent_pointer()).erase(p.back());
+  } else {
+    table[p] = std::move(value);
+  }
+  return table.dump();
+}
+const Json kRemove = Json(Json::value_t::discarded);
+
+}  // namespace
+
+TEST(ParseTables, ValidTablesLoad) {
+  std::string error;
+  std::vector<PlaneData> planes;
+  ASSERT_TRUE(ParsePlaneTable(Json::array({Plane(1), Plane(2)}).dump(), "planes.json", planes, error)) << error;
+  ASSERT_EQ(planes.size(), 2u);
+  EXPECT_EQ(planes[1].id, 2);
+  EXPECT_EQ(planes[0].displayName, "Plane 1");
+  EXPECT_EQ(planes[0].GetUpgradeDataByLevel(PlaneUpgradeType::Pitch, 2)->UpgradeValue, 101.f);
+  EXPECT_EQ(planes[0].GetSlotConfigDataBySlotId(2)->armoryAttachPositionToPlane, engine::Vec3(1.5f, -0.2f, 0.3f));
+  EXPECT_EQ(planes[0].GetSlotConfigDataBySlotId(2)->armorySlotType, ArmorySlotType::Gun);
+
+  std::vector<BombData> bombs;
+  ASSERT_TRUE(ParseBombTable(Json::array({Bomb(1)}).dump(), "bombs.json", bombs, error)) << error;
+  EXPECT_EQ(bombs[0].bombType, BombType::Cluster);
+  EXPECT_EQ(bombs[0].GetUpgradeData(2)->FireDamageValue, 6.5f);
+  EXPECT_EQ(bombs[0].GetUpgradeData(1)->NextUpgradeCost, 50);
+}
+
+TEST(ParseTables, BrokenRecordsNameFileFieldAndExpectation) {
+  const Json guns = Json::array({Gun(1), Gun(2)});
+  const Json bombs = Json::array({Bomb(1)});
+  const Json planes = Json::array({Plane(1), Plane(2)});
+  enum Kind { Guns, Bombs, Planes };
+  struct Case {
+    const char* what;
+    Kind kind;
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {"id gap", Guns, Changed(guns, "/1/id", 3),
+       "guns.json: [1].id: expected 2 (ids run 1, 2, 3… in table order); got 3"},
+      {"ids from zero", Bombs, Changed(bombs, "/0/id", 0),
+       "bombs.json: [0].id: expected 1 (ids run 1, 2, 3… in table order); got 0"},
+      {"missing cost", Guns, Changed(guns, "/0/unlockCost", kRemove),
+       "guns.json: [0].unlockCost: required field missing; expected an integer of at least 0"},
+      {"unknown field", Guns, Changed(guns, "/1/gunType", "Cannon"),
+       "guns.json: [1].gunType: unknown field; expected one of id, displayName, unlockCost, upgradeDatas"},
+      {"no upgrade levels", Guns, Changed(guns, "/0/upgradeDatas", Json::array()),
+       "guns.json: [0].upgradeDatas: expected a non-empty array of upgrade levels; got an empty array"},
+      {"zero fire rate", Guns, Changed(guns, "/0/upgradeDatas/1/FireRateValue", 0),
+       "guns.json: [0].upgradeDatas[1].FireRateValue: expected a number greater than 0; got 0"},
+      {"damage as text", Bombs, Changed(bombs, "/0/upgradeDatas/0/FireDamageValue", "80"),
+       "bombs.json: [0].upgradeDatas[0].FireDamageValue: expected a number greater than 0; got \"80\""},
+      {"misspelt upgrade field", Guns, Changed(guns, "/0/upgradeDatas/0/NextUpgradCost", 1),
+       "guns.json: [0].upgradeDatas[0].NextUpgradCost: unknown field; expected one of NextUpgradeCost, "
+       "FireDamageValue, FireRateValue"},
+      {"empty name", Guns, Changed(guns, "/0/displayName", ""),
+       "guns.json: [0].displayName: expected a non-empty string; got \"\""},
+      {"bomb kind not in the list", Bombs, Changed(bombs, "/0/bombType", "Heavy"),
+       "bombs.json: [0].bombType: expected one of Normal, Mine, Cluster; got \"Heavy\""},
+      {"bomb kind left out", Bombs, Changed(bombs, "/0/bombType", kRemove),
+       "bombs.json: [0].bombType: required field missing; expected one of Normal, Mine, Cluster"},
+      {"not a table", Guns, "{}", "guns.json: expected a non-empty array of gun records; got an empty object"},
+      {"empty table", Planes, "[]", "planes.json: expected a non-empty array of plane records; got an empty array"},
+      {"record not an object", Planes, "[1]", "planes.json: [0]: expected a plane record object; got 1"},
+      {"unlock level left out", Planes, Changed(planes, "/1/unlockLevel", kRemove),
+       "planes.json: [1].unlockLevel: required field missing; expected an integer of at least 0"},
+      {"negative unlock level", Planes, Changed(planes, "/1/unlockLevel", -1),
+       "planes.json: [1].unlockLevel: expected an integer of at least 0; got -1"},
+      {"zero speed", Planes, Changed(planes, "/0/speedUpgradeDatas/1/UpgradeValue", 0.0),
+       "planes.json: [0].speedUpgradeDatas[1].UpgradeValue: expected a number greater than 0; got 0.0"},
+      {"health list missing", Planes, Changed(planes, "/0/healthUpgradeDatas", kRemove),
+       "planes.json: [0].healthUpgradeDatas: required field missing; expected a non-empty array of upgrade levels"},
+      {"slot id twice", Planes, Changed(planes, "/1/slotConfigDatas/1/id", 1),
+       "planes.json: [1].slotConfigDatas[1].id: expected a slot id not used by another slot of this plane; got 1"},
+      {"slot id zero", Planes, Changed(planes, "/0/slotConfigDatas/0/id", 0),
+       "planes.json: [0].slotConfigDatas[0].id: expected an integer of at least 1; got 0"},
+      {"flat position", Planes, Changed(planes, "/0/slotConfigDatas/0/armoryAttachPositionToPlane", {0, 1}),
+       "planes.json: [0].slotConfigDatas[0].armoryAttachPositionToPlane: expected an array of 3 numbers [x, y, z]; "
+       "got an array of 2 entries"},
+      {"misspelt slot type", Planes, Changed(planes, "/0/slotConfigDatas/1/armorySlotType", "Wing"),
+       "planes.json: [0].slotConfigDatas[1].armorySlotType: expected one of Common, Gun, Bomb; got \"Wing\""},
+      {"no slots", Planes, Changed(planes, "/0/slotConfigDatas", Json::array()),
+       "planes.json: [0].slotConfigDatas: expected a non-empty array of weapon slots; got an empty array"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::string error;
+    bool ok = false;
+    switch (k.kind) {
+      case Guns: {
+        std::vector<GunData> out;
+        ok = ParseGunTable(k.text, "guns.json", out, error);
+        break;
+      }
+      case Bombs: {
+        std::vector<BombData> out;
+        ok = ParseBombTable(k.text, "bombs.json", out, error);
+        break;
+      }
+      case Planes: {
+        std::vector<PlaneData> out;
+        ok = ParsePlaneTable(k.text, "planes.json", out, error);
+        break;
+      }
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error, k.error);
+  }
+}
+
+namespace {
+
+// A small but complete assets folder in a temporary directory; each test breaks one thing.
+class LoadAuthoredDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("propwash_content_" + std::to_string(::getpid()) + "_" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "levels");
+    for (int n = 1; n <= 10; ++n) WriteLevel(n, n == 10 ? kShip : kTerrain);
+    Write("planes.json", Json::array({Plane(1), Plane(2)}).dump(2));
+    Write("guns.json", Json::array({Gun(1), Gun(2)}).dump(2));
+    Write("bombs.json", Json::array({Bomb(1)}).dump(2));
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  void Write(const fs::path& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+  void WriteLevel(int n, const std::string& text) { Write(fs::path("levels") / LevelFileName(n), text); }
+
+  std::string Load() {
+    std::string error;
+    if (!LoadAuthoredData(dir, data, error)) return error;
+    return "(loaded)";
+  }
+  std::string At(const std::string& rel) const { return (dir / rel).generic_string(); }
+
+  static inline const std::string kTerrain = R"({"rows": 2, "columns": 3, "terrainGrid": [
+      ["None", "Platform", "None"], ["Platform", "Underground", "None"]]})";
+  static inline const std::string kShip = R"({"rows": 1, "columns": 2, "terrainGrid": [[
+      {"PlatformType": "Platform", "ShipLauncherTypes": [{"Type": "Gunner"}, {}, {}, {}, {"Type": "Gunner"}]},
+      "Platform"]]})";
+
+  fs::path dir;
+  AuthoredData data;
+};
+
+}  // namespace
+
+TEST_F(LoadAuthoredDataTest, LoadsEveryTable) {
+  Write("levels/.level_01.json.swp", "editor leftovers");  // hidden files are not layouts
+  ASSERT_EQ(Load(), "(loaded)");
+  ASSERT_EQ(data.levels.size(), 10u);
+  const auto& ship = data.levels[9].terrainGrid[0][0].ShipLauncherTypes;
+  EXPECT_EQ(ship[0].Type, ShipLauncherType::Gunner);
+  EXPECT_EQ(ship[1].Type, ShipLauncherType::None) << "{} is an empty slot";
+  EXPECT_EQ(ship[4].Type, ShipLauncherType::Gunner);
+  EXPECT_EQ(data.levels[0].columns, 3);
+  EXPECT_EQ(data.planes.size(), 2u);
+  EXPECT_EQ(data.guns.size(), 2u);
+  EXPECT_EQ(data.bombs.size(), 1u);
+}
+
+TEST_F(LoadAuthoredDataTest, EachProblemGivesOneLine) {
+  struct Case {
+    const char* what;
+    std::function<void()> breakIt;
+    std::string error;
+  } cases[] = {
+      {"missing plane table", [&] { fs::remove(dir / "planes.json"); },
+       At("planes.json") + ": missing file; expected a JSON array of plane records"},
+      {"missing gun table", [&] { fs::remove(dir / "guns.json"); },
+       At("guns.json") + ": missing file; expected a JSON array of gun records"},
+      {"table is a folder",
+       [&] {
+         fs::remove(dir / "bombs.json");
+         fs::create_directory(dir / "bombs.json");
+       },
+       At("bombs.json") + ": not a regular file; expected a JSON array of bomb records"},
+      {"no levels folder", [&] { fs::remove_all(dir / "levels"); },
+       At("levels") + ": missing folder; expected the layouts level_01.json, level_02.json, …"},
+      {"gap in the layouts", [&] { fs::remove(dir / "levels/level_03.json"); },
+       At("levels/level_03.json") +
+           ": missing file; expected layouts level_01.json, level_02.json, … without gaps (level_04.json exists)"},
+      {"layouts starting late", [&] { fs::remove(dir / "levels/level_01.json"); },
+       At("levels/level_01.json") +
+           ": missing file; expected layouts level_01.json, level_02.json, … without gaps (level_02.json exists)"},
+      {"unpadded name", [&] { Write("levels/level_3.json", kTerrain); },
+       At("levels/level_3.json") + ": unexpected file in the levels folder; expected names like level_01.json"},
+      {"stray file", [&] { Write("levels/notes.txt", "todo"); },
+       At("levels/notes.txt") + ": unexpected file in the levels folder; expected names like level_01.json"},
+      {"too few layouts", [&] { fs::remove(dir / "levels/level_10.json"); },
+       At("levels") + ": expected at least 10 layouts (level_01.json to level_10.json); got 9"},
+      {"unarmed ship level", [&] { WriteLevel(10, kTerrain); },
+       At("levels/level_10.json") +
+           ": terrainGrid[1][0].ShipLauncherTypes: expected five launcher entries (the ship of a ship layout is "
+           "armed from this cell); got none"},
+      {"bad layout", [&] { WriteLevel(7, R"({"rows": 1, "columns": 1, "terrainGrid": [[{"VehicleType": "Tnk"}]]})"); },
+       At("levels/level_07.json") + ": terrainGrid[0][0].VehicleType: expected one of " + kVehicles +
+           ", BossShip, Bunker, Tower; got \"Tnk\""},
+      {"bad plane table", [&] { Write("planes.json", "[{\"id\": 1}"); },
+       At("planes.json") +
+           ": not valid JSON: parse error at line 1, column 11: syntax error while parsing array - unexpected end of "
+           "input; expected ']'"},
+      {"one gun", [&] { Write("guns.json", Json::array({Gun(1)}).dump()); },
+       At("guns.json") + ": expected at least 2 gun records (guns 1 and 2 are given as rewards); got 1"},
+      {"first slot of plane 1 takes guns",
+       [&] { Write("planes.json", Changed(Json::array({Plane(1)}), "/0/slotConfigDatas/0/armorySlotType", "Gun")); },
+       At("planes.json") +
+           ": [0].slotConfigDatas: expected a slot with id 1 of type Bomb or Common (the first level fits bomb 1 "
+           "there); got slot 1 of type Gun"},
+      {"plane 1 without slot 1",
+       [&] { Write("planes.json", Changed(Json::array({Plane(1)}), "/0/slotConfigDatas/0/id", 3)); },
+       At("planes.json") +
+           ": [0].slotConfigDatas: expected a slot with id 1 of type Bomb or Common (the first level fits bomb 1 "
+           "there); got no slot 1"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    TearDown();
+    SetUp();
+    k.breakIt();
+    data = {};
+    data.guns.resize(7);  // a failed load leaves what the caller had
+    EXPECT_EQ(Load(), k.error);
+    EXPECT_EQ(data.guns.size(), 7u);
+    EXPECT_TRUE(data.levels.empty());
+  }
+}
