@@ -74,6 +74,8 @@ class Input : public Subsystem {
   void HandleSdlEvent(const SDL_Event& e);
   // Drawable size in pixels and pixels per window point (for mouse coordinates on HiDPI screens).
   void SetScreen(int widthPixels, int heightPixels, float pixelsPerPoint = 1.f);
+  int ScreenWidth() const { return screenW_; }
+  int ScreenHeight() const { return screenH_; }
 
   void FrameBegin(World& world) override;
   // Applies the queue now (tests that do not run a World).
