@@ -21,7 +21,7 @@ bool ParseDouble(const std::string& s, double& out) {
 
 const char* Usage() {
   return "usage: propwash [--headless] [--frames N] [--seconds S] [--data-dir DIR] [--assets DIR]\n"
-         "                [--seed N] [--scene N] [--level N] [--autopilot] [--events] [--screenshot FILE.png]\n"
+         "                [--seed N] [--scene N] [--level N] [--autopilot[=dive]] [--events] [--screenshot FILE.png]\n"
          "       propwash prefs dump [--data-dir DIR]\n"
          "       propwash prefs set KEY VALUE --int|--float|--text [--data-dir DIR]\n";
 }
@@ -68,8 +68,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                                  : CommandLine::ValueKind::Text;
     } else if (play && a == "--headless") {
       cl.headless = true;
-    } else if (play && a == "--autopilot") {
+    } else if (play && (a == "--autopilot" || a == "--autopilot=dive")) {
       cl.autopilot = true;
+      cl.autopilotDive = a == "--autopilot=dive";
     } else if (play && a == "--events") {
       cl.events = true;
     } else if (play && (a == "--frames" || a == "--scene" || a == "--level" || a == "--seed")) {

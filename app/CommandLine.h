@@ -18,6 +18,7 @@ struct CommandLine {
   int scene = -1;
   int level = -1;
   bool autopilot = false;
+  bool autopilotDive = false;  // --autopilot=dive: nose down after the start (crash tests)
   bool events = false;
   std::string screenshot;
 

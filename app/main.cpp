@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/Autopilot.h"
 #include "app/CommandLine.h"
+#include "content/GameContent.h"
+#include "content/GameLayers.h"
+#include "content/Models.h"
 #include "content/Scenes.h"
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
@@ -13,10 +17,21 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/feedback/FeedbackSoundManager.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Renderer.h"
+#include "engine/runtime/UiInputBridge.h"
 #include "engine/store/PreferenceStore.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiRenderer.h"
+#include "foundation/LevelDataHandler.h"
+#include "play/GameManager.h"
 
 namespace {
 constexpr int kExitBadCommandLine = 2;
+constexpr int kExitBadData = 3;
 constexpr int kExitStartupFailure = 4;
 
 std::unique_ptr<engine::PreferenceStore> OpenStore() {
@@ -58,6 +73,27 @@ void TraceEvents(engine::World& world) {
   });
 }
 
+// Engine modules in frame order: input first, the UI's pointer bridge after it, then physics,
+// sound, and the renderers (the camera rig moves in the renderer's late phase, so it is there
+// headless too).
+void AddSubsystems(engine::World& world, bool headless) {
+  world.AddSubsystem<engine::Input>();
+  world.AddSubsystem<engine::ui::UiEventSystem>(world);
+  world.AddSubsystem<engine::UiInputBridge>();
+  world.AddSubsystem<engine::PhysicsWorld>();
+  engine::AudioSettings audio;
+  if (headless) audio.output = engine::AudioSettings::Output::Off;
+  auto& sound = world.AddSubsystem<engine::AudioSystem>(audio);
+  world.AddSubsystem<engine::FeedbackSoundManager>(sound);
+  world.AddSubsystem<engine::Renderer>();
+  world.AddSubsystem<engine::ui::UiRenderer>();
+}
+
+struct Outcome {
+  std::string result = "running";
+  int level = 0;
+};
+
 int RunGame(const CommandLine& cl) {
   if (cl.seed) {
     engine::Random::Seed(*cl.seed);
@@ -66,34 +102,78 @@ int RunGame(const CommandLine& cl) {
   }
   auto store = OpenStore();
   engine::Prefs::Install(store.get());
+  if (cl.level > 0) LevelDataHandler::SetCurrentLevel(cl.level);
+
+  GameContent content;
+  std::string error;
+  if (!LoadAuthoredData(engine::Paths::Assets(), content.data, error)) {
+    std::fprintf(stderr, "propwash: %s\n", error.c_str());
+    return kExitBadData;
+  }
 
   engine::World world;
   engine::World::RunStartupHooks();
-  RegisterScenes(world);
-  if (cl.scene >= world.SceneCount() && cl.scene >= 0) {
+  bool headless = cl.headless;
+  AddSubsystems(world, headless);
+  layers::Define(world);
+  BuildTerrainTemplates(world, content);
+  BuildPlaneTemplates(world, content);
+  content.backdrop = content::BuildBackdrop(world, world.CreateTemplate("Backdrop"));
+  RegisterScenes(world, content);
+  if (cl.scene >= world.SceneCount()) {
     std::fprintf(stderr, "propwash: --scene: %d is not in the build (it has %d scenes)\n", cl.scene, world.SceneCount());
     return kExitBadCommandLine;
   }
   if (cl.events) TraceEvents(world);
-  if (world.SceneCount() > 0) world.LoadSceneNow(cl.scene >= 0 ? cl.scene : 0);
 
-  bool headless = cl.headless;
-  if (!headless) {
-    std::fprintf(stderr, "propwash: no window can be opened in this build; running headless\n");
-    headless = true;
-  }
+  Outcome outcome;
+  world.OnSceneLoaded.Add([&](int index) {
+    if (index != 1) return;
+    outcome.level = LevelDataHandler::GetCurrentLevel();
+    outcome.result = "running";
+    if (cl.autopilot)
+      world.CreateObject("Autopilot")->AddComponent<Autopilot>()->mode =
+          cl.autopilotDive ? Autopilot::Mode::Dive : Autopilot::Mode::Fly;
+  });
+  GameManager::OnGameWin.Add(&outcome, [&] { outcome.result = "win"; });
+  GameManager::OnGameLose.Add(&outcome, [&] { outcome.result = "lose"; });
+  world.LoadSceneNow(cl.scene >= 0 ? cl.scene : 0);
 
   engine::RunOptions opt;
   opt.frames = cl.frames;
   opt.seconds = cl.seconds;
-  if (opt.frames < 0 && opt.seconds < 0) opt.seconds = 60;
-  engine::RunResult r = engine::RunHeadless(world, opt);
-
-  nlohmann::json summary;
-  summary["scene"] = world.ActiveSceneIndex();
-  summary["frames"] = r.frames;
-  summary["sim_seconds"] = r.simSeconds;
-  std::cout << nlohmann::json{{"summary", summary}}.dump() << "\n";
+  engine::RunResult r;
+  if (!headless) {
+    opt.headless = false;
+    opt.screenshotPath = cl.screenshot;
+    r = engine::RunWindowed(world, opt);
+    if (!r.ok) {
+      std::fprintf(stderr, "propwash: %s; running headless%s\n", r.error.c_str(), cl.autopilot ? "" : " with the autopilot");
+      headless = true;
+      if (!cl.autopilot && world.ActiveSceneIndex() == 1)
+        world.CreateObject("Autopilot")->AddComponent<Autopilot>();
+      if (!cl.autopilot)
+        world.OnSceneLoaded.Add([&](int index) {
+          if (index == 1) world.CreateObject("Autopilot")->AddComponent<Autopilot>();
+        });
+    }
+  }
+  if (headless) {
+    // Until the level is decided, or the frames or seconds asked for.
+    if (opt.frames < 0 && opt.seconds < 0) opt.seconds = 300;
+    engine::RunResult h = engine::RunHeadless(world, opt, [&](engine::World&) { return outcome.result != "running"; });
+    r.frames += h.frames;
+    r.simSeconds += h.simSeconds;
+    nlohmann::json summary;
+    summary["scene"] = world.ActiveSceneIndex();
+    summary["level"] = outcome.level > 0 ? outcome.level : LevelDataHandler::GetCurrentLevel();
+    summary["result"] = outcome.result;
+    summary["frames"] = r.frames;
+    summary["sim_seconds"] = r.simSeconds;
+    std::cout << nlohmann::json{{"summary", summary}}.dump() << "\n";
+  }
+  GameManager::OnGameWin.RemoveAll(&outcome);
+  GameManager::OnGameLose.RemoveAll(&outcome);
   engine::EventTrace::SetObserver(nullptr);
   engine::Prefs::Install(nullptr);
   return 0;

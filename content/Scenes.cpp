@@ -1,5 +1,9 @@
 #include "content/Scenes.h"
 
-void RegisterScenes(engine::World&) {
-  // The loader, campaign, menu and challenge scenes are added here as they are built.
+#include "content/GameContent.h"
+
+void RegisterScenes(engine::World& world, const GameContent& content) {
+  world.AddScene("Loader", [](engine::Scene& s) { BuildLoaderScene(s); });
+  world.AddScene("Campaign", [&content](engine::Scene& s) { BuildLevelScene(s, content); });
+  world.AddScene("MainMenu", [](engine::Scene& s) { BuildMenuScene(s); });
 }

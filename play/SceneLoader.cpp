@@ -17,7 +17,9 @@ void SceneLoader::OnStart() {
 engine::Routine SceneLoader::Load() {
   co_await engine::RealSeconds(4.f);
   std::shared_ptr<engine::AsyncLoad> load = GetWorld().LoadSceneAsync(1);
-  co_await engine::Until([load] { return load->isDone; });
-  co_await engine::Until([this] { return isLevelGenerationCompleted; });
+  auto loaded = [load] { return load->isDone; };
+  co_await engine::Until(loaded);
+  auto generated = [this] { return isLevelGenerationCompleted; };
+  co_await engine::Until(generated);
   co_await engine::RealSeconds(0.5f);
 }

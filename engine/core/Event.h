@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/Math.h"
+
 namespace engine {
 
 using EventToken = uint64_t;
@@ -30,6 +32,12 @@ std::string Format(const A& a) {
   } else if constexpr (std::is_arithmetic_v<D>) {
     std::ostringstream s;
     s << +a;
+    return s.str();
+  } else if constexpr (std::is_same_v<D, glm::vec2> || std::is_same_v<D, glm::vec3>) {
+    std::ostringstream s;
+    s << '[' << a.x << ',' << a.y;
+    if constexpr (std::is_same_v<D, glm::vec3>) s << ',' << a.z;
+    s << ']';
     return s.str();
   } else if constexpr (std::is_enum_v<D>) {
     return std::to_string(static_cast<long long>(a));

@@ -7,6 +7,10 @@
 // A routine runs synchronously up to its first wait. Waits: NextFrame(), Seconds(s) (scaled time),
 // RealSeconds(s), Until(pred), EndOfFrame(), or another Routine (resumes when it finishes).
 // Deactivating or destroying the host ends the routine; its frame is destroyed then.
+//
+// GCC 12 destroys the temporaries of a co_await expression a second time when a routine is
+// stopped while it waits there. Give Until a named predicate, so nothing that owns memory is a
+// temporary of the wait:  auto ready = [load] { return load->isDone; };  co_await Until(ready);
 #include <coroutine>
 #include <cstdint>
 #include <exception>

@@ -78,7 +78,8 @@ TEST_F(RoutineTest, NestedRoutinesAndConditionWaits) {
 
   bool flag = false, passed = false;
   auto r = [&]() -> Routine {
-    co_await Until([&] { return flag; });
+    auto raised = [&] { return flag; };
+    co_await Until(raised);
     passed = true;
   };
   host->StartRoutine(r());
@@ -110,6 +111,20 @@ TEST_F(RoutineTest, DeactivatingOrDestroyingTheHostStopsRoutines) {
   world.Destroy(&host->GetObject());
   Frames(3);
   EXPECT_EQ(world.RunningRoutineCount(), 0u);
+}
+
+TEST_F(RoutineTest, StoppingWhileWaitingReleasesWhatThePredicateHolds) {
+  auto held = std::make_shared<int>(0);
+  auto r = [&]() -> Routine {
+    std::shared_ptr<int> mine = held;
+    auto ready = [mine] { return *mine == 1; };
+    co_await Until(ready);
+  };
+  host->StartRoutine(r());
+  Frames(2);
+  EXPECT_EQ(held.use_count(), 4);  // the test, the routine's local, its predicate and the wait's copy
+  host->StopAllRoutines();
+  EXPECT_EQ(held.use_count(), 1);
 }
 
 TEST_F(RoutineTest, RoutineMayStopItselfAndEndOfFrameRunsAfterTheFrame) {

@@ -1,0 +1,22 @@
+#pragma once
+// Flies the player's plane for headless runs and demos the way a player would: it looks at the
+// terrain ahead and the plane's position and pushes the stick; it reads no health, flags or other
+// inner state of the game.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+class Autopilot : public engine::Behaviour<Autopilot> {
+ public:
+  enum class Mode { Fly, Dive };
+  Mode mode = Mode::Fly;
+  float safeHeight = 13;  // above the highest ground in view ahead
+  float lookAhead = 70;
+
+  void OnUpdate() override;
+
+ private:
+  float GroundAheadHeight(float z) const;
+  void Push(class FixedJoystick& stick, engine::Vec2 direction);
+
+  engine::Vec2 lastDirection_{0};
+};

@@ -1,0 +1,21 @@
+#pragma once
+// Everything the scenes are built from: the authored data and the templates made from code.
+// Built once at start; templates live in the world's template scene for the whole run.
+#include <vector>
+
+#include "content/AuthoredData.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Material.h"
+
+struct GameContent {
+  AuthoredData data;
+  engine::MaterialPtr terrainMaterial;
+  std::vector<engine::TexturePtr> terrainTextures;
+  engine::Ref<engine::SceneObject> platformPiece, leftSidePiece, rightSidePiece, frontPiece;
+  std::vector<engine::Ref<engine::SceneObject>> foliage;
+  std::vector<engine::Ref<engine::SceneObject>> playerPlanes;  // index = plane id - 1
+  engine::Ref<engine::SceneObject> backdrop;
+};
+
+void BuildTerrainTemplates(engine::World& world, GameContent& content);
+void BuildPlaneTemplates(engine::World& world, GameContent& content);

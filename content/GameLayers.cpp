@@ -1,0 +1,26 @@
+#include "content/GameLayers.h"
+
+#include "engine/core/Layers.h"
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace layers {
+void Define(engine::World& world) {
+  using engine::Layers::Define;
+  Define(kGround, "Ground");
+  Define(kDodgeBlocker, "DodgeBlocker");
+  Define(kTroopBlocker, "TroopBlocker");
+  Define(kPlayer, "Player");
+  Define(kEnemy, "Enemy");
+  Define(kTroops, "Troops");
+  Define(kProjectile, "Projectile");
+  Define(kCoin, "Coin");
+  if (auto* physics = world.GetSubsystem<engine::PhysicsWorld>()) {
+    // Blockers exist for ray casts only; nothing should bump into them.
+    for (int l = 0; l < engine::Layers::kCount; ++l) {
+      physics->IgnoreLayerCollision(kTroopBlocker, l);
+      physics->IgnoreLayerCollision(kDodgeBlocker, l);
+    }
+  }
+}
+}  // namespace layers

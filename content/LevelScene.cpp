@@ -1,0 +1,139 @@
+// Scene 1: the campaign level, the same scene for every level number.
+#include <string>
+
+#include "content/GameContent.h"
+#include "content/GameLayers.h"
+#include "content/Models.h"
+#include "content/Scenes.h"
+#include "enemies/EnemyManager.h"
+#include "engine/audio/StockSounds.h"
+#include "engine/core/Paths.h"
+#include "engine/feedback/FeedbackPlayer.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraRig.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Builder.h"
+#include "engine/ui/Joystick.h"
+#include "foundation/Bootstrapper.h"
+#include "level/LevelGenerator.h"
+#include "plane/CameraManager.h"
+#include "plane/DesktopSteering.h"
+#include "plane/FixedJoystick.h"
+#include "plane/PlaneBuilder.h"
+#include "play/CampaignGameManager.h"
+
+using engine::SceneObject;
+using engine::Vec3;
+using engine::Vec4;
+
+namespace {
+// The camera sits on the +X side looking back at the play plane.
+const engine::Quat kSideView = engine::math::LookRotation({-1, 0, 0});
+
+engine::VirtualCamera* VirtualCam(engine::World& w, SceneObject* parent, const char* name, Vec3 offset, float fov) {
+  SceneObject* o = w.CreateObject(name, parent);
+  o->GetTransform().SetRotation(kSideView);
+  auto* v = o->AddComponent<engine::VirtualCamera>();
+  v->followOffset = offset;
+  v->fieldOfView = fov;
+  v->damping = {0.2f, 0.35f, 0.25f};
+  v->noise.positionAmplitude = {0.12f, 0.12f, 0.12f};
+  return v;
+}
+
+engine::FeedbackPlayer* Feedback(engine::World& w, SceneObject* parent, const char* name, const char* sound) {
+  SceneObject* o = w.CreateObject(name, parent);
+  auto* f = o->AddComponent<engine::FeedbackPlayer>();
+  if (auto clip = engine::LoadStockSound((engine::Paths::Assets() / "audio").string(), sound))
+    f->AddStep(engine::FeedbackStep::PlaySound(clip));
+  return f;
+}
+}  // namespace
+
+void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
+  engine::World& w = scene.GetWorld();
+  layers::Define(w);
+
+  SceneObject* registry = w.CreateObject(ServiceLocator::k_sceneServiceLocatorName);
+  registry->AddComponent<ServiceLocator>();
+  registry->AddComponent<ServiceLocatorScene>();
+
+  // Light and sky.
+  SceneObject* sun = w.CreateObject("Sun");
+  sun->GetTransform().SetForward(glm::normalize(Vec3(-0.5f, -0.75f, 0.45f)));
+  sun->AddComponent<engine::DirectionalLight>()->intensity = 1.05f;
+  if (content.backdrop) w.Instantiate(*content.backdrop);
+
+  // The valley floor under the strip: diving to it is a crash like any ground.
+  SceneObject* floor = w.CreateObject("ValleyFloor");
+  floor->SetTag("Ground");
+  floor->SetLayer(layers::kGround);
+  floor->GetTransform().SetPosition({0, -1, 300});
+  floor->AddComponent<engine::BoxCollider>()->SetSize({200, 2, 1400});
+  auto* floorMesh = floor->AddComponent<engine::MeshRenderer>();
+  floorMesh->mesh = engine::MakeShared(engine::Primitives::Box({200, 2, 1400}));
+  floorMesh->SetSharedMaterial(engine::MakeMaterial(Vec4(0.36f, 0.5f, 0.3f, 1)));
+
+  // Cameras: a start view, and views framed for flying forward and backward.
+  SceneObject* main = w.CreateObject("Main Camera");
+  main->SetTag("MainCamera");
+  main->GetTransform().SetPositionAndRotation({70, 25, 0}, kSideView);
+  auto* cam = main->AddComponent<engine::Camera>();
+  cam->fieldOfView = 50;
+  cam->farClip = 2000;
+  main->AddComponent<engine::CameraBrain>()->defaultBlend = 0.8f;
+
+  SceneObject* rig = w.CreateObject("CameraRig");
+  rig->SetActive(false);  // wakes once every field is set
+  auto* cameras = rig->AddComponent<CameraManager>();
+  cameras->gameStartVirtualCamera = VirtualCam(w, rig, "GameStartCamera", {45, 4, 8}, 45);
+  cameras->forwardVirtualCamera = VirtualCam(w, rig, "ForwardCamera", {70, 6, 22}, 50);
+  cameras->backwardVirtualCamera = VirtualCam(w, rig, "BackwardCamera", {70, 6, -22}, 50);
+  rig->SetActive(true);
+
+  // Registry of the enemy force and the generator.
+  auto* enemies = w.CreateObject("EnemyManager")->AddComponent<EnemyManager>();
+  SceneObject* genObject = w.CreateObject("LevelGenerator");
+  genObject->SetActive(false);
+  auto* gen = genObject->AddComponent<LevelGenerator>();
+  gen->levelDatas = content.data.levels;
+  gen->platformPiece = content.platformPiece;
+  gen->leftSidePiece = content.leftSidePiece;
+  gen->rightSidePiece = content.rightSidePiece;
+  gen->frontPiece = content.frontPiece;
+  gen->mainMaterial = content.terrainMaterial;
+  gen->textures = content.terrainTextures;
+  genObject->SetActive(true);
+
+  SceneObject* managerObject = w.CreateObject("GameManager");
+  managerObject->SetActive(false);
+  auto* manager = managerObject->AddComponent<CampaignGameManager>();
+  manager->enemyManager = enemies;
+  manager->levelGenerator = gen;
+  manager->gameStartFeedback = Feedback(w, managerObject, "StartFeedback", "click");
+  manager->gameWinFeedback = Feedback(w, managerObject, "WinFeedback", "win_stinger");
+  manager->gameLoseFeedback = Feedback(w, managerObject, "LoseFeedback", "lose_stinger");
+  managerObject->SetActive(true);
+
+  SceneObject* builderObject = w.CreateObject("PlaneBuilder");
+  builderObject->SetActive(false);
+  auto* builder = builderObject->AddComponent<PlaneBuilder>();
+  builder->levelGenerator = gen;
+  builder->planeTemplates = content.playerPlanes;
+  builder->planeDatas = content.data.planes;
+  builderObject->SetActive(true);
+
+  // The on-screen stick, bottom left, and the keys that drive it on a desktop.
+  engine::ui::RectTransform* canvas = engine::ui::CreateCanvas(w, "HUD");
+  engine::ui::JoystickWidget widget = engine::ui::CreateJoystickWidget(w, *canvas, 320.f, {0.13f, 0.24f});
+  SceneObject* stickObject = &widget.root->GetObject();
+  stickObject->SetActive(false);
+  auto* stick = stickObject->AddComponent<FixedJoystick>();
+  stick->background = widget.background;
+  stick->handle = widget.handle;
+  stick->handleArrowRectTransform = widget.inputArrow;
+  stick->lerpedHandleArrowRectTransform = widget.lerpedArrow;
+  stickObject->SetActive(true);
+  w.CreateObject("DesktopSteering")->AddComponent<DesktopSteering>()->joystick = stick;
+}
