@@ -1,0 +1,56 @@
+// Building the largest campaign layout (terrain, foliage, blockers) in one frame.
+#include <benchmark/benchmark.h>
+
+#include "content/GameContent.h"
+#include "content/GameLayers.h"
+#include "engine/core/Paths.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/store/PreferenceStore.h"
+#include "foundation/Bootstrapper.h"
+#include "foundation/LevelDataHandler.h"
+#include "level/LevelGenerator.h"
+
+namespace {
+void BM_GenerateLargestLayout(benchmark::State& state) {
+  auto store = engine::PreferenceStore::InMemory();
+  engine::Prefs::Install(store.get());
+  GameContent content;
+  std::string error;
+  if (!LoadAuthoredData(engine::Paths::Assets(), content.data, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  size_t largest = 0;
+  for (size_t i = 0; i < content.data.levels.size(); ++i)
+    if (!IsShipLayoutIndex(i) && content.data.levels[i].columns > content.data.levels[largest].columns) largest = i;
+  LevelDataHandler::SetCurrentLevel(static_cast<int>(largest) + 1);
+  engine::World world;
+  world.AddSubsystem<engine::PhysicsWorld>();
+  layers::Define(world);
+  BuildTerrainTemplates(world, content);
+  for (auto _ : state) {
+    state.PauseTiming();
+    ServiceLocator::ResetStatics();
+    world.CreateEmptyScene("level");
+    engine::SceneObject* reg = world.CreateObject("reg");
+    reg->AddComponent<ServiceLocator>();
+    reg->AddComponent<ServiceLocatorScene>();
+    engine::SceneObject* o = world.CreateObject("gen");
+    o->SetActive(false);
+    auto* gen = o->AddComponent<LevelGenerator>();
+    gen->levelDatas = content.data.levels;
+    gen->platformPiece = content.platformPiece;
+    gen->leftSidePiece = content.leftSidePiece;
+    gen->rightSidePiece = content.rightSidePiece;
+    gen->frontPiece = content.frontPiece;
+    gen->mainMaterial = content.terrainMaterial;
+    gen->textures = content.terrainTextures;
+    o->SetActive(true);
+    state.ResumeTiming();
+    gen->Generate();
+  }
+  state.counters["columns"] = content.data.levels[largest].columns;
+  engine::Prefs::Install(nullptr);
+}
+BENCHMARK(BM_GenerateLargestLayout)->Unit(benchmark::kMillisecond);
+}  // namespace
