@@ -28,8 +28,8 @@ using engine::Vec3;
 using engine::Vec4;
 
 namespace {
-// The camera sits on the +X side looking back at the play plane.
-const engine::Quat kSideView = engine::math::LookRotation({-1, 0, 0});
+// The camera sits on the +X side, a little above, looking back and down at the play plane.
+const engine::Quat kSideView = engine::math::LookRotation({-1, -0.24f, 0});
 
 engine::VirtualCamera* VirtualCam(engine::World& w, SceneObject* parent, const char* name, Vec3 offset, float fov) {
   SceneObject* o = w.CreateObject(name, parent);
@@ -87,9 +87,9 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   SceneObject* rig = w.CreateObject("CameraRig");
   rig->SetActive(false);  // wakes once every field is set
   auto* cameras = rig->AddComponent<CameraManager>();
-  cameras->gameStartVirtualCamera = VirtualCam(w, rig, "GameStartCamera", {45, 4, 8}, 45);
-  cameras->forwardVirtualCamera = VirtualCam(w, rig, "ForwardCamera", {70, 6, 22}, 50);
-  cameras->backwardVirtualCamera = VirtualCam(w, rig, "BackwardCamera", {70, 6, -22}, 50);
+  cameras->gameStartVirtualCamera = VirtualCam(w, rig, "GameStartCamera", {42, 10, 10}, 45);
+  cameras->forwardVirtualCamera = VirtualCam(w, rig, "ForwardCamera", {62, 15, 24}, 50);
+  cameras->backwardVirtualCamera = VirtualCam(w, rig, "BackwardCamera", {62, 15, -24}, 50);
   rig->SetActive(true);
 
   // Registry of the enemy force and the generator.
