@@ -51,6 +51,21 @@ engine::FeedbackPlayer* Feedback(engine::World& w, SceneObject* parent, const ch
 }
 }  // namespace
 
+LevelGenerator* AddLevelGenerator(engine::World& w, const GameContent& content) {
+  SceneObject* genObject = w.CreateObject("LevelGenerator");
+  genObject->SetActive(false);  // wakes once every field is set
+  auto* gen = genObject->AddComponent<LevelGenerator>();
+  gen->levelDatas = content.data.levels;
+  gen->platformPiece = content.platformPiece;
+  gen->leftSidePiece = content.leftSidePiece;
+  gen->rightSidePiece = content.rightSidePiece;
+  gen->frontPiece = content.frontPiece;
+  gen->mainMaterial = content.terrainMaterial;
+  gen->textures = content.terrainTextures;
+  genObject->SetActive(true);
+  return gen;
+}
+
 void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   engine::World& w = scene.GetWorld();
   layers::Define(w);
@@ -94,17 +109,7 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
 
   // Registry of the enemy force and the generator.
   auto* enemies = w.CreateObject("EnemyManager")->AddComponent<EnemyManager>();
-  SceneObject* genObject = w.CreateObject("LevelGenerator");
-  genObject->SetActive(false);
-  auto* gen = genObject->AddComponent<LevelGenerator>();
-  gen->levelDatas = content.data.levels;
-  gen->platformPiece = content.platformPiece;
-  gen->leftSidePiece = content.leftSidePiece;
-  gen->rightSidePiece = content.rightSidePiece;
-  gen->frontPiece = content.frontPiece;
-  gen->mainMaterial = content.terrainMaterial;
-  gen->textures = content.terrainTextures;
-  genObject->SetActive(true);
+  LevelGenerator* gen = AddLevelGenerator(w, content);
 
   SceneObject* managerObject = w.CreateObject("GameManager");
   managerObject->SetActive(false);
