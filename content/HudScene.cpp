@@ -1,0 +1,222 @@
+#include "content/HudScene.h"
+
+#include <string>
+
+#include "enemies/EnemyManager.h"
+#include "engine/feedback/FeedbackPlayer.h"
+#include "play/GameManager.h"
+#include "weapons/ArmoryBuilder.h"
+#include "engine/ui/Builder.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Icons.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widgets.h"
+#include "foundation/ServiceLocator.h"
+#include "plane/Plane.h"
+#include "plane/PlaneReviveController.h"
+#include "play/BombTimerUIController.h"
+#include "play/CampaignRewardManager.h"
+#include "play/GameUIManager.h"
+
+namespace ui = engine::ui;
+using engine::Vec2;
+using engine::Vec4;
+
+namespace {
+const Vec4 kPanel{0.13f, 0.2f, 0.33f, 0.94f};
+const Vec4 kGold{1, 0.82f, 0.25f, 1};
+
+ui::RectTransform& RectOf(engine::Component* c) { return *c->GetObject().GetComponent<ui::RectTransform>(); }
+
+// Anchored at a corner or edge of the parent: anchor and pivot are the same point.
+void Place(engine::Component* c, Vec2 anchor, Vec2 position) {
+  ui::RectTransform& r = RectOf(c);
+  r.SetAnchors(anchor, anchor);
+  r.SetPivot(anchor);
+  r.SetAnchoredPosition(position);
+}
+
+ui::Text* Label(engine::World& w, ui::RectTransform& parent, const std::string& name, Vec2 size, const std::string& text,
+                int fontSize, Vec4 color = ui::colors::kWhite, bool bold = true) {
+  ui::Text* t = ui::CreateText(w, name, parent, size, text, fontSize, color);
+  if (bold) t->fontStyle = ui::FontStyle::Bold;
+  return t;
+}
+
+ui::Image* Bar(engine::World& w, ui::RectTransform& parent, const std::string& name, Vec2 size, Vec4 fillColor,
+               ui::Image** background) {
+  ui::Image* bg = ui::CreateImage(w, name, parent, size, Vec4(0.05f, 0.07f, 0.12f, 0.8f), &ui::icons::Get(ui::icons::Icon::RoundedFill));
+  bg->type = ui::ImageType::Sliced;
+  ui::Image* fill = ui::CreateImage(w, "Fill", RectOf(bg), size - Vec2(10, 10), fillColor);
+  fill->type = ui::ImageType::Filled;
+  fill->fillMethod = ui::FillMethod::Horizontal;
+  if (background) *background = bg;
+  return fill;
+}
+
+ui::RectTransform& Panel(engine::World& w, ui::RectTransform& canvas, const std::string& name, const std::string& title,
+                         Vec4 titleColor) {
+  ui::Image* dim = ui::CreateImage(w, name, canvas, {1920, 1080}, Vec4(0, 0, 0, 0.45f));
+  RectOf(dim).Stretch();
+  ui::Image* box = ui::CreateImage(w, "Box", RectOf(dim), {980, 720}, kPanel, &ui::icons::Get(ui::icons::Icon::Panel));
+  box->type = ui::ImageType::Sliced;
+  ui::Text* t = Label(w, RectOf(box), "Title", {900, 120}, title, 84, titleColor);
+  RectOf(t).SetAnchoredPosition({0, 270});
+  dim->GetObject().SetActive(false);
+  return RectOf(box);
+}
+
+ui::Button* PanelButton(engine::World& w, ui::RectTransform& parent, const std::string& name, const std::string& label,
+                        Vec4 color, Vec2 at, Vec2 size = {300, 110}) {
+  ui::Button* b = ui::CreateButton(w, name, parent, size, label, color);
+  RectOf(b).SetAnchoredPosition(at);
+  return b;
+}
+}  // namespace
+
+GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const ScreenRefs& refs) {
+  engine::SceneObject* o = w.CreateObject("GameUIManager", &canvas.GetObject());
+  o->SetActive(false);  // wakes once every field is set
+  auto* m = o->AddComponent<GameUIManager>();
+  m->rewardManager = refs.rewardManager;
+  m->enemyManager = refs.enemyManager;
+  m->gameManager = refs.gameManager;
+  m->armoryBuilder = refs.armoryBuilder;
+
+  // Top left: level and health.
+  ui::Text* level = Label(w, canvas, "Level", {360, 70}, "1", 48, kGold);
+  Place(level, {0, 1}, {40, -30});
+  m->currentLevelText = level;
+  ui::Image* healthBg = nullptr;
+  m->planeHealthFill = Bar(w, canvas, "Health", {420, 44}, Vec4(0.35f, 0.85f, 0.4f, 1), &healthBg);
+  Place(healthBg, {0, 1}, {40, -110});
+  ui::Text* healthText = Label(w, RectOf(healthBg), "HealthText", {400, 44}, "100", 30);
+  m->planeHealthText = healthText;
+
+  // Top centre: damage done to the enemy force, with the surrender mark.
+  ui::Image* damageBg = nullptr;
+  m->enemyDamageFillImage = Bar(w, canvas, "EnemyDamage", {620, 40}, Vec4(0.92f, 0.3f, 0.25f, 1), &damageBg);
+  Place(damageBg, {0.5f, 1}, {0, -40});
+  m->enemyDamageFillBackgroundRectTransform = &RectOf(damageBg);
+  ui::Image* mark = ui::CreateImage(w, "SurrenderMark", RectOf(damageBg), {8, 56}, kGold);
+  RectOf(mark).SetAnchors({0, 0.5f}, {0, 0.5f});
+  m->enemyMinDamageIndicatorImageRectTransform = &RectOf(mark);
+  m->enemyDamagePercentageText = Label(w, RectOf(damageBg), "Percent", {200, 40}, "0%", 28);
+  m->colorToChangeAfterDamageThreshold = Vec4(0.35f, 0.9f, 0.35f, 1);
+
+  // Top right: coins earned in this level.
+  ui::Image* coin = ui::CreateImage(w, "CoinIcon", canvas, {72, 72}, ui::colors::kWhite, &ui::icons::Get(ui::icons::Icon::Coin));
+  Place(coin, {1, 1}, {-250, -28});
+  m->coinImageRectTransform = &RectOf(coin);
+  ui::Text* coins = Label(w, canvas, "Coins", {220, 72}, "0", 52);
+  coins->alignment = ui::TextAnchor::MiddleLeft;
+  Place(coins, {1, 1}, {-20, -28});
+  m->currentTotalRewardsText = coins;
+
+  // Bottom right: the bomb button, its cooldown and one widget per fitted bomb.
+  ui::Button* bomb = ui::CreateButton(w, "BombButton", canvas, {230, 230}, "", Vec4(0.85f, 0.3f, 0.2f, 1));
+  Place(bomb, {1, 0}, {-90, 90});
+  ui::CreateImage(w, "BombIcon", RectOf(bomb), {150, 150}, ui::colors::kWhite, &ui::icons::Get(ui::icons::Icon::Bomb))
+      ->raycastTarget = false;
+  ui::Image* cooldown = ui::CreateImage(w, "Cooldown", RectOf(bomb), {230, 230}, Vec4(0, 0, 0, 0.45f));
+  cooldown->type = ui::ImageType::Filled;
+  cooldown->fillMethod = ui::FillMethod::Radial360;
+  cooldown->raycastTarget = false;
+  m->bombButton = bomb;
+  m->bombButtonTimerFillImage = cooldown;
+  engine::ui::RectTransform* timers = ui::CreateElement(w, "BombTimers", canvas, {600, 90});
+  timers->SetAnchors({1, 0}, {1, 0});
+  timers->SetPivot({1, 0});
+  timers->SetAnchoredPosition({-90, 340});
+  m->bombUITimerPanelParentRectTransform = timers;
+  engine::SceneObject* timerTpl = w.CreateTemplate("BombTimerWidget");
+  {
+    auto* rt = timerTpl->AddComponent<ui::RectTransform>();
+    rt->SetSizeDelta({80, 80});
+    auto* widget = timerTpl->AddComponent<BombTimerUIController>();
+    engine::SceneObject* icon = w.Templates().CreateObject("Icon", timerTpl);
+    icon->AddComponent<ui::RectTransform>()->SetSizeDelta({72, 72});
+    widget->bombIcon = icon->AddComponent<ui::Image>();
+    engine::SceneObject* fill = w.Templates().CreateObject("Fill", timerTpl);
+    fill->AddComponent<ui::RectTransform>()->SetSizeDelta({80, 8});
+    fill->GetComponent<ui::RectTransform>()->SetAnchoredPosition({0, -46});
+    auto* f = fill->AddComponent<ui::Image>();
+    f->color = kGold;
+    f->type = ui::ImageType::Filled;
+    f->fillMethod = ui::FillMethod::Horizontal;
+    widget->timerFillImage = f;
+  }
+  m->bombTimerTemplate = timerTpl;
+  for (int i = 0; i < 4; ++i) m->bombSpriteById.push_back(ui::icons::Get(ui::icons::Icon::Bomb));
+
+  // Win panel, shown by the level's win feedback.
+  ui::RectTransform& win = Panel(w, canvas, "WinPanel", "MISSION COMPLETE", kGold);
+  ui::Image* winCoin = ui::CreateImage(w, "Coin", win, {90, 90}, ui::colors::kWhite, &ui::icons::Get(ui::icons::Icon::Coin));
+  RectOf(winCoin).SetAnchoredPosition({-200, 130});
+  m->winRewardCoinText = Label(w, win, "Coins", {300, 90}, "0+", 64);
+  RectOf(m->winRewardCoinText.Get()).SetAnchoredPosition({40, 130});
+  ui::Image* winGem = ui::CreateImage(w, "Gem", win, {90, 90}, ui::colors::kWhite, &ui::icons::Get(ui::icons::Icon::Gem));
+  RectOf(winGem).SetAnchoredPosition({-200, 20});
+  m->winRewardGemText = Label(w, win, "Gems", {300, 90}, "0+", 64);
+  RectOf(m->winRewardGemText.Get()).SetAnchoredPosition({40, 20});
+  m->winPercentageText = Label(w, win, "Percentage", {700, 70}, "Enemy destroyed: {perc}%", 44, ui::colors::kWhite, false);
+  RectOf(m->winPercentageText.Get()).SetAnchoredPosition({0, -80});
+  ui::Image* badge = ui::CreateImage(w, "Badge", win, {130, 130}, kGold, &ui::icons::Get(ui::icons::Icon::Star));
+  RectOf(badge).SetAnchoredPosition({330, 200});
+  m->badgeImage = badge;
+  m->badgeSpritesInRankOrder = {ui::icons::Get(ui::icons::Icon::Star), ui::icons::Get(ui::icons::Icon::Check),
+                                ui::icons::Get(ui::icons::Icon::Knob)};
+  m->winOkButton = PanelButton(w, win, "OkButton", "OK", Vec4(0.3f, 0.72f, 0.3f, 1), {0, -250});
+  m->coin2xButton = PanelButton(w, win, "Coin2xButton", "2X COINS", Vec4(0.95f, 0.6f, 0.15f, 1), {-170, -250});
+  m->gem2xButton = PanelButton(w, win, "Gem2xButton", "2X GEMS", Vec4(0.2f, 0.6f, 0.9f, 1), {170, -250});
+  m->noThanksButton = PanelButton(w, win, "NoThanksButton", "NO THANKS", Vec4(0.4f, 0.45f, 0.5f, 1), {0, -360}, {260, 70});
+  for (auto* b : {m->coin2xButton.Get(), m->gem2xButton.Get(), m->noThanksButton.Get()}) b->GetObject().SetActive(false);
+  m->coin2xButton->onClick.Add([m] { m->OnClick2xCoinButton(); });
+  m->gem2xButton->onClick.Add([m] { m->OnClick2xGemButton(); });
+  if (refs.winFeedback) refs.winFeedback->AddStep(engine::FeedbackStep::SetActiveTo(true).After(1.f).On(win.GetObject().Parent()));
+
+  // Revive offer.
+  ui::RectTransform& revive = Panel(w, canvas, "RevivePanel", "REVIVE?", ui::colors::kWhite);
+  m->revivePanel = revive.GetObject().Parent();
+  ui::Button* reviveButton = PanelButton(w, revive, "ReviveButton", "FLY AGAIN", Vec4(0.3f, 0.72f, 0.3f, 1), {0, 40}, {420, 150});
+  ui::Image* reviveFill = ui::CreateImage(w, "Timer", RectOf(reviveButton), {420, 14}, kGold);
+  RectOf(reviveFill).SetAnchoredPosition({0, -90});
+  reviveFill->type = ui::ImageType::Filled;
+  reviveFill->fillMethod = ui::FillMethod::Horizontal;
+  m->reviveButton = reviveButton;
+  m->reviveButtonTimerFill = reviveFill;
+  m->skipButton = PanelButton(w, revive, "SkipButton", "NO THANKS", Vec4(0.4f, 0.45f, 0.5f, 1), {0, -200}, {300, 90});
+  engine::World* world = &w;
+  reviveButton->onClick.Add([m, world] {
+    Plane* p = nullptr;
+    if (ServiceLocator::ForSceneOf(*m)->TryGet<Plane>(p) && p)
+      if (auto* r = p->GetObject().GetComponent<PlaneReviveController>()) {
+        if (engine::SceneObject* panel = m->revivePanel.Get()) panel->SetActive(false);
+        r->Revive();
+      }
+    (void)world;
+  });
+
+  // Lose panel.
+  ui::RectTransform& lose = Panel(w, canvas, "LosePanel", "MISSION FAILED", Vec4(1, 0.45f, 0.35f, 1));
+  m->losePanel = lose.GetObject().Parent();
+  ui::Image* loseCoin = ui::CreateImage(w, "Coin", lose, {90, 90}, ui::colors::kWhite, &ui::icons::Get(ui::icons::Icon::Coin));
+  RectOf(loseCoin).SetAnchoredPosition({-200, 110});
+  m->loseRewardCoinText = Label(w, lose, "Coins", {300, 90}, "0+", 64);
+  RectOf(m->loseRewardCoinText.Get()).SetAnchoredPosition({40, 110});
+  m->losePercentageText = Label(w, lose, "Percentage", {700, 70}, "Enemy destroyed: {perc}%", 44, ui::colors::kWhite, false);
+  RectOf(m->losePercentageText.Get()).SetAnchoredPosition({0, 0});
+  m->keepMoneyButton = PanelButton(w, lose, "KeepMoneyButton", "KEEP COINS", Vec4(0.95f, 0.6f, 0.15f, 1), {-170, -180});
+  m->losePanelNoThanksButton = PanelButton(w, lose, "NoThanksButton", "NO THANKS", Vec4(0.4f, 0.45f, 0.5f, 1), {170, -180});
+  m->loseOkButton = PanelButton(w, lose, "OkButton", "OK", Vec4(0.3f, 0.72f, 0.3f, 1), {0, -300}, {260, 90});
+  m->loseRetryButton = PanelButton(w, lose, "RetryButton", "RETRY", Vec4(0.2f, 0.6f, 0.9f, 1), {300, -300}, {220, 90});
+  m->loseOkButton->GetObject().SetActive(false);
+  m->keepMoneyButton->onClick.Add([m] {
+    if (auto* rm = dynamic_cast<CampaignRewardManager*>(m->rewardManager.Get())) rm->KeepAllRewardsOnLose();
+    m->keepMoneyButton->GetObject().SetActive(false);
+    m->loseOkButton->GetObject().SetActive(true);
+  });
+
+  o->SetActive(true);
+  return m;
+}

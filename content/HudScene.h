@@ -1,0 +1,23 @@
+#pragma once
+// The level's screens: HUD, bomb button with cooldown widgets, and the win, revive and lose panels.
+#include "engine/core/World.h"
+#include "engine/ui/RectTransform.h"
+
+class GameUIManager;
+class RewardManager;
+class EnemyManager;
+class GameManager;
+class ArmoryBuilder;
+namespace engine {
+class FeedbackPlayer;
+}
+
+struct ScreenRefs {
+  RewardManager* rewardManager = nullptr;
+  EnemyManager* enemyManager = nullptr;
+  GameManager* gameManager = nullptr;
+  ArmoryBuilder* armoryBuilder = nullptr;
+  engine::FeedbackPlayer* winFeedback = nullptr;  // gets the step that shows the win panel
+};
+
+GameUIManager* AddGameScreens(engine::World& world, engine::ui::RectTransform& canvas, const ScreenRefs& refs);

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "PlaneFixture.h"
+#include "content/HudScene.h"
+#include "enemies/EnemyDeathManager.h"
+#include "enemies/EnemyManager.h"
+#include "engine/ui/Builder.h"
+#include "engine/ui/EventSystem.h"
+#include "plane/PlaneInitializer.h"
+#include "plane/PlaneReviveController.h"
+#include "play/CampaignRewardManager.h"
+#include "play/GameUIManager.h"
+
+using namespace engine;
+
+namespace {
+// A campaign scene with the screens, a registered plane and one truck.
+struct Screens {
+  // `before` runs after the scene is built and before its first frame (extra enemies).
+  explicit Screens(int level, std::function<void(Screens&)> before = {}) {
+    LevelDataHandler::SetCurrentLevel(level);
+    world.AddSubsystem<PhysicsWorld>();
+    world.AddSubsystem<ui::UiEventSystem>(world);
+    world.AddScene("loader", [](Scene&) {});
+    world.AddScene("campaign", [this](Scene&) {
+      fixture::AddSceneRegistry(world);
+      em = world.CreateObject("enemies")->AddComponent<EnemyManager>();
+      gen = fixture::AddGenerator(world, std::vector<LevelData>(10, fixture::Layout({2, 2, 2})));
+      SceneObject* mo = world.CreateObject("manager");
+      mo->SetActive(false);
+      gm = mo->AddComponent<CampaignGameManager>();
+      gm->enemyManager = em;
+      gm->levelGenerator = gen;
+      mo->SetActive(true);
+      SceneObject* ro = world.CreateObject("rewards");
+      ro->SetActive(false);
+      rewards = ro->AddComponent<CampaignRewardManager>();
+      rewards->enemyManager = em;
+      ro->SetActive(true);
+      SceneObject* po = world.CreateObject("plane");
+      po->GetTransform().SetPosition({0, 30, 0});
+      plane = po->AddComponent<Plane>();
+      plane->SetMaxHealth(100);
+      plane->SetCurrentHealth(100);
+      po->AddComponent<PlaneInitializer>();
+      revive = po->AddComponent<PlaneReviveController>();
+      SceneObject* target = world.CreateObject("truck");
+      truck = target->AddComponent<fixture::Target>();
+      target->AddComponent<EnemyDeathManager>()->enemyType = EnemyType::NormalVehicles;
+      ui::RectTransform* canvas = ui::CreateCanvas(world, "HUD");
+      ScreenRefs refs;
+      refs.rewardManager = rewards;
+      refs.enemyManager = em;
+      refs.gameManager = gm;
+      screens = AddGameScreens(world, *canvas, refs);
+    });
+    world.AddScene("menu", [](Scene&) {});
+    world.LoadSceneNow(1);
+    LevelGenerator::OnEnemyAdded.Raise(&truck->GetObject());
+    if (before) before(*this);
+    Frames(1);
+    gm->InitializePlane(plane);
+    gm->StartGame({1, 0});
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world.Step(1.f / 120);
+  }
+  bool Active(const Ref<SceneObject>& o) const { return o && o->ActiveInHierarchy(); }
+  bool Active(const Ref<ui::Button>& b) const { return b && b->GetObject().ActiveInHierarchy(); }
+
+  fixture::Progress progress;
+  World world;
+  EnemyManager* em = nullptr;
+  LevelGenerator* gen = nullptr;
+  CampaignGameManager* gm = nullptr;
+  CampaignRewardManager* rewards = nullptr;
+  Plane* plane = nullptr;
+  PlaneReviveController* revive = nullptr;
+  fixture::Target* truck = nullptr;
+  GameUIManager* screens = nullptr;
+};
+}  // namespace
+
+TEST(GameUIManagerTest, EarlyLossesShowNoPanel) {
+  Screens s(2);
+  s.plane->TakeDamage(1000);
+  s.Frames(10);
+  EXPECT_FALSE(s.Active(s.screens->revivePanel));
+  EXPECT_FALSE(s.Active(s.screens->losePanel));
+}
+
+TEST(GameUIManagerTest, ReviveOfferOnceThenTheLosePanel) {
+  Screens s(3);
+  s.plane->TakeDamage(1000);
+  EXPECT_TRUE(s.Active(s.screens->revivePanel));
+  s.world.GetTime().timeScale = 0;  // the offer runs on real time
+  s.Frames(590);
+  EXPECT_TRUE(s.Active(s.screens->revivePanel));
+  EXPECT_GT(s.screens->reviveButtonTimerFill->fillAmount, 0.95f);
+  s.Frames(20);
+  EXPECT_FALSE(s.Active(s.screens->revivePanel));
+  EXPECT_TRUE(s.Active(s.screens->losePanel));
+  // No coins earned: only the way out.
+  EXPECT_TRUE(s.Active(s.screens->loseOkButton));
+  EXPECT_FALSE(s.Active(s.screens->keepMoneyButton));
+  EXPECT_FALSE(s.Active(s.screens->losePanelNoThanksButton));
+  EXPECT_EQ(s.screens->losePercentageText->text, "Enemy destroyed: 0%");
+}
+
+TEST(GameUIManagerTest, RevivedPlaneLosesAgainWithoutAnOffer) {
+  Screens s(4);
+  s.plane->TakeDamage(1000);
+  s.screens->reviveButton->Press();
+  EXPECT_FALSE(s.Active(s.screens->revivePanel));
+  EXPECT_FALSE(s.Active(s.screens->losePanel));
+  EXPECT_FLOAT_EQ(s.plane->CurrentHealth(), 100.f);
+  s.truck->TakeDamage(1000);  // the figures on the next panel are fresh
+  s.plane->TakeDamage(1000);
+  EXPECT_FALSE(s.Active(s.screens->revivePanel));
+  EXPECT_TRUE(s.Active(s.screens->losePanel));
+  EXPECT_EQ(s.screens->losePercentageText->text, "Enemy destroyed: 100%");
+}
+
+TEST(GameUIManagerTest, WinPanelBadgeFollowsTheDamageShare) {
+  struct Case {
+    float destroyedShare;
+    int badge;  // index into the rank order: best, middle, lowest
+  } cases[] = {{0.86f, 2}, {0.87f, 1}, {0.99f, 1}, {1.f, 0}};
+  for (const auto& c : cases) {
+    // The truck (80) holds the share that gets destroyed; a second kind keeps the rest alive.
+    Screens s(5, [&](Screens& x) {
+      if (c.destroyedShare >= 1) return;
+      SceneObject* o = x.world.CreateObject("tank");
+      auto* t = o->AddComponent<fixture::Target>();
+      t->max = t->current = 80.f * (1 - c.destroyedShare) / c.destroyedShare;
+      o->AddComponent<EnemyDeathManager>()->enemyType = EnemyType::SpecialVehicles;
+      LevelGenerator::OnEnemyAdded.Raise(o);
+    });
+    s.truck->TakeDamage(10000);
+    EXPECT_NEAR(s.screens->DamagePercentage(), c.destroyedShare * 100.f, 1.f);
+    s.gm->Win();
+    s.world.GetTime().timeScale = 0;
+    s.Frames(370);  // the panel fills 3 s after the rewards are stored
+    EXPECT_EQ(s.screens->badgeImage->sprite.texture, s.screens->badgeSpritesInRankOrder[c.badge].texture)
+        << c.destroyedShare;
+    EXPECT_NE(s.screens->winPercentageText->text.find(std::to_string(s.screens->DamagePercentage()) + "%"),
+              std::string::npos);
+  }
+}
+
+TEST(GameUIManagerTest, OkLeadsToTheNextLevelEarlyAndToTheMenuLater) {
+  struct Case {
+    int level;
+    int scene;
+  } cases[] = {{1, 1}, {2, 2}, {6, 2}};
+  for (const auto& c : cases) {
+    Screens s(c.level);
+    Ref<GameUIManager> before(s.screens);
+    s.truck->TakeDamage(1000);
+    s.plane->GetTransform().SetPosition({0, 200, 0});
+    s.Frames(2);  // surrendered and above every platform: won
+    EXPECT_TRUE(s.gm->GameOver()) << c.level;
+    s.screens->OnClickOkButton();
+    s.Frames(1);
+    EXPECT_EQ(s.world.ActiveSceneIndex(), c.scene) << c.level;
+    EXPECT_FALSE(before);  // the level scene was replaced either way
+  }
+}
+
+TEST(GameUIManagerTest, GemDoublingNeverAfterAReviveOffer) {
+  Screens s(12);
+  s.plane->TakeDamage(1000);
+  s.screens->reviveButton->Press();
+  s.truck->TakeDamage(1000);
+  s.plane->GetTransform().SetPosition({0, 200, 0});
+  s.Frames(2);
+  s.world.GetTime().timeScale = 0;
+  s.Frames(370);
+  EXPECT_FALSE(s.Active(s.screens->gem2xButton));
+}
