@@ -162,6 +162,7 @@ int RunGame(const CommandLine& cl) {
   if (!headless) {
     opt.headless = false;
     opt.screenshotPath = cl.screenshot;
+    opt.useFixedFrameTime = !cl.screenshot.empty();  // a capture shows the same moment on any machine
     r = engine::RunWindowed(world, opt);
     if (!r.ok) {
       std::fprintf(stderr, "propwash: %s; running headless%s\n", r.error.c_str(), cl.autopilot ? "" : " with the autopilot");

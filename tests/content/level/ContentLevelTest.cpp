@@ -4,6 +4,7 @@
 #include "content/GameLayers.h"
 #include "engine/core/Paths.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/store/PreferenceStore.h"
 #include "foundation/LevelDataHandler.h"
 #include "foundation/ServiceLocator.h"
@@ -43,6 +44,12 @@ TEST(contentLevelTest, EveryLayoutChainsItsPlatformsAtTheirRows) {
       EXPECT_GE(b.z - a.z, 20.f - 1e-3f) << "level " << level << " column " << c;
       EXPECT_LE(b.z - a.z, 24.f + 1e-3f) << "level " << level << " column " << c;
       EXPECT_EQ(b.x, 0.f);
+      // What is drawn stays with its piece.
+      std::vector<MeshRenderer*> parts;
+      platforms[c]->GetComponentsInChildren<MeshRenderer>(parts, true);
+      ASSERT_FALSE(parts.empty());
+      for (MeshRenderer* r : parts)
+        EXPECT_LT(glm::length(r->GetTransform().Position() - b), 20.f) << "level " << level << " column " << c;
     }
   }
   Prefs::Install(nullptr);
