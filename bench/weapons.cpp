@@ -91,7 +91,9 @@ void BM_FightFrame(benchmark::State& state) {
   world.Step(1.f / 120);  // first frames: pools built, guns set up
   for (Gunner* g : gunners) g->CanFire = true;
   for (int i = 0; i < balls; ++i) {
-    Launchable* b = pooler->SpawnLaunchableFromPool("RoundShot", {0, 3000.f + 2.f * i, 10.f * i}, engine::math::Identity());
+    // Off to the side of the strip, where nothing stops them however long the benchmark runs.
+    Launchable* b =
+        pooler->SpawnLaunchableFromPool("RoundShot", {500, 3000.f + 2.f * i, 10.f * i}, engine::math::Identity());
     b->Launch({0, engine::Random::Range(20.f, 40.f), engine::Random::Range(-10.f, 10.f)});
   }
   for (int i = 0; i < 60; ++i) world.Step(1.f / 120);  // a steady stream of tracers

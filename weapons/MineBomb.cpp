@@ -2,8 +2,8 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "weapons/WeaponTargets.h"
 
 void MineBomb::Launch(const engine::Vec3& launchVelocity) {

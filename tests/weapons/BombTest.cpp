@@ -24,7 +24,9 @@ TEST(BomberTest, BombersTakeTurnsInFittingOrder) {
   Bomber* b = s.AddBomber("NormalBomb", 10);
   s.Frames(1);
   std::vector<std::pair<Bomber*, Bomber*>> changes;
-  MultipleBombController::OnBomberChanged.Add(&changes, [&](Bomber* from, Bomber* to) { changes.push_back({from, to}); });
+  MultipleBombController::OnBomberChanged.Add(&changes, [&](Bomber* from, Bomber* to) {
+    changes.push_back({from, to});
+  });
   EXPECT_EQ(s.bombs->ActiveBomberIndex(), -1);
   s.Start();
   s.Frames(2);

@@ -125,7 +125,8 @@ TEST(GunnerTest, WhatTheRayMeetsDecidesWhetherItFires) {
   struct Case {
     const char* name;
     bool fires;
-  } cases[] = {{"ground", false}, {"armoured", false}, {"dead", false}, {"nothing", false}, {"troop", true}, {"truck", true}};
+  } cases[] = {{"ground", false},  {"armoured", false}, {"dead", false},
+               {"nothing", false}, {"troop", true},     {"truck", true}};
   for (const auto& c : cases) {
     GunRange s;
     Gunner* gun = s.AddGun(4, 10, 1000);
