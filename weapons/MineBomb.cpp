@@ -10,6 +10,7 @@ void MineBomb::Launch(const engine::Vec3& launchVelocity) {
   // A pooled mine that lay on the ground in an earlier use falls like a fresh one.
   isGrounded = false;
   watching_ = false;
+  StopAllRoutines();  // a mine taken while still lying stops watching its old spot
   if (engine::Rigidbody* rb = rigidBody.Get()) rb->SetKinematic(false);
   Bomb::Launch(launchVelocity);
 }

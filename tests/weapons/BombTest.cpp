@@ -248,3 +248,16 @@ TEST(BomberTest, BombersAreSwitchedOffWithThePlaneAndBackOnRevive) {
   s.Revive();
   EXPECT_TRUE(bomber->GetObject().ActiveSelf());
 }
+
+TEST(MineBombTest, MineTakenFromThePoolWhileLyingWatchesOnlyOnceItLandsAgain) {
+  Range s(1);
+  auto* mine = static_cast<MineBomb*>(s.Drop("MineBomb", {0, 3, 0}));
+  s.Seconds(1.5f);
+  ASSERT_TRUE(mine->isGrounded);
+  fixture::Troop* bystander = s.MakeTroop({0, 30, 1.5f});  // beside where it is dropped next
+  ASSERT_EQ(s.Drop("MineBomb", {0, 30, 0}), mine);
+  EXPECT_FALSE(mine->isGrounded);
+  s.Frames(3);
+  EXPECT_EQ(bystander->explosions, 0);
+  EXPECT_FALSE(mine->IsExploded());
+}
