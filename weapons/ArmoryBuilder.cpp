@@ -53,7 +53,7 @@ Fireable* ArmoryBuilder::Fit(const engine::Component* weaponTemplate, const Armo
   }
   engine::SceneObject* o = GetWorld().Instantiate(weaponTemplate->GetObject(), &plane->GetObject());
   auto* weapon = o->GetComponent<Fireable>();
-  if (const auto* upgrade = data.GetUpgradeData(level)) {
+  if (const auto* upgrade = data.GetUpgradeData(level); weapon && upgrade) {
     weapon->FireRate = upgrade->FireRateValue;
     weapon->HitDamage = upgrade->FireDamageValue;
   }
