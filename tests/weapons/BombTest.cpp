@@ -184,6 +184,20 @@ TEST(ClusterBombTest, HittingTheGroundFirstMeansNoBurstAndDamagePerBallIsKeptFro
   EXPECT_FLOAT_EQ(bomb->damagePerRoundShot, 5);
 }
 
+TEST(ClusterBombTest, ReusedBombBurstsOnItsOwnDropNotOnThePreviousOnesSchedule) {
+  Range s(1);
+  Launchable* bomb = s.Drop("ClusterBomb", {0, 18, 0}, 50);
+  s.UntilOff(bomb, 2.5f);  // hit the ground: its 3 s burst is still pending
+  ASSERT_FALSE(bomb->GetObject().ActiveSelf());
+  s.Seconds(0.3f);
+  ASSERT_EQ(s.Drop("ClusterBomb", {0, 400, 0}, 50), bomb);
+  s.Seconds(1.5f);  // past the first drop's 3 s
+  EXPECT_TRUE(s.ActiveBalls().empty());
+  EXPECT_FALSE(bomb->IsExploded());
+  s.Seconds(1.6f);  // 3 s after this drop
+  EXPECT_EQ(s.ActiveBalls().size(), 10u);
+}
+
 TEST(HeavyBombTest, HurtsTheTruckThenFlingsTenBallsUpwards) {
   Range s;
   auto* truck = s.MakeTarget({0, 1, 0}, {3, 2, 3}, 1000);

@@ -46,6 +46,18 @@ struct ArmouredTarget : Behaviour<ArmouredTarget, Target>, IGunDamageFilter {
   bool CanTakeGunDamage() const override { return false; }
 };
 
+// A part flung off a wreck: shot again while it flies and is still visible.
+struct WreckPart : Behaviour<WreckPart, Launchable> {
+  bool launched = true;
+  int explosions = 0;
+  void Launch(const Vec3&) override {}
+  bool IsFlyingWreckPart() const override { return launched; }
+  void Explode() override {
+    ++explosions;
+    Launchable::Explode();
+  }
+};
+
 template <class T>
 T* MakeLaunchableTemplate(World& w, const std::string& name, float radius = 0.3f) {
   SceneObject* o = w.CreateTemplate(name);
