@@ -128,6 +128,7 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   builder->planeTemplates = content.playerPlanes;
   builder->planeDatas = content.data.planes;
   builderObject->SetActive(true);
+  AddCombatSystems(w, content, *builder, *enemies);
 
   // The on-screen stick, bottom left, and the keys that drive it on a desktop.
   engine::ui::RectTransform* canvas = engine::ui::CreateCanvas(w, "HUD");
