@@ -143,14 +143,19 @@ int RunGame(const CommandLine& cl) {
   }
   if (cl.events) TraceEvents(world);
 
+  // The autopilot flies every campaign level once it is on: asked for, or standing in for a
+  // window that could not be opened.
+  bool autopilot = cl.autopilot || fellBack;
+  auto attachAutopilot = [&] {
+    world.CreateObject("Autopilot")->AddComponent<Autopilot>()->mode =
+        cl.autopilotDive ? Autopilot::Mode::Dive : Autopilot::Mode::Fly;
+  };
   Outcome outcome;
   world.OnSceneLoaded.Add([&](int index) {
     if (index != 1) return;
     outcome.level = LevelDataHandler::GetCurrentLevel();
     outcome.result = "running";
-    if (cl.autopilot || fellBack)
-      world.CreateObject("Autopilot")->AddComponent<Autopilot>()->mode =
-          cl.autopilotDive ? Autopilot::Mode::Dive : Autopilot::Mode::Fly;
+    if (autopilot) attachAutopilot();
   });
   GameManager::OnGameWin.Add(&outcome, [&] { outcome.result = "win"; });
   GameManager::OnGameLose.Add(&outcome, [&] { outcome.result = "lose"; });
@@ -163,16 +168,13 @@ int RunGame(const CommandLine& cl) {
   if (!headless) {
     opt.headless = false;
     opt.screenshotPath = cl.screenshot;
+    opt.useFixedFrameTime = !cl.screenshot.empty();  // a capture shows the same moment on any machine
     r = engine::RunWindowed(world, opt);
     if (!r.ok) {
       std::fprintf(stderr, "propwash: %s; running headless%s\n", r.error.c_str(), cl.autopilot ? "" : " with the autopilot");
       headless = true;
-      if (!cl.autopilot && world.ActiveSceneIndex() == 1)
-        world.CreateObject("Autopilot")->AddComponent<Autopilot>();
-      if (!cl.autopilot)
-        world.OnSceneLoaded.Add([&](int index) {
-          if (index == 1) world.CreateObject("Autopilot")->AddComponent<Autopilot>();
-        });
+      if (!autopilot && world.ActiveSceneIndex() == 1) attachAutopilot();
+      autopilot = true;
     }
   }
   if (headless) {

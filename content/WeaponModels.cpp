@@ -60,7 +60,8 @@ void BuildBombModel(engine::World& w, SceneObject* parent, BombModel kind) {
       const Vec4 olive(0.33f, 0.37f, 0.2f, 1), band(0.85f, 0.75f, 0.25f, 1);
       b.Cylinder({0, 0, 0}, 0.22f, 0.9f, olive, kAlongZ, 10);
       b.Add(engine::Primitives::Cone(0.22f, 0.35f, 10), Vec3(0, 0, 0.62f), kAlongZ, Vec3(1), olive);
-      b.Add(engine::Primitives::Cone(0.22f, 0.3f, 10), Vec3(0, 0, -0.6f), engine::math::Euler(-90, 0, 0), Vec3(1), olive);
+      b.Add(engine::Primitives::Cone(0.22f, 0.3f, 10), Vec3(0, 0, -0.6f), engine::math::Euler(-90, 0, 0), Vec3(1),
+            olive);
       b.Cylinder({0, 0, 0.3f}, 0.225f, 0.06f, band, kAlongZ, 10);
       Fins(b, -0.72f, 0.6f, 0.22f, olive * 0.8f + Vec4(0, 0, 0, 0.2f));
       break;
@@ -77,7 +78,8 @@ void BuildBombModel(engine::World& w, SceneObject* parent, BombModel kind) {
       const Vec4 dark(0.18f, 0.2f, 0.2f, 1), red(0.7f, 0.15f, 0.12f, 1);
       b.Cylinder({0, 0, 0}, 0.34f, 1.3f, dark, kAlongZ, 12);
       b.Sphere({0, 0, 0.65f}, 0.34f, dark, Vec3(1, 1, 1.4f));
-      b.Add(engine::Primitives::Cone(0.34f, 0.45f, 12), Vec3(0, 0, -0.87f), engine::math::Euler(-90, 0, 0), Vec3(1), dark);
+      b.Add(engine::Primitives::Cone(0.34f, 0.45f, 12), Vec3(0, 0, -0.87f), engine::math::Euler(-90, 0, 0), Vec3(1),
+            dark);
       b.Cylinder({0, 0, 0.35f}, 0.345f, 0.1f, red, kAlongZ, 12);
       Fins(b, -1.0f, 0.95f, 0.3f, dark);
       break;

@@ -48,7 +48,8 @@ struct GunTuning {
   float flashSize;
 };
 // Gun ids in table order: 1 the machine gun, 2 the cannon.
-const GunTuning kGuns[] = {{GunType::Normal, 220, "gun_burst", 0.35f, 1.f}, {GunType::Cannon, 150, "cannon", 0.6f, 1.8f}};
+const GunTuning kGuns[] = {{GunType::Normal, 220, "gun_burst", 0.35f, 1.f},
+                           {GunType::Cannon, 150, "cannon", 0.6f, 1.8f}};
 
 struct BombTuning {
   content::BombModel model;
@@ -138,10 +139,18 @@ Launchable* MakeBomb(engine::World& w, const BombTuning& t) {
   Bomb* bomb = nullptr;
   const std::string name = std::string(t.pool);
   switch (t.model) {
-    case content::BombModel::Normal: bomb = Projectile<NormalBomb>(w, name, 0.3f, 1); break;
-    case content::BombModel::Cluster: bomb = Projectile<ClusterBomb>(w, name, 0.35f, 1); break;
-    case content::BombModel::Heavy: bomb = Projectile<HeavyBomb>(w, name, 0.42f, 2); break;
-    case content::BombModel::Mine: bomb = Projectile<MineBomb>(w, name, 0.36f, 1); break;
+    case content::BombModel::Normal:
+      bomb = Projectile<NormalBomb>(w, name, 0.3f, 1);
+      break;
+    case content::BombModel::Cluster:
+      bomb = Projectile<ClusterBomb>(w, name, 0.35f, 1);
+      break;
+    case content::BombModel::Heavy:
+      bomb = Projectile<HeavyBomb>(w, name, 0.42f, 2);
+      break;
+    case content::BombModel::Mine:
+      bomb = Projectile<MineBomb>(w, name, 0.36f, 1);
+      break;
   }
   bomb->troopsLayer = TroopsMask();
   SceneObject* root = &bomb->GetObject();
@@ -194,12 +203,13 @@ void BuildWeaponTemplates(engine::World& w, GameContent& content) {
   // The level's pools, as one template the level scene copies.
   SceneObject* poolsRoot = w.CreateTemplate("ObjectPooler");
   auto* pools = poolsRoot->AddComponent<ObjectPooler>();
-  for (const BombTuning& t : kBombs) pools->launchablePools.push_back({{t.pool, t.poolSize}, MakeBomb(w, t)});
-  pools->launchablePools.push_back({{kRoundShot, 80}, MakeRoundShot(w)});
+  for (const BombTuning& t : kBombs)
+    pools->launchablePools.push_back(MakePool<LaunchablePool>(t.pool, t.poolSize, MakeBomb(w, t)));
+  pools->launchablePools.push_back(MakePool<LaunchablePool>(kRoundShot, 80, MakeRoundShot(w)));
   for (const content::PooledEffect& e : content::BuildEffectTemplates(w))
-    pools->particleSystemPools.push_back({{e.tag, e.size}, e.effect});
-  pools->physicsBodyPools.push_back({{"Coin", 40}, MakeCoin(w)});
-  pools->sceneObjectPools.push_back({{"BulletTrail", 48}, MakeTracer(w)});
+    pools->particleSystemPools.push_back(MakePool<ParticleSystemPool>(e.tag, e.size, e.effect.Get()));
+  pools->physicsBodyPools.push_back(MakePool<PhysicsBodyPool>("Coin", 40, MakeCoin(w)));
+  pools->sceneObjectPools.push_back(MakePool<SceneObjectPool>("BulletTrail", 48, MakeTracer(w)));
   content.objectPooler = poolsRoot;
 }
 
@@ -227,8 +237,10 @@ void AddCombatSystems(engine::World& w, const GameContent& content, PlaneBuilder
   armory->planeBuilder = &planeBuilder;
   armory->bombDatas = content.data.bombs;
   armory->gunDatas = content.data.guns;
-  for (const auto& t : content.bomberTemplates) armory->bomberTemplatesById.emplace_back(t ? t->GetComponent<Bomber>() : nullptr);
-  for (const auto& t : content.gunnerTemplates) armory->gunnerTemplates.emplace_back(t ? t->GetComponent<Gunner>() : nullptr);
+  for (const auto& t : content.bomberTemplates)
+    armory->bomberTemplatesById.emplace_back(t ? t->GetComponent<Bomber>() : nullptr);
+  for (const auto& t : content.gunnerTemplates)
+    armory->gunnerTemplates.emplace_back(t ? t->GetComponent<Gunner>() : nullptr);
   armoryObject->SetActive(true);
 
   SceneObject* rewardsObject = w.CreateObject("RewardManager");

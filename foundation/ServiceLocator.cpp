@@ -26,6 +26,9 @@ ServiceLocator* ServiceLocator::Global(engine::World& world) {
     bootstrapper = container->AddComponent<ServiceLocatorGlobal>();
   }
   bootstrapper->BootstrapOnDemand();
+  // One bootstrapped before the class-wide state was last reset: take it up again rather than
+  // answer with no registry at all.
+  if (!global_) bootstrapper->Container()->ConfigureAsGlobal(bootstrapper->dontDestroyOnLoad);
   return global_.Get();
 }
 

@@ -177,3 +177,10 @@ TEST_F(ServiceLocatorTest, DestroyedServiceReadsAsEmpty) {
   EXPECT_TRUE(g->TryGet<GameManager>(out));  // the entry stays, its object is gone
   EXPECT_EQ(out, nullptr);
 }
+
+TEST_F(ServiceLocatorTest, AGlobalRegistryOutlivingAResetIsTakenUpAgain) {
+  world.CreateEmptyScene();
+  ServiceLocator* first = ServiceLocator::Global(world);
+  ServiceLocator::ResetStatics();
+  EXPECT_EQ(ServiceLocator::Global(world), first);
+}

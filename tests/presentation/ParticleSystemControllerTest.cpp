@@ -18,7 +18,7 @@ struct Effects : fixture::PlaneScene {
     for (const char* tag : {"Smoke", "Fire", "Debris"}) {
       auto* ps = world.CreateTemplate(tag)->AddComponent<ParticleSystem>();
       ps->playOnAwake = false;
-      pooler->particleSystemPools.push_back({{tag, 4}, ps});
+      pooler->particleSystemPools.push_back(MakePool<ParticleSystemPool>(tag, 4, ps));
     }
     o->SetActive(true);
   }

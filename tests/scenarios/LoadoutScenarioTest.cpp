@@ -45,10 +45,18 @@ TEST(LoadoutScenarioTest, StoredGunsAndBombsAreFittedBeforeTheLevelStarts) {
   for (const auto& c : cases) {
     std::string dir = MakeTempDir("loadout");
     if (c.seeded)
-      Seed(dir, {{"Gun_1_count", 1}, {"Gun_1_1_plane_id", 1}, {"Gun_1_1_1_slot_id", 2},
-                 {"Gun_2_count", 1}, {"Gun_2_1_plane_id", 1}, {"Gun_2_1_1_slot_id", 2},
-                 {"Bomb_1_count", 1}, {"Bomb_1_1_plane_id", 1}, {"Bomb_1_1_1_slot_id", 1},
-                 {"Bomb_2_count", 1}, {"Bomb_2_1_plane_id", 1}, {"Bomb_2_1_1_slot_id", 1}});
+      Seed(dir, {{"Gun_1_count", 1},
+                 {"Gun_1_1_plane_id", 1},
+                 {"Gun_1_1_1_slot_id", 2},
+                 {"Gun_2_count", 1},
+                 {"Gun_2_1_plane_id", 1},
+                 {"Gun_2_1_1_slot_id", 2},
+                 {"Bomb_1_count", 1},
+                 {"Bomb_1_1_plane_id", 1},
+                 {"Bomb_1_1_1_slot_id", 1},
+                 {"Bomb_2_count", 1},
+                 {"Bomb_2_1_plane_id", 1},
+                 {"Bomb_2_1_1_slot_id", 1}});
     RunOutput r = RunPropwash({"--headless", "--autopilot", "--events", "--seed", "4", "--seconds", "12", "--level",
                                std::to_string(c.level), "--data-dir", dir});
     ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -24,7 +24,9 @@ TEST(BomberTest, BombersTakeTurnsInFittingOrder) {
   Bomber* b = s.AddBomber("NormalBomb", 10);
   s.Frames(1);
   std::vector<std::pair<Bomber*, Bomber*>> changes;
-  MultipleBombController::OnBomberChanged.Add(&changes, [&](Bomber* from, Bomber* to) { changes.push_back({from, to}); });
+  MultipleBombController::OnBomberChanged.Add(&changes, [&](Bomber* from, Bomber* to) {
+    changes.push_back({from, to});
+  });
   EXPECT_EQ(s.bombs->ActiveBomberIndex(), -1);
   s.Start();
   s.Frames(2);
@@ -182,6 +184,20 @@ TEST(ClusterBombTest, HittingTheGroundFirstMeansNoBurstAndDamagePerBallIsKeptFro
   EXPECT_FLOAT_EQ(bomb->damagePerRoundShot, 5);
 }
 
+TEST(ClusterBombTest, ReusedBombBurstsOnItsOwnDropNotOnThePreviousOnesSchedule) {
+  Range s(1);
+  Launchable* bomb = s.Drop("ClusterBomb", {0, 18, 0}, 50);
+  s.UntilOff(bomb, 2.5f);  // hit the ground: its 3 s burst is still pending
+  ASSERT_FALSE(bomb->GetObject().ActiveSelf());
+  s.Seconds(0.3f);
+  ASSERT_EQ(s.Drop("ClusterBomb", {0, 400, 0}, 50), bomb);
+  s.Seconds(1.5f);  // past the first drop's 3 s
+  EXPECT_TRUE(s.ActiveBalls().empty());
+  EXPECT_FALSE(bomb->IsExploded());
+  s.Seconds(1.6f);  // 3 s after this drop
+  EXPECT_EQ(s.ActiveBalls().size(), 10u);
+}
+
 TEST(HeavyBombTest, HurtsTheTruckThenFlingsTenBallsUpwards) {
   Range s;
   auto* truck = s.MakeTarget({0, 1, 0}, {3, 2, 3}, 1000);
@@ -245,4 +261,17 @@ TEST(BomberTest, BombersAreSwitchedOffWithThePlaneAndBackOnRevive) {
   EXPECT_TRUE(bomber->LineRenderer()->Enabled());  // shown again once it wakes
   s.Revive();
   EXPECT_TRUE(bomber->GetObject().ActiveSelf());
+}
+
+TEST(MineBombTest, MineTakenFromThePoolWhileLyingWatchesOnlyOnceItLandsAgain) {
+  Range s(1);
+  auto* mine = static_cast<MineBomb*>(s.Drop("MineBomb", {0, 3, 0}));
+  s.Seconds(1.5f);
+  ASSERT_TRUE(mine->isGrounded);
+  fixture::Troop* bystander = s.MakeTroop({0, 30, 1.5f});  // beside where it is dropped next
+  ASSERT_EQ(s.Drop("MineBomb", {0, 30, 0}), mine);
+  EXPECT_FALSE(mine->isGrounded);
+  s.Frames(3);
+  EXPECT_EQ(bystander->explosions, 0);
+  EXPECT_FALSE(mine->IsExploded());
 }

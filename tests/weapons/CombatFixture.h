@@ -46,6 +46,18 @@ struct ArmouredTarget : Behaviour<ArmouredTarget, Target>, IGunDamageFilter {
   bool CanTakeGunDamage() const override { return false; }
 };
 
+// A part flung off a wreck: shot again while it flies and is still visible.
+struct WreckPart : Behaviour<WreckPart, Launchable> {
+  bool launched = true;
+  int explosions = 0;
+  void Launch(const Vec3&) override {}
+  bool IsFlyingWreckPart() const override { return launched; }
+  void Explode() override {
+    ++explosions;
+    Launchable::Explode();
+  }
+};
+
 template <class T>
 T* MakeLaunchableTemplate(World& w, const std::string& name, float radius = 0.3f) {
   SceneObject* o = w.CreateTemplate(name);
@@ -73,20 +85,22 @@ class CombatScene : public PlaneScene {
     SceneObject* pools = world.CreateObject("pools");
     pools->SetActive(false);
     pooler = pools->AddComponent<ObjectPooler>();
-    pooler->sceneObjectPools.push_back({{"BulletTrail", 8}, world.CreateTemplate("trail")});
-    ParticleSystemPool hit{{"BulletTrailHit", 8}, {}};
+    pooler->sceneObjectPools.push_back(MakePool<SceneObjectPool>("BulletTrail", 8, world.CreateTemplate("trail")));
     SceneObject* fx = world.CreateTemplate("hitfx");
     auto* ps = fx->AddComponent<ParticleSystem>();
     ps->looping = false;
     ps->playOnAwake = false;
-    hit.particleSystemTemplate = ps;
-    pooler->particleSystemPools.push_back(hit);
-    pooler->launchablePools.push_back({{"NormalBomb", bombPoolSize}, MakeLaunchableTemplate<NormalBomb>(world, "normal")});
+    pooler->particleSystemPools.push_back(MakePool<ParticleSystemPool>("BulletTrailHit", 8, ps));
+    pooler->launchablePools.push_back(
+        MakePool<LaunchablePool>("NormalBomb", bombPoolSize, MakeLaunchableTemplate<NormalBomb>(world, "normal")));
     auto* cluster = MakeLaunchableTemplate<ClusterBomb>(world, "cluster");
-    pooler->launchablePools.push_back({{"ClusterBomb", bombPoolSize}, cluster});
-    pooler->launchablePools.push_back({{"HeavyBomb", bombPoolSize}, MakeLaunchableTemplate<HeavyBomb>(world, "heavy")});
-    pooler->launchablePools.push_back({{"MineBomb", bombPoolSize}, MakeLaunchableTemplate<MineBomb>(world, "mine")});
-    pooler->launchablePools.push_back({{"RoundShot", 24}, MakeLaunchableTemplate<RoundShot>(world, "ball", 0.15f)});
+    pooler->launchablePools.push_back(MakePool<LaunchablePool>("ClusterBomb", bombPoolSize, cluster));
+    pooler->launchablePools.push_back(
+        MakePool<LaunchablePool>("HeavyBomb", bombPoolSize, MakeLaunchableTemplate<HeavyBomb>(world, "heavy")));
+    pooler->launchablePools.push_back(
+        MakePool<LaunchablePool>("MineBomb", bombPoolSize, MakeLaunchableTemplate<MineBomb>(world, "mine")));
+    pooler->launchablePools.push_back(
+        MakePool<LaunchablePool>("RoundShot", 24, MakeLaunchableTemplate<RoundShot>(world, "ball", 0.15f)));
     pools->SetActive(true);
   }
 

@@ -125,13 +125,15 @@ TEST(GunnerTest, WhatTheRayMeetsDecidesWhetherItFires) {
   struct Case {
     const char* name;
     bool fires;
-  } cases[] = {{"ground", false}, {"armoured", false}, {"dead", false}, {"nothing", false}, {"troop", true}, {"truck", true}};
+  } cases[] = {{"ground", false}, {"armoured", false}, {"dead", false},        {"nothing", false},
+               {"troop", true},   {"truck", true},     {"flying part", true}, {"hidden part", false}};
   for (const auto& c : cases) {
     GunRange s;
     Gunner* gun = s.AddGun(4, 10, 1000);
     const std::string n = c.name;
     Vec3 at{0, 30, 20};
     fixture::Troop* troop = nullptr;
+    fixture::WreckPart* part = nullptr;
     if (n == "ground") {
       s.Ground(at, {4, 4, 2})->SetLayer(fixture::kGround);
       s.MakeTarget({0, 30, 30});  // hidden behind the hill
@@ -147,6 +149,14 @@ TEST(GunnerTest, WhatTheRayMeetsDecidesWhetherItFires) {
       troop = s.MakeTroop(at);
     } else if (n == "truck") {
       s.MakeTarget(at);
+    } else if (n == "flying part" || n == "hidden part") {
+      SceneObject* o = s.world.CreateObject("part");
+      o->SetLayer(fixture::kEnemy);
+      o->GetTransform().SetPosition(at);
+      o->AddComponent<BoxCollider>()->SetSize({2, 2, 2});
+      part = o->AddComponent<fixture::WreckPart>();
+      part->SetIsExploded(true);  // thrown off an exploded vehicle
+      if (n == "hidden part") o->GetTransform().SetLocalScale(Vec3(0.f, 1.f, 1.f));
     }
     s.Start();
     int fired = 0;
@@ -159,6 +169,9 @@ TEST(GunnerTest, WhatTheRayMeetsDecidesWhetherItFires) {
     if (troop) {
       EXPECT_EQ(troop->explosions, 1);  // once: an exploded troop is no target
       EXPECT_TRUE(troop->byGunOrPlane);
+    }
+    if (part) {
+      EXPECT_EQ(part->explosions, c.fires ? 1 : 0) << c.name;  // a shot part vanishes, then is no target
     }
   }
 }

@@ -26,7 +26,7 @@ struct Pools {
 
 TEST(ObjectPoolerTest, RingHandsOutOldestAgainAndMovesItEvenWhileInUse) {
   Pools p;
-  p.pooler->sceneObjectPools.push_back({{"BulletTrail", 3}, p.world.CreateTemplate("trail")});
+  p.pooler->sceneObjectPools.push_back(MakePool<SceneObjectPool>("BulletTrail", 3, p.world.CreateTemplate("trail")));
   p.Build();
   SceneObject* holder = p.pooler->GetObject().FindChild("BulletTrail");
   ASSERT_NE(holder, nullptr);
@@ -45,11 +45,12 @@ TEST(ObjectPoolerTest, RingHandsOutOldestAgainAndMovesItEvenWhileInUse) {
 
 TEST(ObjectPoolerTest, ExplodedLaunchableComesBackFullSizeAndParticlesPlay) {
   Pools p;
-  p.pooler->launchablePools.push_back({{"RoundShot", 1}, fixture::MakeLaunchableTemplate<RoundShot>(p.world, "ball")});
+  p.pooler->launchablePools.push_back(
+      MakePool<LaunchablePool>("RoundShot", 1, fixture::MakeLaunchableTemplate<RoundShot>(p.world, "ball")));
   SceneObject* fx = p.world.CreateTemplate("fx");
   auto* ps = fx->AddComponent<ParticleSystem>();
   ps->playOnAwake = false;
-  p.pooler->particleSystemPools.push_back({{"Sparks", 1}, ps});
+  p.pooler->particleSystemPools.push_back(MakePool<ParticleSystemPool>("Sparks", 1, ps));
   p.Build();
   Launchable* ball = p.pooler->SpawnLaunchableFromPool("RoundShot", {0, 5, 0}, math::Identity());
   ASSERT_NE(ball, nullptr);
@@ -67,7 +68,7 @@ TEST(ObjectPoolerTest, ExplodedLaunchableComesBackFullSizeAndParticlesPlay) {
 
 TEST(ObjectPoolerTest, MissingTagWarnsAndReturnsNothingForEveryKind) {
   Pools p;
-  p.pooler->sceneObjectPools.push_back({{"Missing-not", 1}, p.world.CreateTemplate("other")});
+  p.pooler->sceneObjectPools.push_back(MakePool<SceneObjectPool>("Missing-not", 1, p.world.CreateTemplate("other")));
   p.Build();
   LogCapture log;
   EXPECT_EQ(p.pooler->SpawnLaunchableFromPool("Missing", {}, math::Identity()), nullptr);
@@ -82,9 +83,9 @@ TEST(ObjectPoolerTest, DuplicateTagIsLoggedAndSkippedWhileLaterPoolsStillBuild) 
   Pools p;
   SceneObject* first = p.world.CreateTemplate("first");
   SceneObject* second = p.world.CreateTemplate("second");
-  p.pooler->sceneObjectPools.push_back({{"Coin", 2}, first});
-  p.pooler->sceneObjectPools.push_back({{"Coin", 5}, second});
-  p.pooler->sceneObjectPools.push_back({{"BulletTrail", 1}, second});
+  p.pooler->sceneObjectPools.push_back(MakePool<SceneObjectPool>("Coin", 2, first));
+  p.pooler->sceneObjectPools.push_back(MakePool<SceneObjectPool>("Coin", 5, second));
+  p.pooler->sceneObjectPools.push_back(MakePool<SceneObjectPool>("BulletTrail", 1, second));
   LogCapture log;
   p.Build();
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Pool with tag Coin already exists; the duplicate is skipped"));
@@ -95,9 +96,9 @@ TEST(ObjectPoolerTest, DuplicateTagIsLoggedAndSkippedWhileLaterPoolsStillBuild) 
 
 TEST(ObjectPoolerTest, SameTagMayExistInTwoKinds) {
   Pools p;
-  p.pooler->sceneObjectPools.push_back({{"Boom", 1}, p.world.CreateTemplate("obj")});
+  p.pooler->sceneObjectPools.push_back(MakePool<SceneObjectPool>("Boom", 1, p.world.CreateTemplate("obj")));
   SceneObject* fx = p.world.CreateTemplate("fx");
-  p.pooler->particleSystemPools.push_back({{"Boom", 1}, fx->AddComponent<ParticleSystem>()});
+  p.pooler->particleSystemPools.push_back(MakePool<ParticleSystemPool>("Boom", 1, fx->AddComponent<ParticleSystem>()));
   LogCapture log;
   p.Build();
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
