@@ -3,6 +3,7 @@
 
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
+#include "content/HudScene.h"
 #include "content/Models.h"
 #include "content/Scenes.h"
 #include "enemies/EnemyManager.h"
@@ -22,6 +23,8 @@
 #include "plane/FixedJoystick.h"
 #include "plane/PlaneBuilder.h"
 #include "play/CampaignGameManager.h"
+#include "play/RewardManager.h"
+#include "weapons/ArmoryBuilder.h"
 
 using engine::SceneObject;
 using engine::Vec3;
@@ -129,6 +132,8 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   builder->planeDatas = content.data.planes;
   builderObject->SetActive(true);
   AddCombatSystems(w, content, *builder, *enemies);
+  SceneObject* armoryObject = scene.FindRoot("ArmoryBuilder");
+  SceneObject* rewardsObject = scene.FindRoot("RewardManager");
 
   // The on-screen stick, bottom left, and the keys that drive it on a desktop.
   engine::ui::RectTransform* canvas = engine::ui::CreateCanvas(w, "HUD");
@@ -142,4 +147,12 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   stick->lerpedHandleArrowRectTransform = widget.lerpedArrow;
   stickObject->SetActive(true);
   w.CreateObject("DesktopSteering")->AddComponent<DesktopSteering>()->joystick = stick;
+
+  ScreenRefs refs;
+  refs.rewardManager = rewardsObject ? rewardsObject->GetComponent<RewardManager>() : nullptr;
+  refs.armoryBuilder = armoryObject ? armoryObject->GetComponent<ArmoryBuilder>() : nullptr;
+  refs.enemyManager = enemies;
+  refs.gameManager = manager;
+  refs.winFeedback = manager->gameWinFeedback.Get();
+  AddGameScreens(w, *canvas, refs);
 }
