@@ -1,6 +1,7 @@
 // Scene 1: the campaign level, the same scene for every level number.
 #include <string>
 
+#include "content/AudioContent.h"
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
 #include "content/Models.h"
@@ -136,4 +137,6 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   stick->lerpedHandleArrowRectTransform = widget.lerpedArrow;
   stickObject->SetActive(true);
   w.CreateObject("DesktopSteering")->AddComponent<DesktopSteering>()->joystick = stick;
+
+  AddAudio(w, scene, "Battle");
 }
