@@ -197,3 +197,30 @@ TEST_F(DesktopAdServiceTest, BannerShowsAtTheTopRightAndHides) {
   EXPECT_FALSE(banner());
 }
 }  // namespace
+
+#include "content/AdsContent.h"
+
+namespace {
+TEST(AdsContentTest, InstalledAdsOutliveSceneLoadsAndServeUnattendedRuns) {
+  fixture::Progress progress;
+  engine::World world;
+  world.AddScene("a", [](engine::Scene&) {});
+  world.AddScene("b", [](engine::Scene&) {});
+  AdsSettings settings;
+  settings.interstitialId = "int";
+  settings.standIn.countdownSeconds = 1;
+  settings.probe = {"http://127.0.0.1:9/generate_204", 0.2f};
+  AdManager* ads = InstallAds(world, settings, true);
+  world.LoadSceneNow(0);
+  for (int i = 0; i < 5; ++i) world.Step(0.02f);
+  world.LoadSceneNow(1);
+  AdManager* found = nullptr;
+  ASSERT_TRUE(ServiceLocator::Global(world)->TryGet<AdManager>(found));
+  EXPECT_EQ(found, ads);
+  EXPECT_EQ(ads->interstitialId, "int");
+  int paid = 0;
+  ads->ShowRewardedVideo([&] { ++paid; });
+  for (int i = 0; i < 60; ++i) world.Step(0.02f);
+  EXPECT_EQ(paid, 1);
+}
+}  // namespace
