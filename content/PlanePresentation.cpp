@@ -1,5 +1,6 @@
 #include "content/PlanePresentation.h"
 
+#include <memory>
 #include <vector>
 
 #include "engine/audio/StockSounds.h"
@@ -9,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "plane/CameraManager.h"
 #include "plane/PlaneDestroyMeshController.h"
 #include "plane/PlaneEngineSoundController.h"
 #include "plane/PlaneFeedbackController.h"
@@ -20,6 +22,25 @@ using engine::Vec3;
 namespace {
 engine::AudioClipPtr Stock(const char* name) {
   return engine::LoadStockSound((engine::Paths::Assets() / "audio").string(), name);
+}
+
+// Shakes the level's active camera through its manager: the feedback library's own shake step
+// needs a process-wide hook, and this plane only needs the camera of its own level.
+class ShakeLevelCamera : public engine::FeedbackAction {
+ public:
+  ShakeLevelCamera(float intensity, float duration) : intensity_(intensity), duration_(duration) {}
+  std::unique_ptr<engine::FeedbackAction> Instance() const override { return std::make_unique<ShakeLevelCamera>(*this); }
+  void Begin(SceneObject* target) override {
+    if (!target) return;
+    if (CameraManager* cameras = target->GetWorld().FindFirst<CameraManager>()) cameras->ShakeCamera(intensity_, duration_);
+  }
+
+ private:
+  float intensity_, duration_;
+};
+
+FeedbackStep Shake(float intensity, float duration) {
+  return FeedbackStep::Run(std::make_shared<ShakeLevelCamera>(intensity, duration)).Named("camera shake");
 }
 
 engine::FeedbackPlayer* Player(engine::World& w, SceneObject* parent, const char* name, std::vector<FeedbackStep> steps) {
@@ -38,13 +59,13 @@ void AddPlanePresentation(engine::World& w, SceneObject* root, SceneObject* rota
   engine::SoundOptions loud;
   loud.volume = 0.9f;
   std::vector<FeedbackStep> damage = {FeedbackStep::PlaySound(Stock("hit"), engine::SoundOptions{false, 0.6f}),
-                                      FeedbackStep::Shake(0.25f, 0.15f)};
+                                      Shake(0.25f, 0.15f)};
   if (model.root) damage.push_back(FeedbackStep::PunchScale(Vec3(0.15f), 0.2f, 2).On(model.root));
   feedback->feedbackPlayersToPlayOnDamage = {Player(w, root, "DamageFeedback", damage)};
   feedback->feedbackPlayersToPlayOnExplodeInAir = {
-      Player(w, root, "ExplodeInAirFeedback", {FeedbackStep::PlaySound(Stock("explosion"), loud), FeedbackStep::Shake(0.8f, 0.4f)})};
+      Player(w, root, "ExplodeInAirFeedback", {FeedbackStep::PlaySound(Stock("explosion"), loud), Shake(0.8f, 0.4f)})};
   feedback->feedbackPlayersToPlayOnExplodeInGround = {
-      Player(w, root, "ExplodeInGroundFeedback", {FeedbackStep::PlaySound(Stock("explosion"), loud), FeedbackStep::Shake(1.4f, 0.6f)})};
+      Player(w, root, "ExplodeInGroundFeedback", {FeedbackStep::PlaySound(Stock("explosion"), loud), Shake(1.4f, 0.6f)})};
 
   auto* engineSound = root->AddComponent<PlaneEngineSoundController>();
   engineSound->engineAudio = Stock("engine_drone");

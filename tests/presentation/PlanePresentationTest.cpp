@@ -305,6 +305,8 @@ TEST_F(MenuPlaneTest, PropellersTurnOnceEveryHalfSecond) {
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
 #include "engine/core/Paths.h"
+#include "engine/render/CameraRig.h"
+#include "plane/CameraManager.h"
 
 namespace {
 TEST(PlaneTemplatePresentationTest, PlayerPlanesCarryTheirPresentationWiredToTheClone) {
@@ -333,9 +335,17 @@ TEST(PlaneTemplatePresentationTest, PlayerPlanesCarryTheirPresentationWiredToThe
     ASSERT_TRUE(r);
     EXPECT_EQ(&r->GetObject().GetScene(), &plane->GetScene()) << "points at the clone, not the template";
   }
+  auto* cameras = world.CreateObject("CameraRig")->AddComponent<CameraManager>();
+  cameras->currentVirtualCameraChannelPerlin = world.CreateObject("cam")->AddComponent<VirtualCamera>();
   world.Step(0.02f);
   EXPECT_FALSE(wreck->meshRenderer->Enabled());
   EXPECT_FALSE(wreck->colliders.at(0)->Enabled());
   EXPECT_TRUE(wreck->meshRenderesToDisable[0]->Enabled());
+  Plane* body = plane->GetComponent<Plane>();
+  body->SetMaxHealth(100);
+  body->SetCurrentHealth(100);
+  body->TakeDamage(1);  // a hit shakes the level's camera
+  EXPECT_GT(cameras->startingIntensity, 0.f);
+  EXPECT_GT(cameras->shakeTimer, 0.f);
 }
 }  // namespace
