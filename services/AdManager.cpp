@@ -64,6 +64,7 @@ void AdManager::OnStart() {
 }
 
 void AdManager::OnUpdate() {
+  retired_.clear();
   if (nextUpdate_.empty()) return;
   std::vector<std::function<void()>> due;
   due.swap(nextUpdate_);
@@ -102,7 +103,7 @@ void AdManager::LoadInterstitialAd() {
   if (!service) return;
   if (interstitialAd) {
     Unsubscribe(interstitialAd.get(), this);  // a forgotten ad must not reach us any more
-    interstitialAd.reset();
+    Retire(std::move(interstitialAd));
   }
   Info("Loading the interstitial ad.");
   std::weak_ptr<bool> alive = alive_;
@@ -135,7 +136,7 @@ void AdManager::LoadRewardedAd() {
   if (!service) return;
   if (rewardedAd) {
     Unsubscribe(rewardedAd.get(), this);  // a forgotten ad must not reach us any more
-    rewardedAd.reset();
+    Retire(std::move(rewardedAd));
   }
   Info("Loading the rewarded ad.");
   std::weak_ptr<bool> alive = alive_;
@@ -164,7 +165,7 @@ void AdManager::LoadAppOpenAd() {
   if (!service) return;
   if (appOpenAd) {
     Unsubscribe(appOpenAd.get(), this);  // a forgotten ad must not reach us any more
-    appOpenAd.reset();
+    Retire(std::move(appOpenAd));
   }
   Info("Loading the app open ad.");
   std::weak_ptr<bool> alive = alive_;

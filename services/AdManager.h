@@ -72,12 +72,15 @@ class AdManager : public engine::Behaviour<AdManager> {
   void SubscribeBanner(BannerView& banner);
   // SDK callbacks that must wait for the next frame update.
   void NextUpdate(std::function<void()> fn) { nextUpdate_.push_back(std::move(fn)); }
+  // A replaced ad is often the one whose closed event is running: it is freed on the next update.
+  void Retire(std::shared_ptr<void> ad) { retired_.push_back(std::move(ad)); }
 
   bool canShowInterstitialAd_ = true;
   bool interstitialShowing_ = false;
   std::shared_ptr<PendingAction> pendingAction_;  // OnInterstitialAdCompletedCallBack
   engine::RoutineHandle interstitialDelayRoutine_ = 0;
   std::vector<std::function<void()>> nextUpdate_;
+  std::vector<std::shared_ptr<void>> retired_;
   // Dropped SDK callbacks check this before touching the manager.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
