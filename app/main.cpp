@@ -8,6 +8,7 @@
 
 #include "app/Autopilot.h"
 #include "app/CommandLine.h"
+#include "content/AdsContent.h"
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
 #include "content/Models.h"
@@ -29,6 +30,8 @@
 #include "engine/ui/UiRenderer.h"
 #include "foundation/LevelDataHandler.h"
 #include "play/GameManager.h"
+#include "services/AdManager.h"
+#include "services/AdsSettings.h"
 
 namespace {
 constexpr int kExitBadCommandLine = 2;
@@ -119,6 +122,11 @@ int RunGame(const CommandLine& cl) {
     std::fprintf(stderr, "propwash: %s\n", error.c_str());
     return kExitBadData;
   }
+  AdsSettings adsSettings;
+  if (!LoadAdsSettings(engine::Paths::Assets() / "settings.json", adsSettings, error)) {
+    std::fprintf(stderr, "propwash: %s\n", error.c_str());
+    return kExitBadData;
+  }
 
   engine::World world;
   engine::World::RunStartupHooks();
@@ -142,6 +150,7 @@ int RunGame(const CommandLine& cl) {
     return kExitBadCommandLine;
   }
   if (cl.events) TraceEvents(world);
+  AdManager* ads = InstallAds(world, adsSettings, headless || cl.autopilot);
 
   // The autopilot flies every campaign level once it is on: asked for, or standing in for a
   // window that could not be opened.
@@ -173,6 +182,7 @@ int RunGame(const CommandLine& cl) {
     if (!r.ok) {
       std::fprintf(stderr, "propwash: %s; running headless%s\n", r.error.c_str(), cl.autopilot ? "" : " with the autopilot");
       headless = true;
+      if (ads) MakeAdsUnattended(*ads);
       if (!autopilot && world.ActiveSceneIndex() == 1) attachAutopilot();
       autopilot = true;
     }

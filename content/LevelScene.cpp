@@ -1,6 +1,7 @@
 // Scene 1: the campaign level, the same scene for every level number.
 #include <string>
 
+#include "content/AudioContent.h"
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
 #include "content/HudScene.h"
@@ -155,4 +156,5 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   refs.gameManager = manager;
   refs.winFeedback = manager->gameWinFeedback.Get();
   AddGameScreens(w, *canvas, refs);
+  AddAudio(w, scene, "Battle");
 }

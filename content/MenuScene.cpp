@@ -1,4 +1,5 @@
 // Scene 2: the main menu. For now a title and the button that flies the next level.
+#include "content/AudioContent.h"
 #include "content/Scenes.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Builder.h"
@@ -27,4 +28,6 @@ void BuildMenuScene(engine::Scene& scene) {
   play->GetObject().GetComponent<ui::RectTransform>()->SetAnchoredPosition({0, -170});
   engine::World* world = &w;
   play->onClick.Add([world] { world->LoadScene(1); });
+
+  AddAudio(w, scene, "Menu");
 }

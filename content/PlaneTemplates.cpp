@@ -5,6 +5,7 @@
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
 #include "content/Models.h"
+#include "content/PlanePresentation.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -54,6 +55,7 @@ void BuildPlaneTemplates(engine::World& w, GameContent& content) {
     root->AddComponent<PlaneInitializer>();
     root->AddComponent<PlaneCameraController>();
     AddWeaponGroups(w, root);
+    AddPlanePresentation(w, root, rotate, model);
     content.playerPlanes.push_back(root);
   }
 }

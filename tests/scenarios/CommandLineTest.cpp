@@ -84,7 +84,10 @@ TEST(CommandLineTest, CorruptStoreIsKeptAsideAndTheGameStartsEmpty) {
     { std::ofstream(dir + "/prefs.db", std::ios::binary) << c.bytes; }
     RunOutput r = RunPropwash({"--headless", "--frames", "5", "--data-dir", dir});
     EXPECT_EQ(r.exitCode, 0) << c.what << ": " << r.err;
-    auto errLines = Lines(r.err);
+    // Normal log lines (the ad service starting) are not problems; warnings and errors are.
+    std::vector<std::string> errLines;
+    for (const std::string& line : Lines(r.err))
+      if (line.rfind("error: ", 0) == 0 || line.rfind("warning: ", 0) == 0) errLines.push_back(line);
     ASSERT_EQ(errLines.size(), 1u) << c.what << ": " << r.err;
     EXPECT_NE(errLines[0].find("kept it as"), std::string::npos) << errLines[0];
     int kept = 0;

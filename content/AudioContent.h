@@ -1,0 +1,11 @@
+#pragma once
+// The game's sound tables: an AudioManager with the level and menu music and the effects by name.
+#include <string>
+
+#include "engine/core/World.h"
+
+class AudioManager;
+
+// Adds an AudioManager (with its three sources) to `scene`; when `music` names a track it starts
+// on the scene's first frame. Volumes come from the stored settings.
+AudioManager* AddAudio(engine::World& world, engine::Scene& scene, const std::string& music = {});

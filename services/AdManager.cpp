@@ -1,0 +1,334 @@
+#include "services/AdManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "foundation/ServiceLocator.h"
+
+using engine::Log::Error;
+using engine::Log::Info;
+
+namespace {
+std::string Paid(const char* what, const AdValue& v) {
+  return std::string(what) + " paid " + std::to_string(v.Value) + " " + v.CurrencyCode + ".";
+}
+}  // namespace
+
+namespace {
+void Unsubscribe(FullScreenAd* ad, const void* owner) {
+  if (!ad) return;
+  ad->OnAdPaid.RemoveAll(owner);
+  ad->OnAdImpressionRecorded.RemoveAll(owner);
+  ad->OnAdClicked.RemoveAll(owner);
+  ad->OnAdFullScreenContentOpened.RemoveAll(owner);
+  ad->OnAdFullScreenContentClosed.RemoveAll(owner);
+  ad->OnAdFullScreenContentFailed.RemoveAll(owner);
+  ad->Destroy();
+}
+}  // namespace
+
+AdManager::AdManager(const AdManager& o)
+    : engine::Behaviour<AdManager>(o), settings(o.settings), service(o.service), probe(o.probe) {
+  timeToShowNextInterstitialAdInSeconds = o.timeToShowNextInterstitialAdInSeconds;
+}
+
+void AdManager::OnCreate() {
+  ServiceLocator::Global(GetWorld())->Register<AdManager>(this);
+  GetWorld().DontDestroyOnLoad(&GetObject());
+  interstitialId = settings.interstitialId;
+  rewardedVideoId = settings.rewardedVideoId;
+  bannerId = settings.bannerId;
+  appOpenId = settings.appOpenId;
+  nativeId = settings.nativeId;
+  timeToShowNextInterstitialAdInSeconds = settings.timeToShowNextInterstitialAdInSeconds;
+}
+
+void AdManager::OnStart() {
+  if (!service) {
+    engine::Log::Warning("AdManager: no ad service; ads are off");
+    return;
+  }
+  service->SetMediationPrivacy(settings.privacy);
+  service->SetRequestConfiguration(RequestConfiguration{settings.testDeviceIds});
+  service->SetiOSAppPauseOnBackground(true);
+  std::weak_ptr<bool> alive = alive_;
+  service->Initialize([this, alive] {
+    if (alive.expired()) return;
+    NextUpdate([this] {
+      LoadInterstitialAd();
+      LoadRewardedAd();
+      LoadAppOpenAd();
+    });
+  });
+  service->SetRaiseAdEventsOnMainThread(true);
+}
+
+void AdManager::OnUpdate() {
+  retired_.clear();
+  if (nextUpdate_.empty()) return;
+  std::vector<std::function<void()>> due;
+  due.swap(nextUpdate_);
+  for (auto& fn : due) fn();
+}
+
+
+void AdManager::OnDestroy() {
+  // The SDK may outlive us: nothing of ours may be called afterwards.
+  alive_ = std::make_shared<bool>(false);
+  Unsubscribe(interstitialAd.get(), this);
+  Unsubscribe(rewardedAd.get(), this);
+  Unsubscribe(appOpenAd.get(), this);
+  if (BannerView* b = bannerAd.get()) {
+    b->OnBannerAdLoaded.RemoveAll(this);
+    b->OnBannerAdLoadFailed.RemoveAll(this);
+    b->OnAdPaid.RemoveAll(this);
+    b->OnAdImpressionRecorded.RemoveAll(this);
+    b->OnAdClicked.RemoveAll(this);
+    b->OnAdFullScreenContentOpened.RemoveAll(this);
+    b->OnAdFullScreenContentClosed.RemoveAll(this);
+    b->Destroy();
+  }
+}
+
+// ---- Loading ----
+
+void AdManager::SubscribeFullScreen(FullScreenAd& ad, const std::string& name) {
+  ad.OnAdPaid.Add(this, [name](AdValue v) { Info(Paid(name.c_str(), v)); });
+  ad.OnAdImpressionRecorded.Add(this, [name] { Info(name + " recorded an impression."); });
+  ad.OnAdClicked.Add(this, [name] { Info(name + " was clicked."); });
+  ad.OnAdFullScreenContentOpened.Add(this, [name] { Info(name + " full screen content opened."); });
+}
+
+void AdManager::LoadInterstitialAd() {
+  if (!service) return;
+  if (interstitialAd) {
+    Unsubscribe(interstitialAd.get(), this);  // a forgotten ad must not reach us any more
+    Retire(std::move(interstitialAd));
+  }
+  Info("Loading the interstitial ad.");
+  std::weak_ptr<bool> alive = alive_;
+  service->LoadInterstitialAd(interstitialId, AdRequest{}, [this, alive](std::shared_ptr<InterstitialAd> ad,
+                                                                         std::optional<AdError> error) {
+    if (alive.expired()) return;
+    if (!ad || error) {
+      Error("interstitial ad failed to load an ad with error : " + (error ? error->ToString() : std::string()));
+      return;
+    }
+    Info("Interstitial ad loaded with response : " + ad->GetResponseInfo());
+    interstitialAd = ad;
+    SubscribeFullScreen(*ad, "Interstitial ad");
+    ad->OnAdFullScreenContentClosed.Add(this, [this] {
+      Info("Interstitial ad full screen content closed.");
+      interstitialShowing_ = false;
+      RunStoredInterstitialAction();
+      LoadInterstitialAd();
+    });
+    ad->OnAdFullScreenContentFailed.Add(this, [this](AdError e) {
+      Error("Interstitial ad failed to open full screen content with error : " + e.ToString());
+      interstitialShowing_ = false;
+      RunStoredInterstitialAction();
+      LoadInterstitialAd();
+    });
+  });
+}
+
+void AdManager::LoadRewardedAd() {
+  if (!service) return;
+  if (rewardedAd) {
+    Unsubscribe(rewardedAd.get(), this);  // a forgotten ad must not reach us any more
+    Retire(std::move(rewardedAd));
+  }
+  Info("Loading the rewarded ad.");
+  std::weak_ptr<bool> alive = alive_;
+  service->LoadRewardedAd(rewardedVideoId, AdRequest{}, [this, alive](std::shared_ptr<RewardedAd> ad,
+                                                                      std::optional<AdError> error) {
+    if (alive.expired()) return;
+    if (!ad || error) {
+      Error("Rewarded ad failed to load an ad with error : " + (error ? error->ToString() : std::string()));
+      return;
+    }
+    Info("Rewarded ad loaded with response : " + ad->GetResponseInfo());
+    rewardedAd = ad;
+    SubscribeFullScreen(*ad, "Rewarded ad");
+    ad->OnAdFullScreenContentClosed.Add(this, [this] {
+      Info("Rewarded ad full screen content closed.");
+      LoadRewardedAd();
+    });
+    ad->OnAdFullScreenContentFailed.Add(this, [this](AdError e) {
+      Error("Rewarded ad failed to open full screen content with error : " + e.ToString());
+      LoadRewardedAd();
+    });
+  });
+}
+
+void AdManager::LoadAppOpenAd() {
+  if (!service) return;
+  if (appOpenAd) {
+    Unsubscribe(appOpenAd.get(), this);  // a forgotten ad must not reach us any more
+    Retire(std::move(appOpenAd));
+  }
+  Info("Loading the app open ad.");
+  std::weak_ptr<bool> alive = alive_;
+  service->LoadAppOpenAd(appOpenId, AdRequest{}, [this, alive](std::shared_ptr<AppOpenAd> ad,
+                                                               std::optional<AdError> error) {
+    if (alive.expired()) return;
+    if (!ad || error) {
+      Error("app open ad failed to load an ad with error : " + (error ? error->ToString() : std::string()));
+      return;
+    }
+    Info("App open ad loaded with response : " + ad->GetResponseInfo());
+    appOpenAd = ad;
+    SubscribeFullScreen(*ad, "App open ad");
+    ad->OnAdFullScreenContentClosed.Add(this, [] { Info("App open ad full screen content closed."); });
+    ad->OnAdFullScreenContentFailed.Add(
+        this, [](AdError e) { Error("App open ad failed to open full screen content with error : " + e.ToString()); });
+  });
+}
+
+// ---- Showing ----
+
+engine::Routine AdManager::CheckInternetConnection(std::function<void(bool)> callback) {
+  std::shared_ptr<ProbeRequest> request = probe ? probe->Start() : nullptr;
+  if (!request) {
+    callback(false);
+    co_return;
+  }
+  auto answered = [request] { return request->Done(); };
+  co_await engine::Until(answered);
+  callback(request->Online());
+}
+
+void AdManager::RunOnce(const std::shared_ptr<PendingAction>& a) {
+  if (!a || a->ran) return;
+  a->ran = true;
+  if (a->fn) a->fn();
+}
+
+void AdManager::RunStoredInterstitialAction() {
+  std::shared_ptr<PendingAction> a = std::move(pendingAction_);
+  pendingAction_.reset();
+  RunOnce(a);
+}
+
+void AdManager::ShowInterstitial(std::function<void()> action) {
+  auto pending = std::make_shared<PendingAction>();
+  pending->fn = std::move(action);
+
+  // Offline: go on without the ad, unless one is already on screen (its close goes on).
+  std::weak_ptr<bool> alive = alive_;
+  StartRoutine(CheckInternetConnection([this, alive, pending](bool online) {
+    if (online || alive.expired()) return;
+    if (interstitialShowing_ && pendingAction_ == pending) return;
+    if (pendingAction_ == pending) pendingAction_.reset();
+    RunOnce(pending);
+  }));
+  if (pending->ran) return;  // the probe answered at once
+
+  // A paid-out rewarded ad starts the same countdown, so it counts as an ad seen.
+  if ((isInterstitialAdSeen || isRewardedAdSeen) && timeToShowNextInterstitialAdInSeconds > 0 &&
+      !canShowInterstitialAd_) {
+    RunOnce(pending);
+    return;
+  }
+  // A request still waiting on an earlier ad is not dropped: it goes on now.
+  if (pendingAction_ && pendingAction_ != pending) RunStoredInterstitialAction();
+  pendingAction_ = pending;
+
+  if (interstitialAd && interstitialAd->CanShowAd()) {
+    Info("Showing interstitial ad.");
+    interstitialShowing_ = true;
+    interstitialAd->Show();
+  } else {
+    // Nothing to show: the action must not wait for some later ad.
+    RunStoredInterstitialAction();
+    LoadInterstitialAd();
+  }
+  StartInterstitialShowDelay();
+  isInterstitialAdSeen = true;
+}
+
+void AdManager::ShowRewardedVideo(std::function<void()> callback) {
+  StartRoutine(CheckInternetConnection([](bool) {}));
+  if (!rewardedAd || !rewardedAd->CanShowAd()) {
+    LoadRewardedAd();
+    return;
+  }
+  std::weak_ptr<bool> alive = alive_;
+  rewardedAd->Show([this, alive, callback = std::move(callback)](Reward) {
+    if (alive.expired()) return;
+    if (callback) callback();
+    isRewardedAdSeen = true;
+    StartInterstitialShowDelay();
+  });
+}
+
+void AdManager::StartInterstitialShowDelay() {
+  if (interstitialDelayRoutine_) StopRoutine(interstitialDelayRoutine_);
+  interstitialDelayRoutine_ = StartRoutine(InterstitialShowDelay());
+}
+
+engine::Routine AdManager::InterstitialShowDelay() {
+  canShowInterstitialAd_ = false;
+  co_await engine::RealSeconds(timeToShowNextInterstitialAdInSeconds);
+  canShowInterstitialAd_ = true;
+  interstitialDelayRoutine_ = 0;
+}
+
+void AdManager::ShowAppOpenAd() {
+  if (!appOpenAd || !appOpenAd->CanShowAd()) {
+    Error("App open ad is not ready yet.");
+    return;
+  }
+  Info("Showing app open ad.");
+  appOpenAd->Show();
+}
+
+// ---- Banner ----
+
+void AdManager::SubscribeBanner(BannerView& banner) {
+  banner.OnBannerAdLoaded.Add(this, [this] {
+    BannerView* b = bannerAd.get();
+    Info("Banner view loaded an ad with response : " + (b ? b->GetResponseInfo() : std::string()));
+    if (!b) return;
+    if (hideOnLoad) {
+      b->Hide();
+    } else {
+      b->Show();
+    }
+  });
+  banner.OnBannerAdLoadFailed.Add(this, [](AdError e) {
+    Error("Banner view failed to load an ad with error : " + e.ToString());
+  });
+  banner.OnAdPaid.Add(this, [](AdValue v) { Info(Paid("Banner view", v)); });
+  banner.OnAdImpressionRecorded.Add(this, [] { Info("Banner view recorded an impression."); });
+  banner.OnAdClicked.Add(this, [] { Info("Banner view was clicked."); });
+  banner.OnAdFullScreenContentOpened.Add(this, [] { Info("Banner view full screen content opened."); });
+  banner.OnAdFullScreenContentClosed.Add(this, [] { Info("Banner view full screen content closed."); });
+}
+
+void AdManager::CreateBannerView() {
+  if (!service) return;
+  Info("Creating banner view");
+  if (bannerAd) DestroyBannerView();
+  bannerAd = service->CreateBannerView(bannerId, AdSize{150, 150}, AdPosition::TopRight);
+  if (bannerAd) SubscribeBanner(*bannerAd);
+}
+
+void AdManager::LoadBannerAd(bool hide) {
+  if (!bannerAd) CreateBannerView();
+  if (!bannerAd) return;
+  Info("Loading banner ad.");
+  hideOnLoad = hide;
+  bannerAd->LoadAd(AdRequest{});
+}
+
+void AdManager::HideBannerAd() {
+  if (bannerAd) bannerAd->Hide();
+}
+
+void AdManager::DestroyBannerView() {
+  if (!bannerAd) return;
+  Info("Destroying banner view.");
+  bannerAd->Destroy();
+  bannerAd.reset();
+}

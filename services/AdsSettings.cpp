@@ -1,0 +1,120 @@
+#include "services/AdsSettings.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+using nlohmann::json;
+
+namespace {
+// Walks the document with the key path kept for the error line; the first problem wins.
+struct Reader {
+  std::string error;
+
+  const json* Object(const json& parent, const std::string& key, const std::string& path) {
+    if (!error.empty()) return nullptr;
+    auto it = parent.find(key);
+    if (it == parent.end() || !it->is_object()) {
+      error = path + key + ": expected an object";
+      return nullptr;
+    }
+    return &*it;
+  }
+  void Text(const json* parent, const std::string& key, const std::string& path, std::string& out, bool allowEmpty) {
+    if (!parent || !error.empty()) return;
+    auto it = parent->find(key);
+    if (it == parent->end() || !it->is_string() || (!allowEmpty && it->get<std::string>().empty())) {
+      error = path + key + ": expected a non-empty string";
+      return;
+    }
+    out = it->get<std::string>();
+  }
+  void Flag(const json* parent, const std::string& key, const std::string& path, bool& out) {
+    if (!parent || !error.empty()) return;
+    auto it = parent->find(key);
+    if (it == parent->end() || !it->is_boolean()) {
+      error = path + key + ": expected true or false";
+      return;
+    }
+    out = it->get<bool>();
+  }
+  void Seconds(const json* parent, const std::string& key, const std::string& path, float& out, float min, float max) {
+    if (!parent || !error.empty()) return;
+    auto it = parent->find(key);
+    if (it == parent->end() || !it->is_number() || it->get<double>() < min || it->get<double>() > max) {
+      std::ostringstream s;
+      s << path << key << ": expected a number of seconds from " << min << " to " << max;
+      error = s.str();
+      return;
+    }
+    out = it->get<float>();
+  }
+  void TextList(const json* parent, const std::string& key, const std::string& path, std::vector<std::string>& out) {
+    if (!parent || !error.empty()) return;
+    auto it = parent->find(key);
+    bool ok = it != parent->end() && it->is_array();
+    if (ok)
+      for (const json& v : *it) ok = ok && v.is_string() && !v.get<std::string>().empty();
+    if (!ok) {
+      error = path + key + ": expected a list of non-empty strings";
+      return;
+    }
+    out = it->get<std::vector<std::string>>();
+  }
+};
+}  // namespace
+
+bool ParseAdsSettings(const std::string& text, AdsSettings& out, std::string& error) {
+  json doc = json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    error = "not a JSON object";
+    return false;
+  }
+  AdsSettings s;
+  Reader r;
+  const json* ads = r.Object(doc, "ads", "");
+  r.Text(ads, "interstitialId", "ads.", s.interstitialId, false);
+  r.Text(ads, "rewardedVideoId", "ads.", s.rewardedVideoId, false);
+  r.Text(ads, "bannerId", "ads.", s.bannerId, false);
+  r.Text(ads, "appOpenId", "ads.", s.appOpenId, false);
+  r.Text(ads, "nativeId", "ads.", s.nativeId, false);
+  r.TextList(ads, "testDeviceIds", "ads.", s.testDeviceIds);
+  r.Seconds(ads, "timeToShowNextInterstitialAdInSeconds", "ads.", s.timeToShowNextInterstitialAdInSeconds, 0, 86400);
+  const json* privacy = ads ? r.Object(*ads, "privacy", "ads.") : nullptr;
+  r.Flag(privacy, "userConsent", "ads.privacy.", s.privacy.userConsent);
+  r.Flag(privacy, "ageRestrictedUser", "ads.privacy.", s.privacy.ageRestrictedUser);
+  r.Flag(privacy, "doNotSell", "ads.privacy.", s.privacy.doNotSell);
+  const json* standIn = ads ? r.Object(*ads, "standIn", "ads.") : nullptr;
+  r.Flag(standIn, "fill", "ads.standIn.", s.standIn.fill);
+  r.Flag(standIn, "failToShow", "ads.standIn.", s.standIn.failToShow);
+  r.Seconds(standIn, "countdownSeconds", "ads.standIn.", s.standIn.countdownSeconds, 0, 120);
+  const json* probe = r.Object(doc, "connectivity", "");
+  r.Text(probe, "probeUrl", "connectivity.", s.probe.url, false);
+  r.Seconds(probe, "timeoutSeconds", "connectivity.", s.probe.timeoutSeconds, 0.05f, 60);
+  if (r.error.empty() && probe) {
+    std::string base, path;
+    if (!HttpConnectivityProbe::SplitUrl(s.probe.url, base, path))
+      r.error = "connectivity.probeUrl: expected an http:// or https:// address";
+  }
+  if (!r.error.empty()) {
+    error = r.error;
+    return false;
+  }
+  out = std::move(s);
+  return true;
+}
+
+bool LoadAdsSettings(const std::filesystem::path& file, AdsSettings& out, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = file.string() + ": cannot be read";
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!ParseAdsSettings(text.str(), out, error)) {
+    error = file.string() + ": " + error;
+    return false;
+  }
+  return true;
+}

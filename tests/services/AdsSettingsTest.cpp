@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Paths.h"
+#include "services/AdsSettings.h"
+
+namespace {
+using nlohmann::json;
+
+json Valid() {
+  return json::parse(R"({
+    "ads": {
+      "interstitialId": "i", "rewardedVideoId": "r", "bannerId": "b", "appOpenId": "a", "nativeId": "n",
+      "testDeviceIds": ["dev"], "timeToShowNextInterstitialAdInSeconds": 60,
+      "privacy": {"userConsent": true, "ageRestrictedUser": true, "doNotSell": true},
+      "standIn": {"fill": true, "failToShow": false, "countdownSeconds": 5}
+    },
+    "connectivity": {"probeUrl": "http://127.0.0.1:9/generate_204", "timeoutSeconds": 3}
+  })");
+}
+
+TEST(AdsSettingsTest, ShippedFileHoldsTheIdsAndPrivacyFlags) {
+  AdsSettings s;
+  std::string error;
+  ASSERT_TRUE(LoadAdsSettings(engine::Paths::DefaultAssetsDir() / "settings.json", s, error)) << error;
+  for (const std::string* id : {&s.interstitialId, &s.rewardedVideoId, &s.bannerId, &s.appOpenId, &s.nativeId})
+    EXPECT_FALSE(id->empty());
+  EXPECT_TRUE(s.privacy.userConsent);
+  EXPECT_TRUE(s.privacy.ageRestrictedUser);
+  EXPECT_TRUE(s.privacy.doNotSell);
+  EXPECT_GT(s.probe.timeoutSeconds, 0.f);
+  EXPECT_TRUE(s.standIn.fill);
+}
+
+TEST(AdsSettingsTest, BadDataGivesOneLineNamingTheKey) {
+  struct Case {
+    const char* pointer;
+    json value;
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {"/ads/bannerId", "", "ads.bannerId: expected a non-empty string"},
+      {"/ads/interstitialId", 5, "ads.interstitialId: expected a non-empty string"},
+      {"/ads/testDeviceIds", "dev", "ads.testDeviceIds: expected a list of non-empty strings"},
+      {"/ads/testDeviceIds", json::array({"a", 3}), "ads.testDeviceIds: expected a list of non-empty strings"},
+      {"/ads/privacy/doNotSell", "yes", "ads.privacy.doNotSell: expected true or false"},
+      {"/ads/privacy", json::array(), "ads.privacy: expected an object"},
+      {"/ads/standIn/countdownSeconds", -1, "ads.standIn.countdownSeconds: expected a number of seconds from 0 to 120"},
+      {"/ads/timeToShowNextInterstitialAdInSeconds", "soon",
+       "ads.timeToShowNextInterstitialAdInSeconds: expected a number of seconds from 0 to 86400"},
+      {"/connectivity/probeUrl", "ftp://x/y", "connectivity.probeUrl: expected an http:// or https:// address"},
+      {"/connectivity/timeoutSeconds", 0, "connectivity.timeoutSeconds: expected a number of seconds from 0.05 to 60"},
+      {"/connectivity", nullptr, "connectivity: expected an object"},
+  };
+  for (const Case& c : cases) {
+    json doc = Valid();
+    doc[json::json_pointer(c.pointer)] = c.value;
+    AdsSettings s;
+    s.interstitialId = "untouched";
+    std::string error;
+    EXPECT_FALSE(ParseAdsSettings(doc.dump(), s, error)) << c.pointer;
+    EXPECT_EQ(error, c.error) << c.pointer;
+    EXPECT_EQ(s.interstitialId, "untouched") << "nothing is taken from a bad file";
+  }
+}
+
+TEST(AdsSettingsTest, MissingKeysAndBrokenFilesAreRefused) {
+  json doc = Valid();
+  doc["ads"].erase("nativeId");
+  AdsSettings s;
+  std::string error;
+  EXPECT_FALSE(ParseAdsSettings(doc.dump(), s, error));
+  EXPECT_EQ(error, "ads.nativeId: expected a non-empty string");
+  EXPECT_FALSE(ParseAdsSettings("{ \"ads\": ", s, error));
+  EXPECT_EQ(error, "not a JSON object");
+  EXPECT_FALSE(LoadAdsSettings("/nonexistent/settings.json", s, error));
+  EXPECT_EQ(error, "/nonexistent/settings.json: cannot be read");
+  EXPECT_TRUE(ParseAdsSettings(Valid().dump(), s, error));
+  EXPECT_EQ(s.testDeviceIds, std::vector<std::string>{"dev"});
+}
+}  // namespace
