@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -21,8 +23,9 @@ std::vector<int> NeighbourSteps(const std::vector<int16_t>& s) {
   return d;
 }
 
+// Per process: two test runs at once (two build trees) must not share the folder.
 std::string FreshDir(const char* name) {
-  const std::string dir = testing::TempDir() + "/" + name;
+  const std::string dir = testing::TempDir() + "/" + name + "-" + std::to_string(::getpid());
   std::filesystem::remove_all(dir);
   return dir;
 }
