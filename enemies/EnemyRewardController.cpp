@@ -1,0 +1,100 @@
+#include "enemies/EnemyRewardController.h"
+
+#include <cmath>
+
+#include "enemies/IDamageable.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "foundation/LevelDataHandler.h"
+#include "foundation/ServiceLocator.h"
+#include "plane/PhysicsBody.h"
+#include "play/GameUIManager.h"
+#include "play/RewardManager.h"
+#include "weapons/ObjectPooler.h"
+
+using engine::Vec3;
+
+int EnemyRewardController::ShipKillReward(int level) {
+  return static_cast<int>(4.0 * std::pow(static_cast<double>(level - 1), 1.1) + 956.0);
+}
+
+void EnemyRewardController::OnStart() {
+  ServiceLocator* reg = ServiceLocator::ForSceneOf(*this);
+  RewardManager* rm = nullptr;
+  GameUIManager* ui = nullptr;
+  ObjectPooler* pools = nullptr;
+  reg->TryGet<RewardManager>(rm);
+  reg->TryGet<GameUIManager>(ui);
+  reg->TryGet<ObjectPooler>(pools);
+  rewardManager = rm;
+  gameUIManager = ui;
+  objectPooler = pools;
+  damageable = GetObject().GetComponent<IDamageable>();
+  if (IDamageable* d = damageable.Get()) d->OnDamageTaken().Add(this, [this] { GetRewardOnDeath(); });
+  if (isShip) killReward = ShipKillReward(LevelDataHandler::GetCurrentLevel());
+}
+
+void EnemyRewardController::OnDestroy() {
+  if (IDamageable* d = damageable.Get()) d->OnDamageTaken().RemoveAll(this);
+}
+
+void EnemyRewardController::GetRewardOnDeath() {
+  const IDamageable* d = damageable.Get();
+  if (d && d->CurrentHealth() <= 0) LaunchCoins();
+}
+
+void EnemyRewardController::LaunchCoins() {
+  if (ObjectPooler* pools = objectPooler.Get()) {
+    const Vec3 at = GetTransform().Position() + Vec3(0, 10, 0);
+    for (int i = 0; i < coinCountToBurst; ++i) {
+      PhysicsBody* coin = pools->SpawnPhysicsBodyFromPool("Coin", at, engine::math::Identity());
+      if (!coin) continue;
+      if (engine::Rigidbody* rb = coin->rigidBody.Get())
+        rb->AddImpulse({engine::Random::Range(-10.f, 10.f), 0, engine::Random::Range(-10.f, 10.f)});
+      StartRoutine(PlayMoveToCurrencyTextAnimation(engine::Ref<engine::SceneObject>(&coin->GetObject())));
+    }
+  }
+  if (RewardManager* rm = rewardManager.Get()) rm->AddReward(killReward);
+}
+
+engine::Routine EnemyRewardController::PlayMoveToCurrencyTextAnimation(engine::Ref<engine::SceneObject> coin) {
+  constexpr float kFlight = 1.f;
+  co_await engine::Seconds(2.f);  // the coin flies and falls on its own meanwhile
+  engine::Camera* cam = engine::Camera::Main(GetWorld());
+  GameUIManager* ui = gameUIManager.Get();
+  engine::ui::RectTransform* icon = ui ? ui->CurrencyTextRectTransform() : nullptr;
+  if (!coin || !cam || !icon) co_return;
+  if (auto* body = coin->GetComponent<PhysicsBody>())
+    if (engine::Rigidbody* rb = body->rigidBody.Get()) rb->SetKinematic(true);
+  Vec3 s = cam->WorldToScreenPoint(coin->GetTransform().Position());
+  engine::Vec2 target = icon->ScreenPosition();
+  float elapsed = 0;
+  auto place = [&](const Vec3& screen) {
+    Vec3 p = cam->ScreenToWorldPoint(screen);
+    p.x = 0;  // the play plane
+    coin->GetTransform().SetPosition(p);
+  };
+  while (elapsed < kFlight) {
+    if (!coin || !(cam = engine::Camera::Main(GetWorld()))) co_return;
+    const Vec3 c = cam->WorldToScreenPoint(coin->GetTransform().Position());
+    target = icon->ScreenPosition();
+    const engine::Vec2 d = target - engine::Vec2(c);
+    const float len = glm::length(d);
+    const engine::Vec2 dir = len > 0.00001f ? d / len : engine::Vec2(0);
+    const float speed = len / (kFlight - elapsed);
+    const float dt = GetWorld().GetTime().deltaTime;
+    s.x += dir.x * speed * dt;
+    s.y += dir.y * speed * dt;
+    s.z = c.z;
+    place(s);
+    elapsed += dt;
+    co_await engine::NextFrame();
+  }
+  if (!coin) co_return;
+  place(Vec3(target, s.z));
+  if (auto* body = coin->GetComponent<PhysicsBody>())
+    if (engine::Rigidbody* rb = body->rigidBody.Get()) rb->SetKinematic(false);
+  coin->SetActive(false);  // back to its pool
+}
