@@ -17,6 +17,7 @@
 #include "play/BombTimerUIController.h"
 #include "play/CampaignRewardManager.h"
 #include "play/GameUIManager.h"
+#include "play/PauseController.h"
 
 namespace ui = engine::ui;
 using engine::Vec2;
@@ -92,6 +93,18 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
   Place(healthBg, {0, 1}, {40, -110});
   ui::Text* healthText = Label(w, RectOf(healthBg), "HealthText", {400, 44}, "100", 30);
   m->planeHealthText = healthText;
+
+  // Pause: the button beside the level number, Escape or Start; a panel says so.
+  ui::Button* pause = ui::CreateButton(w, "PauseButton", canvas, {110, 110}, "II", Vec4(0.25f, 0.35f, 0.55f, 1));
+  Place(pause, {0, 1}, {480, -20});
+  m->pauseButton = pause;
+  ui::Image* pausedPanel = ui::CreateImage(w, "PausedPanel", canvas, {1920, 1080}, Vec4(0, 0, 0, 0.45f));
+  RectOf(pausedPanel).Stretch();
+  Label(w, RectOf(pausedPanel), "Paused", {900, 160}, "PAUSED", 110);
+  pausedPanel->GetObject().SetActive(false);
+  auto* pauser = o->AddComponent<PauseController>();
+  pauser->pausedPanel = &pausedPanel->GetObject();
+  pause->onClick.Add([pauser] { pauser->Toggle(); });
 
   // Top centre: damage done to the enemy force, with the surrender mark.
   ui::Image* damageBg = nullptr;

@@ -178,3 +178,17 @@ TEST(GameUIManagerTest, GemDoublingNeverAfterAReviveOffer) {
   s.Frames(370);
   EXPECT_FALSE(s.Active(s.screens->gem2xButton));
 }
+
+TEST(GameUIManagerTest, PauseStopsScaledTimeAndTheButtonShowsFromLevelThree) {
+  Screens early(2);
+  EXPECT_FALSE(early.Active(early.screens->pauseButton));
+  Screens s(3);
+  ASSERT_TRUE(s.Active(s.screens->pauseButton));
+  s.screens->pauseButton->Press();
+  EXPECT_EQ(s.world.GetTime().timeScale, 0.f);
+  const double before = s.world.GetTime().time;
+  s.Frames(30);
+  EXPECT_EQ(s.world.GetTime().time, before);  // the game's clock stood still
+  s.screens->pauseButton->Press();
+  EXPECT_EQ(s.world.GetTime().timeScale, 1.f);
+}
