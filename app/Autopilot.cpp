@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Layers.h"
-#include "engine/core/World.h"
 #include "enemies/IDamageable.h"
 #include "enemies/IExplodable.h"
+#include "engine/core/Layers.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Widgets.h"
 #include "foundation/ServiceLocator.h"
 #include "plane/FixedJoystick.h"
 #include "plane/Plane.h"
+#include "play/GameUIManager.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -50,6 +54,35 @@ void Autopilot::OnUpdate() {
     climb = p.y < ground + safeHeight * 0.6f ? std::max(wanted, climb) : std::clamp(wanted, -0.7f, 0.7f);
   }
   Push(*stick, glm::normalize(Vec2(1, climb)));
+  TryBomb(*plane);
+}
+
+// Presses the bomb button when the dotted drop path on screen meets the ground on a standing target.
+void Autopilot::TryBomb(Plane& plane) {
+  GameUIManager* screens = nullptr;
+  ServiceLocator::ForSceneOf(*this)->TryGet<GameUIManager>(screens);
+  engine::ui::Button* button = screens ? screens->bombButton.Get() : nullptr;
+  auto* physics = GetWorld().GetSubsystem<engine::PhysicsWorld>();
+  if (!button || !physics || !button->GetObject().ActiveInHierarchy() || !button->IsInteractable()) return;
+  std::vector<engine::LineRenderer*> paths;
+  plane.GetObject().GetComponentsInChildren<engine::LineRenderer>(paths, false);
+  const engine::LayerMask ground = engine::Layers::GetMask({"Ground"});
+  const engine::LayerMask targets = engine::Layers::GetMask({"Enemy", "Troops"});
+  for (const engine::LineRenderer* path : paths) {
+    for (int i = 1; i < path->PositionCount(); ++i) {
+      const Vec3 a = path->GetPosition(i - 1), b = path->GetPosition(i);
+      auto hit = physics->Raycast(a, b - a, glm::length(b - a), ground);
+      if (!hit) continue;
+      for (engine::Collider* c : physics->OverlapSphere(hit->point, 4.f, targets)) {
+        const auto* e = c->GetObject().GetComponentInParent<IExplodable>(true);
+        if (e && !e->IsExploded()) {
+          button->Press();
+          return;
+        }
+      }
+      break;  // the path ends where it meets the ground
+    }
+  }
 }
 
 // The nearest standing target in a cone ahead of the nose, as a player would pick it out.

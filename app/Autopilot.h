@@ -22,6 +22,7 @@ class Autopilot : public engine::Behaviour<Autopilot> {
   float GroundAheadHeight(float z) const;
   std::optional<engine::Vec3> TargetAhead(const engine::Vec3& nose) const;
   void Push(class FixedJoystick& stick, engine::Vec2 direction);
+  void TryBomb(class Plane& plane);
 
   engine::Vec2 lastDirection_{0};
 };
