@@ -25,7 +25,7 @@ float Autopilot::GroundAheadHeight(float z) const {
   const engine::LayerMask ground = engine::Layers::GetMask({"Ground"});
   float highest = 0;
   for (float dz = -10; dz <= lookAhead; dz += 5) {
-    auto hit = physics->Raycast({0, 300, z + dz}, {0, -1, 0}, 400, ground);
+    auto hit = physics->Raycast({0, 300, z + dz * heading_}, {0, -1, 0}, 400, ground);
     if (hit && hit->object && hit->object->Name() != "ValleyFloor") highest = std::max(highest, hit->point.y);
   }
   return highest;
@@ -43,18 +43,36 @@ void Autopilot::OnUpdate() {
     Push(*stick, glm::normalize(Vec2(0.3f, -1)));
     return;
   }
+  ChooseHeading(p);
   // Aim for a height above what is coming, and keep heading along the strip.
   const float ground = GroundAheadHeight(p.z);
   const float target = ground + safeHeight;
   float climb = std::clamp((target - p.y) * 0.06f, -0.5f, 0.6f);
   // With a target ahead, point the nose at it so the guns fire, but never dive below a safe margin.
   if (auto aim = TargetAhead(p)) {
-    const Vec2 to = glm::normalize(Vec2(aim->z - p.z, aim->y - p.y));
+    const Vec2 to = glm::normalize(Vec2((aim->z - p.z) * heading_, aim->y - p.y));
     const float wanted = to.y / std::max(to.x, 0.2f);
     climb = p.y < ground + safeHeight * 0.6f ? std::max(wanted, climb) : std::clamp(wanted, -0.7f, 0.7f);
   }
-  Push(*stick, glm::normalize(Vec2(1, climb)));
+  Push(*stick, glm::normalize(Vec2(heading_, climb)));
   TryBomb(*plane);
+}
+
+// Heads for the targets still standing, as a player would loop back for the ones passed by;
+// with none left it flies out forward.
+void Autopilot::ChooseHeading(const Vec3& p) {
+  auto* physics = GetWorld().GetSubsystem<engine::PhysicsWorld>();
+  if (!physics) return;
+  const engine::LayerMask targets = engine::Layers::GetMask({"Enemy", "Troops"});
+  bool ahead = false, behind = false;
+  for (engine::Collider* c : physics->OverlapSphere({0, p.y, p.z}, 600.f, targets)) {
+    const auto* e = c->GetObject().GetComponentInParent<IExplodable>(true);
+    if (!e || e->IsExploded()) continue;
+    const float dz = (c->GetObject().GetTransform().Position().z - p.z) * heading_;
+    (dz > 25.f ? ahead : behind) = true;
+  }
+  if (!ahead && behind) heading_ = -heading_;
+  if (!ahead && !behind) heading_ = 1.f;
 }
 
 // Presses the bomb button when the dotted drop path on screen meets the ground on a standing target.
@@ -68,19 +86,21 @@ void Autopilot::TryBomb(Plane& plane) {
   plane.GetObject().GetComponentsInChildren<engine::LineRenderer>(paths, false);
   const engine::LayerMask ground = engine::Layers::GetMask({"Ground"});
   const engine::LayerMask targets = engine::Layers::GetMask({"Enemy", "Troops"});
+  auto standing = [](const engine::SceneObject& o) {
+    const auto* e = o.GetComponentInParent<IExplodable>(true);
+    return e && !e->IsExploded();
+  };
   for (const engine::LineRenderer* path : paths) {
     for (int i = 1; i < path->PositionCount(); ++i) {
       const Vec3 a = path->GetPosition(i - 1), b = path->GetPosition(i);
-      auto hit = physics->Raycast(a, b - a, glm::length(b - a), ground);
-      if (!hit) continue;
-      for (engine::Collider* c : physics->OverlapSphere(hit->point, 4.f, targets)) {
-        const auto* e = c->GetObject().GetComponentInParent<IExplodable>(true);
-        if (e && !e->IsExploded()) {
-          button->Press();
-          return;
-        }
-      }
-      break;  // the path ends where it meets the ground
+      auto hit = physics->Raycast(a, b - a, glm::length(b - a), ground | targets);
+      if (!hit || !hit->object) continue;
+      bool worth = !hit->object->CompareTag("Ground") && standing(*hit->object);
+      if (!worth)
+        for (engine::Collider* c : physics->OverlapSphere(hit->point, 3.f, engine::Layers::GetMask({"Troops"})))
+          worth |= standing(c->GetObject());
+      if (worth) button->Press();
+      break;  // the path ends where it meets something
     }
   }
 }
@@ -98,7 +118,7 @@ std::optional<Vec3> Autopilot::TargetAhead(const Vec3& nose) const {
     const auto* e = o.GetComponentInParent<IExplodable>(true);
     if (!e || e->IsExploded()) continue;  // wrecks are no targets
     const Vec3 at = o.GetTransform().Position();
-    const float dz = at.z - nose.z, dy = at.y - nose.y;
+    const float dz = (at.z - nose.z) * heading_, dy = at.y - nose.y;
     if (dz < 8 || std::abs(dy) > dz * 0.7f) continue;
     const float d = dz * dz + dy * dy;
     if (!best || d < bestDistance) {

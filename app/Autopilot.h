@@ -23,6 +23,8 @@ class Autopilot : public engine::Behaviour<Autopilot> {
   std::optional<engine::Vec3> TargetAhead(const engine::Vec3& nose) const;
   void Push(class FixedJoystick& stick, engine::Vec2 direction);
   void TryBomb(class Plane& plane);
+  void ChooseHeading(const engine::Vec3& planePosition);
+  float heading_ = 1.f;  // +1 along the strip, -1 back
 
   engine::Vec2 lastDirection_{0};
 };
