@@ -45,7 +45,6 @@ TEST(AutopilotTest, PointsTheNoseAtTheNearestStandingTargetAheadOnly) {
   } cases[] = {
       {"above ahead", {0, 52, 30}, false, 12.f / 30.f},
       {"below ahead", {0, 32, 40}, false, -8.f / 40.f},
-      {"behind", {0, 52, -30}, false, 0},
       {"wreck", {0, 52, 30}, true, 0},
       {"out of reach", {0, 52, 90}, false, 0},
   };
@@ -66,4 +65,16 @@ TEST(AutopilotTest, NeverDivesAtATargetWhenFlyingLow) {
   ASSERT_GT(cruise, 0);
   s.TargetAt({0, 0, 30});
   EXPECT_NEAR(s.Climb(), cruise, 0.02f);
+}
+
+TEST(AutopilotTest, TurnsBackForATargetItPassedAndOutOnceAllAreDown) {
+  Sky s;
+  s.Frames(1);
+  EXPECT_GT(s.stick->input.x, 0);
+  fixture::Target* t = s.TargetAt({0, 30, -40});
+  s.Frames(1);
+  EXPECT_LT(s.stick->input.x, 0);  // heads back along the strip
+  t->Explode();
+  s.Frames(1);
+  EXPECT_GT(s.stick->input.x, 0);  // nothing left: out forward
 }
