@@ -1,5 +1,6 @@
 // propwash: the game, its headless runs and the support tools (see CommandLine.cpp for options).
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -89,6 +90,14 @@ void AddSubsystems(engine::World& world, bool headless) {
   world.AddSubsystem<engine::ui::UiRenderer>();
 }
 
+bool HasDisplay() {
+  auto set = [](const char* v) {
+    const char* e = std::getenv(v);
+    return e && *e;
+  };
+  return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+}
+
 struct Outcome {
   std::string result = "running";
   int level = 0;
@@ -114,6 +123,13 @@ int RunGame(const CommandLine& cl) {
   engine::World world;
   engine::World::RunStartupHooks();
   bool headless = cl.headless;
+  bool fellBack = false;
+  if (!headless && !HasDisplay()) {
+    std::fprintf(stderr, "propwash: no display (DISPLAY and WAYLAND_DISPLAY are unset); running headless%s\n",
+                 cl.autopilot ? "" : " with the autopilot");
+    headless = true;
+    fellBack = true;
+  }
   AddSubsystems(world, headless);
   layers::Define(world);
   BuildTerrainTemplates(world, content);
@@ -131,7 +147,7 @@ int RunGame(const CommandLine& cl) {
     if (index != 1) return;
     outcome.level = LevelDataHandler::GetCurrentLevel();
     outcome.result = "running";
-    if (cl.autopilot)
+    if (cl.autopilot || fellBack)
       world.CreateObject("Autopilot")->AddComponent<Autopilot>()->mode =
           cl.autopilotDive ? Autopilot::Mode::Dive : Autopilot::Mode::Fly;
   });

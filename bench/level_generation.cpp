@@ -35,17 +35,7 @@ void BM_GenerateLargestLayout(benchmark::State& state) {
     engine::SceneObject* reg = world.CreateObject("reg");
     reg->AddComponent<ServiceLocator>();
     reg->AddComponent<ServiceLocatorScene>();
-    engine::SceneObject* o = world.CreateObject("gen");
-    o->SetActive(false);
-    auto* gen = o->AddComponent<LevelGenerator>();
-    gen->levelDatas = content.data.levels;
-    gen->platformPiece = content.platformPiece;
-    gen->leftSidePiece = content.leftSidePiece;
-    gen->rightSidePiece = content.rightSidePiece;
-    gen->frontPiece = content.frontPiece;
-    gen->mainMaterial = content.terrainMaterial;
-    gen->textures = content.terrainTextures;
-    o->SetActive(true);
+    LevelGenerator* gen = AddLevelGenerator(world, content);
     state.ResumeTiming();
     gen->Generate();
   }

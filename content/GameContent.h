@@ -17,5 +17,9 @@ struct GameContent {
   engine::Ref<engine::SceneObject> backdrop;
 };
 
+class LevelGenerator;
+
 void BuildTerrainTemplates(engine::World& world, GameContent& content);
+// The level generator of scene 1 with the layouts, pieces and terrain look of `content`.
+LevelGenerator* AddLevelGenerator(engine::World& world, const GameContent& content);
 void BuildPlaneTemplates(engine::World& world, GameContent& content);

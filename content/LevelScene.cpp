@@ -28,8 +28,8 @@ using engine::Vec3;
 using engine::Vec4;
 
 namespace {
-// The camera sits on the +X side looking back at the play plane.
-const engine::Quat kSideView = engine::math::LookRotation({-1, 0, 0});
+// The camera sits on the +X side, a little above, looking back and down at the play plane.
+const engine::Quat kSideView = engine::math::LookRotation({-1, -0.24f, 0});
 
 engine::VirtualCamera* VirtualCam(engine::World& w, SceneObject* parent, const char* name, Vec3 offset, float fov) {
   SceneObject* o = w.CreateObject(name, parent);
@@ -50,6 +50,21 @@ engine::FeedbackPlayer* Feedback(engine::World& w, SceneObject* parent, const ch
   return f;
 }
 }  // namespace
+
+LevelGenerator* AddLevelGenerator(engine::World& w, const GameContent& content) {
+  SceneObject* genObject = w.CreateObject("LevelGenerator");
+  genObject->SetActive(false);  // wakes once every field is set
+  auto* gen = genObject->AddComponent<LevelGenerator>();
+  gen->levelDatas = content.data.levels;
+  gen->platformPiece = content.platformPiece;
+  gen->leftSidePiece = content.leftSidePiece;
+  gen->rightSidePiece = content.rightSidePiece;
+  gen->frontPiece = content.frontPiece;
+  gen->mainMaterial = content.terrainMaterial;
+  gen->textures = content.terrainTextures;
+  genObject->SetActive(true);
+  return gen;
+}
 
 void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   engine::World& w = scene.GetWorld();
@@ -87,24 +102,14 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   SceneObject* rig = w.CreateObject("CameraRig");
   rig->SetActive(false);  // wakes once every field is set
   auto* cameras = rig->AddComponent<CameraManager>();
-  cameras->gameStartVirtualCamera = VirtualCam(w, rig, "GameStartCamera", {45, 4, 8}, 45);
-  cameras->forwardVirtualCamera = VirtualCam(w, rig, "ForwardCamera", {70, 6, 22}, 50);
-  cameras->backwardVirtualCamera = VirtualCam(w, rig, "BackwardCamera", {70, 6, -22}, 50);
+  cameras->gameStartVirtualCamera = VirtualCam(w, rig, "GameStartCamera", {42, 10, 10}, 45);
+  cameras->forwardVirtualCamera = VirtualCam(w, rig, "ForwardCamera", {62, 15, 24}, 50);
+  cameras->backwardVirtualCamera = VirtualCam(w, rig, "BackwardCamera", {62, 15, -24}, 50);
   rig->SetActive(true);
 
   // Registry of the enemy force and the generator.
   auto* enemies = w.CreateObject("EnemyManager")->AddComponent<EnemyManager>();
-  SceneObject* genObject = w.CreateObject("LevelGenerator");
-  genObject->SetActive(false);
-  auto* gen = genObject->AddComponent<LevelGenerator>();
-  gen->levelDatas = content.data.levels;
-  gen->platformPiece = content.platformPiece;
-  gen->leftSidePiece = content.leftSidePiece;
-  gen->rightSidePiece = content.rightSidePiece;
-  gen->frontPiece = content.frontPiece;
-  gen->mainMaterial = content.terrainMaterial;
-  gen->textures = content.terrainTextures;
-  genObject->SetActive(true);
+  LevelGenerator* gen = AddLevelGenerator(w, content);
 
   SceneObject* managerObject = w.CreateObject("GameManager");
   managerObject->SetActive(false);

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "foundation/EnumNames.h"
+
 enum class PlatformType : int32_t { None = 0, Platform = 1, Underground = 2 };
 
 enum class GroundVehicleType : int32_t {
@@ -62,36 +64,16 @@ inline std::span<const char* const> EnumNames(SideType) {
   return names;
 }
 
-namespace level_enum_detail {
-template <class E>
-const char* Name(E value) {
-  const auto names = EnumNames(E{});
-  const auto i = static_cast<int32_t>(value);
-  return i >= 0 && static_cast<size_t>(i) < names.size() ? names[static_cast<size_t>(i)] : "?";
-}
-template <class E>
-bool Parse(std::string_view name, E& out) {
-  const auto names = EnumNames(E{});
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (name == names[i]) {
-      out = static_cast<E>(i);
-      return true;
-    }
-  }
-  return false;
-}
-}  // namespace level_enum_detail
-
 // "?" for a value outside the enumeration.
-inline const char* ToString(PlatformType v) { return level_enum_detail::Name(v); }
-inline const char* ToString(GroundVehicleType v) { return level_enum_detail::Name(v); }
-inline const char* ToString(EnemyType v) { return level_enum_detail::Name(v); }
-inline const char* ToString(ShipLauncherType v) { return level_enum_detail::Name(v); }
-inline const char* ToString(SideType v) { return level_enum_detail::Name(v); }
+inline const char* ToString(PlatformType v) { return enum_names::Name(v); }
+inline const char* ToString(GroundVehicleType v) { return enum_names::Name(v); }
+inline const char* ToString(EnemyType v) { return enum_names::Name(v); }
+inline const char* ToString(ShipLauncherType v) { return enum_names::Name(v); }
+inline const char* ToString(SideType v) { return enum_names::Name(v); }
 
 // Exact, case-sensitive names; false (and `out` untouched) for anything else.
-inline bool TryParse(std::string_view name, PlatformType& out) { return level_enum_detail::Parse(name, out); }
-inline bool TryParse(std::string_view name, GroundVehicleType& out) { return level_enum_detail::Parse(name, out); }
-inline bool TryParse(std::string_view name, EnemyType& out) { return level_enum_detail::Parse(name, out); }
-inline bool TryParse(std::string_view name, ShipLauncherType& out) { return level_enum_detail::Parse(name, out); }
-inline bool TryParse(std::string_view name, SideType& out) { return level_enum_detail::Parse(name, out); }
+inline bool TryParse(std::string_view name, PlatformType& out) { return enum_names::Parse(name, out); }
+inline bool TryParse(std::string_view name, GroundVehicleType& out) { return enum_names::Parse(name, out); }
+inline bool TryParse(std::string_view name, EnemyType& out) { return enum_names::Parse(name, out); }
+inline bool TryParse(std::string_view name, ShipLauncherType& out) { return enum_names::Parse(name, out); }
+inline bool TryParse(std::string_view name, SideType& out) { return enum_names::Parse(name, out); }

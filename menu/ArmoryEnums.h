@@ -7,6 +7,8 @@
 
 #include "foundation/ItemTypes.h"
 
+#include "foundation/EnumNames.h"
+
 enum class ArmorySlotType : int32_t { Common = 0 /* takes a gun or a bomb */, Gun = 1, Bomb = 2 };
 enum class ArmorySlotUIType : int32_t { Equip = 0 /* a slot of a plane */, Unequip = 1 /* an inventory place */ };
 enum class BombType : int32_t { Normal = 0, Mine = 1, Cluster = 2 };  // informational; no behaviour reads it
@@ -39,32 +41,12 @@ inline std::span<const char* const> EnumNames(GunType) {
   return names;
 }
 
-namespace armory_enum_detail {
-template <class E>
-const char* Name(E value) {
-  const auto names = EnumNames(E{});
-  const auto i = static_cast<int32_t>(value);
-  return i >= 0 && static_cast<size_t>(i) < names.size() ? names[static_cast<size_t>(i)] : "?";
-}
-template <class E>
-bool Parse(std::string_view name, E& out) {
-  const auto names = EnumNames(E{});
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (name == names[i]) {
-      out = static_cast<E>(i);
-      return true;
-    }
-  }
-  return false;
-}
-}  // namespace armory_enum_detail
+inline const char* ToString(ArmorySlotType v) { return enum_names::Name(v); }
+inline const char* ToString(ArmorySlotUIType v) { return enum_names::Name(v); }
+inline const char* ToString(BombType v) { return enum_names::Name(v); }
+inline const char* ToString(GunType v) { return enum_names::Name(v); }
 
-inline const char* ToString(ArmorySlotType v) { return armory_enum_detail::Name(v); }
-inline const char* ToString(ArmorySlotUIType v) { return armory_enum_detail::Name(v); }
-inline const char* ToString(BombType v) { return armory_enum_detail::Name(v); }
-inline const char* ToString(GunType v) { return armory_enum_detail::Name(v); }
-
-inline bool TryParse(std::string_view name, ArmorySlotType& out) { return armory_enum_detail::Parse(name, out); }
-inline bool TryParse(std::string_view name, ArmorySlotUIType& out) { return armory_enum_detail::Parse(name, out); }
-inline bool TryParse(std::string_view name, BombType& out) { return armory_enum_detail::Parse(name, out); }
-inline bool TryParse(std::string_view name, GunType& out) { return armory_enum_detail::Parse(name, out); }
+inline bool TryParse(std::string_view name, ArmorySlotType& out) { return enum_names::Parse(name, out); }
+inline bool TryParse(std::string_view name, ArmorySlotUIType& out) { return enum_names::Parse(name, out); }
+inline bool TryParse(std::string_view name, BombType& out) { return enum_names::Parse(name, out); }
+inline bool TryParse(std::string_view name, GunType& out) { return enum_names::Parse(name, out); }

@@ -385,8 +385,8 @@ void World::TurnOff(Component& c) {
   c.OnDisable();
 }
 
-void World::ActivateNew(SceneObject& o) {
-  if (!o.activeInHierarchy_ || o.destroying_) return;
+// Creation (once) and enable for every component of an object that has just become active.
+void World::WakeComponents(SceneObject& o) {
   for (size_t i = 0; i < o.components_.size(); ++i) {
     Component& c = *o.components_[i];
     if (c.destroyed_) continue;
@@ -396,6 +396,11 @@ void World::ActivateNew(SceneObject& o) {
     }
     if (c.enabled_ && o.activeInHierarchy_ && !c.destroyed_) TurnOn(c);
   }
+}
+
+void World::ActivateNew(SceneObject& o) {
+  if (!o.activeInHierarchy_ || o.destroying_) return;
+  WakeComponents(o);
   for (size_t i = 0; i < o.children_.size(); ++i) ActivateNew(*o.children_[i]);
 }
 
@@ -405,15 +410,7 @@ void World::Propagate(SceneObject& o, bool parentActive) {
   o.activeInHierarchy_ = now;
   if (was != now && o.scene_->live_ && !o.destroying_) {
     if (now) {
-      for (size_t i = 0; i < o.components_.size(); ++i) {
-        Component& c = *o.components_[i];
-        if (c.destroyed_) continue;
-        if (!c.created_) {
-          c.created_ = true;
-          c.OnCreate();
-        }
-        if (c.enabled_ && o.activeInHierarchy_) TurnOn(c);
-      }
+      WakeComponents(o);
     } else {
       for (size_t i = 0; i < o.components_.size(); ++i) {
         TurnOff(*o.components_[i]);

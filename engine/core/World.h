@@ -168,6 +168,7 @@ class World {
   void NotifyDestroy(Component& c);
   void PurgeDestroyed();
   void ActivateNew(SceneObject& o);
+  void WakeComponents(SceneObject& o);
   void Propagate(SceneObject& o, bool parentActive);
   std::unique_ptr<SceneObject> Detach(SceneObject& o);
   void UnloadScene(std::unique_ptr<Scene>& scene);

@@ -1,3 +1,5 @@
+#include <cstdlib>
+#include <string_view>
 #include "engine/render/Window.h"
 
 #include <SDL2/SDL.h>
@@ -43,6 +45,15 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
     return nullptr;
   };
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("video init failed");
+  // With no display SDL quietly falls back to its offscreen driver; a player would see nothing,
+  // so that counts as no display unless the offscreen driver was asked for (tests, captures).
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  const char* chosen = SDL_GetCurrentVideoDriver();
+  if (chosen && std::string_view(chosen) == "offscreen" && !(asked && std::string_view(asked) == "offscreen")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (error) *error = "no display: no window system is available";
+    return nullptr;
+  }
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);

@@ -43,8 +43,8 @@ RunResult RunHeadless(World& world, const RunOptions& options, const StopConditi
 // F11 or Alt+Enter toggles fullscreen, F3 the renderer's debug overlay.
 // Adds Input and Renderer subsystems if the world has none (add them yourself, Input first, to
 // control the order; anything drawing over the 3D view must be added after the Renderer).
-// Where no display can be opened it logs one line and returns ok = false with the reason, so the
-// app can fall back to RunHeadless.
+// Where no display can be opened it returns ok = false with the reason in `error` (logging
+// nothing), so the app can say so in one line and fall back to RunHeadless.
 RunResult RunWindowed(World& world, const RunOptions& options, const StopCondition& stop = {});
 
 }  // namespace engine

@@ -24,7 +24,7 @@ RunResult RunWindowed(World& world, const RunOptions& options, const StopConditi
   std::string error;
   std::unique_ptr<Window> window = Window::Open(wo, &error);
   if (!window) {
-    Log::Error(error);
+    // The caller says what it does instead, in one line with this reason.
     r.ok = false;
     r.error = error;
     return r;

@@ -5,7 +5,10 @@
 #include "PlaneFixture.h"
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
+#include "engine/ui/Builder.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Joystick.h"
 #include "plane/CameraManager.h"
 #include "plane/FixedJoystick.h"
 #include "plane/PlaneBoundaryController.h"
@@ -260,4 +263,30 @@ TEST(FlightTest, CamerasFollowTheHeadingAndShakesFade) {
   EXPECT_GT(cm->forwardVirtualCamera->noise.amplitudeGain, 0.f);
   s.Frames(40);
   EXPECT_EQ(cm->forwardVirtualCamera->noise.amplitudeGain, 0.f);
+}
+
+TEST(FlightTest, TouchOnTheStickSteersByDirectionNotDistance) {
+  PlaneScene s(4);
+  auto& events = s.world.AddSubsystem<ui::UiEventSystem>(s.world);
+  events.screen.width = 1280;
+  events.screen.height = 720;
+  ui::RectTransform* canvas = ui::CreateCanvas(s.world, "HUD");
+  ui::JoystickWidget widget = ui::CreateJoystickWidget(s.world, *canvas, 320.f, {0.13f, 0.24f});
+  SceneObject* o = &widget.root->GetObject();
+  o->SetActive(false);
+  auto* j = o->AddComponent<FixedJoystick>();
+  j->background = widget.background;
+  j->handle = widget.handle;
+  o->SetActive(true);
+  s.Frames(1);
+  const Vec2 centre = widget.background->ScreenPosition();
+  events.PointerDown(0, centre.x + 10, centre.y + 10);  // a short push up and right
+  EXPECT_TRUE(s.gm->GameStarted());
+  EXPECT_NEAR(j->Direction().x, std::sqrt(0.5f), 1e-4f);
+  EXPECT_NEAR(j->Direction().y, std::sqrt(0.5f), 1e-4f);
+  events.PointerMove(0, centre.x, centre.y + 60);  // drag straight up, further out
+  EXPECT_NEAR(j->Direction().x, 0.f, 1e-4f);
+  EXPECT_NEAR(j->Direction().y, 1.f, 1e-4f);
+  events.PointerUp(0, centre.x, centre.y + 60);
+  EXPECT_NEAR(j->Direction().y, 1.f, 1e-4f);  // releasing keeps the last direction
 }

@@ -221,7 +221,7 @@ TEST(RunWindowed, WithoutADisplayItSaysSoOnceAndTheWorldCanRunHeadless) {
     RunOptions o;
     o.frames = 3;
     r = RunWindowed(world, o);
-    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_EQ(log.Lines().size(), 0u);  // the caller reports it
   }
   if (old) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
   else unsetenv("SDL_VIDEODRIVER");
