@@ -134,6 +134,7 @@ int RunGame(const CommandLine& cl) {
   layers::Define(world);
   BuildTerrainTemplates(world, content);
   BuildPlaneTemplates(world, content);
+  content.enemies = BuildEnemyTemplates(world);
   content.backdrop = content::BuildBackdrop(world, world.CreateTemplate("Backdrop"));
   RegisterScenes(world, content);
   if (cl.scene >= world.SceneCount()) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/AuthoredData.h"
+#include "content/EnemyTemplates.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Material.h"
 
@@ -15,6 +16,7 @@ struct GameContent {
   std::vector<engine::Ref<engine::SceneObject>> foliage;
   std::vector<engine::Ref<engine::SceneObject>> playerPlanes;  // index = plane id - 1
   engine::Ref<engine::SceneObject> backdrop;
+  EnemyContent enemies;
 };
 
 class LevelGenerator;

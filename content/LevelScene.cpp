@@ -22,6 +22,7 @@
 #include "plane/FixedJoystick.h"
 #include "plane/PlaneBuilder.h"
 #include "play/CampaignGameManager.h"
+#include "weapons/ObjectPooler.h"
 
 using engine::SceneObject;
 using engine::Vec3;
@@ -62,6 +63,7 @@ LevelGenerator* AddLevelGenerator(engine::World& w, const GameContent& content) 
   gen->frontPiece = content.frontPiece;
   gen->mainMaterial = content.terrainMaterial;
   gen->textures = content.terrainTextures;
+  WireEnemyTemplates(*gen, content.enemies);
   genObject->SetActive(true);
   return gen;
 }
@@ -106,6 +108,12 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   cameras->forwardVirtualCamera = VirtualCam(w, rig, "ForwardCamera", {62, 15, 24}, 50);
   cameras->backwardVirtualCamera = VirtualCam(w, rig, "BackwardCamera", {62, 15, -24}, 50);
   rig->SetActive(true);
+
+  // Pools of what the level spawns in numbers.
+  SceneObject* poolObject = w.CreateObject("ObjectPooler");
+  poolObject->SetActive(false);
+  AddEnemyPools(*poolObject->AddComponent<ObjectPooler>(), content.enemies);
+  poolObject->SetActive(true);
 
   // Registry of the enemy force and the generator.
   auto* enemies = w.CreateObject("EnemyManager")->AddComponent<EnemyManager>();

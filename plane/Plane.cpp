@@ -150,8 +150,10 @@ void Plane::ExplodeOnGroundHit(const engine::SceneObject& other) {
 void Plane::OnTriggerBegin(engine::Collider& other) {
   IExplodable* e = other.GetObject().GetComponentInParent<IExplodable>(true);
   // A troop already down must not die twice (its count would go negative).
-  if (!e || e->IsExploded()) return;
-  if (auto* troop = dynamic_cast<ITroop*>(e)) troop->SetDamageByGunOrPlane(true);
+  // Only troops are swept away: brushing a vehicle or the ship with the sweep must not wreck it.
+  auto* troop = dynamic_cast<ITroop*>(e);
+  if (!troop || e->IsExploded()) return;
+  troop->SetDamageByGunOrPlane(true);
   e->Explode();
 }
 

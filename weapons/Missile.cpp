@@ -5,6 +5,7 @@
 #include "enemies/IDamageable.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "foundation/ServiceLocator.h"
 #include "plane/Plane.h"
 #include "plane/PlaneReviveController.h"
@@ -54,6 +55,14 @@ void Missile::MissileStep() {
   }
   engine::Transform& t = GetTransform();
   if (isLaunched) Move(t.Position() + t.Forward() * moveSpeed_ * GetWorld().GetTime().deltaTime);
+  if (isLaunched && targetLayers && !IsExploded())
+    if (auto* physics = GetWorld().GetSubsystem<engine::PhysicsWorld>()) {
+      auto found = physics->OverlapSphere(t.Position(), hitRadius, targetLayers);
+      if (!found.empty()) {
+        ResolveContact(found.front()->GetObject());
+        return;
+      }
+    }
   const Plane* p = plane.Get();
   if (DestroyOnMiss && p && t.Position().y > p->GetTransform().Position().y && !IsExploded()) Explode();
 }
@@ -61,14 +70,17 @@ void Missile::MissileStep() {
 void Missile::OnUpdate() { MissileStep(); }
 
 void Missile::OnCollisionBegin(const engine::Collision& collision) {
+  if (isLaunched && collision.object) ResolveContact(*collision.object);
+}
+
+void Missile::ResolveContact(const engine::SceneObject& other) {
   if (!isLaunched) return;
-  const engine::SceneObject* other = collision.object;
-  if (!IsExploded() && other && !other->CompareTag("Ground")) {
-    if (IDamageable* d = other->GetComponentInParent<IDamageable>(true)) {
+  if (!IsExploded() && !other.CompareTag("Ground")) {
+    if (IDamageable* d = other.GetComponentInParent<IDamageable>(true)) {
       d->TakeDamage(HitDamage);
-    } else if (other->ActiveInHierarchy()) {
+    } else if (other.ActiveInHierarchy()) {
       // Only what is still standing: a troop must not die twice.
-      if (IExplodable* e = other->GetComponentInParent<IExplodable>(true); e && !e->IsExploded()) e->Explode();
+      if (IExplodable* e = other.GetComponentInParent<IExplodable>(true); e && !e->IsExploded()) e->Explode();
     }
   }
   Explode();

@@ -1,6 +1,7 @@
 #pragma once
 // A missile flies straight along its nose; a homing one bends toward the player's plane after it
 // has cleared its launcher. One that climbs above the plane has missed and blows up.
+#include "engine/core/Layers.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/ParticleSystem.h"
 #include "plane/IMovable.h"
@@ -13,6 +14,9 @@ class Missile : public engine::Behaviour<Missile, Launchable>, public IMovable {
   bool DestroyOnMiss = true;
   bool isLaunched = false;
   engine::Ref<Plane> plane;
+  // Layers a launched missile finds by itself each frame (the player's plane), within hitRadius.
+  engine::LayerMask targetLayers = 0;
+  float hitRadius = 0.8f;
 
   float MoveSpeed() const override { return moveSpeed_; }
   void InitializeSpeed(float moveSpeed) { moveSpeed_ = moveSpeed; }
@@ -26,6 +30,8 @@ class Missile : public engine::Behaviour<Missile, Launchable>, public IMovable {
   void OnDisable() override;
   void OnUpdate() override;
   void OnCollisionBegin(const engine::Collision& collision) override;
+  // What a contact with `other` does: damage or explode it (unless it is the ground), then burst.
+  void ResolveContact(const engine::SceneObject& other);
 
  protected:
   void MissileStep();
