@@ -135,6 +135,7 @@ void LooseParts(const content::VehicleModel& m, Vec3 fling) {
     part->DestroyOnExplode = true;
     part->hitDamage = 8;
     part->hitDamageGrowthScaleFactor = 0.6f;
+    part->hitDamageExponentialGrowthFactor = 1;
     part->launchVelocity = fling + Vec3(0, 0, (i++ % 2 ? 3.f : -3.f));
   }
 }
@@ -214,6 +215,7 @@ SceneObject* MakeVehicle(engine::World& w, const VehicleSpec& s) {
   v->canTakeGunDamage = !s.gunProof;
   v->damageArea = s.blastRadius;
   v->damageAreaGrowthScaleFactor = s.blastRadius > 0 ? 0.05f : 0.f;
+  v->damageAreaExponentialGrowthFactor = 1;
   v->distanceBasedDamage = s.distanceBased;
   v->innerAreaDamage = s.blastDamage.base;
   v->innerAreaGrowthScaleFactor = s.blastDamage.scale;
@@ -276,8 +278,10 @@ SceneObject* MakeTroop(engine::World& w) {
   c->attackRange = 28;
   c->FireRate = 0.4f;
   c->fireRateGrowthScaleFactor = 0.01f;
+  c->fireRateExponentialGrowthFactor = 1;
   c->HitDamage = 1.0f;
   c->hitDamageGrowthScaleFactor = 0.12f;
+  c->hitDamageExponentialGrowthFactor = 1;
   c->levelUntillFireRateIsChanged = 13;
   c->changedFireRate = 0.1f;
   root->AddComponent<EnemyDeathManager>()->enemyType = EnemyType::Troops;
@@ -322,6 +326,7 @@ SceneObject* MakeEnemyPlane(engine::World& w, int variant) {
   gun->FireRate = 0.6f;
   gun->HitDamage = 2;
   gun->hitDamageGrowthScaleFactor = 0.2f;
+  gun->hitDamageExponentialGrowthFactor = 1;
   gun->Speed = 120;
   root->AddComponent<EnemyDeathManager>()->enemyType = EnemyType::Plane;
   HealthBar(w, root, 4, 4, true);
