@@ -5,6 +5,8 @@
 
 #include "engine/core/Layers.h"
 #include "engine/core/World.h"
+#include "enemies/IDamageable.h"
+#include "enemies/IExplodable.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "foundation/ServiceLocator.h"
 #include "plane/FixedJoystick.h"
@@ -38,9 +40,40 @@ void Autopilot::OnUpdate() {
     return;
   }
   // Aim for a height above what is coming, and keep heading along the strip.
-  const float target = GroundAheadHeight(p.z) + safeHeight;
-  const float climb = std::clamp((target - p.y) * 0.06f, -0.5f, 0.6f);
+  const float ground = GroundAheadHeight(p.z);
+  const float target = ground + safeHeight;
+  float climb = std::clamp((target - p.y) * 0.06f, -0.5f, 0.6f);
+  // With a target ahead, point the nose at it so the guns fire, but never dive below a safe margin.
+  if (auto aim = TargetAhead(p)) {
+    const Vec2 to = glm::normalize(Vec2(aim->z - p.z, aim->y - p.y));
+    const float wanted = to.y / std::max(to.x, 0.2f);
+    climb = p.y < ground + safeHeight * 0.6f ? std::max(wanted, climb) : std::clamp(wanted, -0.7f, 0.7f);
+  }
   Push(*stick, glm::normalize(Vec2(1, climb)));
+}
+
+// The nearest standing target in a cone ahead of the nose, as a player would pick it out.
+std::optional<Vec3> Autopilot::TargetAhead(const Vec3& nose) const {
+  auto* physics = GetWorld().GetSubsystem<engine::PhysicsWorld>();
+  if (!physics) return std::nullopt;
+  const engine::LayerMask targets = engine::Layers::GetMask({"Enemy", "Troops"});
+  if (!targets) return std::nullopt;
+  std::optional<Vec3> best;
+  float bestDistance = 0;
+  for (engine::Collider* c : physics->OverlapSphere(nose + Vec3(0, 0, aimRange * 0.5f), aimRange * 0.5f, targets)) {
+    const engine::SceneObject& o = c->GetObject();
+    const auto* e = o.GetComponentInParent<IExplodable>(true);
+    if (!e || e->IsExploded()) continue;  // wrecks are no targets
+    const Vec3 at = o.GetTransform().Position();
+    const float dz = at.z - nose.z, dy = at.y - nose.y;
+    if (dz < 8 || std::abs(dy) > dz * 0.7f) continue;
+    const float d = dz * dz + dy * dy;
+    if (!best || d < bestDistance) {
+      best = at;
+      bestDistance = d;
+    }
+  }
+  return best;
 }
 
 // A finger held still sends nothing; only a move of the stick does.

@@ -1,7 +1,10 @@
 #pragma once
 // Flies the player's plane for headless runs and demos the way a player would: it looks at the
-// terrain ahead and the plane's position and pushes the stick; it reads no health, flags or other
-// inner state of the game.
+// terrain and the targets ahead and the plane's position and pushes the stick, pointing the nose
+// at a target since that is how the guns fire; it reads no health, flags or other inner state of
+// the game.
+#include <optional>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -11,11 +14,13 @@ class Autopilot : public engine::Behaviour<Autopilot> {
   Mode mode = Mode::Fly;
   float safeHeight = 13;  // above the highest ground in view ahead
   float lookAhead = 70;
+  float aimRange = 55;  // within the guns' reach
 
   void OnUpdate() override;
 
  private:
   float GroundAheadHeight(float z) const;
+  std::optional<engine::Vec3> TargetAhead(const engine::Vec3& nose) const;
   void Push(class FixedJoystick& stick, engine::Vec2 direction);
 
   engine::Vec2 lastDirection_{0};

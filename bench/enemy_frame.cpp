@@ -44,7 +44,9 @@ void BM_BusiestLevelFrame(benchmark::State& state) {
   layers::Define(world);
   BuildTerrainTemplates(world, content);
   BuildPlaneTemplates(world, content);
+  BuildWeaponTemplates(world, content);
   content.enemies = BuildEnemyTemplates(world);
+  AddEnemyPools(content);
   RegisterScenes(world, content);
   world.LoadSceneNow(1);
   const float dt = 1.f / 120;

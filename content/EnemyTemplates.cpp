@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "content/EnemyModels.h"
+#include "content/GameContent.h"
 #include "content/GameLayers.h"
 #include "enemies/Building.h"
 #include "enemies/Character.h"
@@ -481,4 +482,9 @@ void AddEnemyPools(ObjectPooler& pooler, const EnemyContent& e) {
   add("Missile", e.missile, 16);
   add("HomingMissile", e.homingMissile, 10);
   add("Shell", e.shell, 32);
+}
+
+void AddEnemyPools(GameContent& content) {
+  if (!content.objectPooler) return;
+  if (auto* pooler = content.objectPooler->GetComponent<ObjectPooler>()) AddEnemyPools(*pooler, content.enemies);
 }

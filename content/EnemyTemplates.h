@@ -29,3 +29,6 @@ EnemyContent BuildEnemyTemplates(engine::World& world);
 void WireEnemyTemplates(LevelGenerator& generator, const EnemyContent& enemies);
 // Adds the pools the endless launchers fire from: "Missile", "HomingMissile" and "Shell".
 void AddEnemyPools(ObjectPooler& pooler, const EnemyContent& enemies);
+struct GameContent;
+// The same, on the level's pool template of `content`.
+void AddEnemyPools(GameContent& content);

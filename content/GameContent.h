@@ -17,11 +17,21 @@ struct GameContent {
   std::vector<engine::Ref<engine::SceneObject>> playerPlanes;  // index = plane id - 1
   engine::Ref<engine::SceneObject> backdrop;
   EnemyContent enemies;
+  // Weapons: index = gun or bomb id - 1; and the level's pools, copied into each level scene.
+  std::vector<engine::Ref<engine::SceneObject>> gunnerTemplates, bomberTemplates;
+  engine::Ref<engine::SceneObject> objectPooler;
 };
 
+class PlaneBuilder;
+class EnemyManager;
 class LevelGenerator;
 
 void BuildTerrainTemplates(engine::World& world, GameContent& content);
 // The level generator of scene 1 with the layouts, pieces and terrain look of `content`.
 LevelGenerator* AddLevelGenerator(engine::World& world, const GameContent& content);
 void BuildPlaneTemplates(engine::World& world, GameContent& content);
+void BuildWeaponTemplates(engine::World& world, GameContent& content);
+// The gun and bomb groups of a player plane template.
+void AddWeaponGroups(engine::World& world, engine::SceneObject* planeRoot);
+// A level scene's pools, loadout builder and reward manager.
+void AddCombatSystems(engine::World& world, const GameContent& content, PlaneBuilder& planeBuilder, EnemyManager& enemies);

@@ -22,7 +22,6 @@
 #include "plane/FixedJoystick.h"
 #include "plane/PlaneBuilder.h"
 #include "play/CampaignGameManager.h"
-#include "weapons/ObjectPooler.h"
 
 using engine::SceneObject;
 using engine::Vec3;
@@ -109,12 +108,6 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   cameras->backwardVirtualCamera = VirtualCam(w, rig, "BackwardCamera", {62, 15, -24}, 50);
   rig->SetActive(true);
 
-  // Pools of what the level spawns in numbers.
-  SceneObject* poolObject = w.CreateObject("ObjectPooler");
-  poolObject->SetActive(false);
-  AddEnemyPools(*poolObject->AddComponent<ObjectPooler>(), content.enemies);
-  poolObject->SetActive(true);
-
   // Registry of the enemy force and the generator.
   auto* enemies = w.CreateObject("EnemyManager")->AddComponent<EnemyManager>();
   LevelGenerator* gen = AddLevelGenerator(w, content);
@@ -136,6 +129,7 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   builder->planeTemplates = content.playerPlanes;
   builder->planeDatas = content.data.planes;
   builderObject->SetActive(true);
+  AddCombatSystems(w, content, *builder, *enemies);
 
   // The on-screen stick, bottom left, and the keys that drive it on a desktop.
   engine::ui::RectTransform* canvas = engine::ui::CreateCanvas(w, "HUD");

@@ -53,6 +53,7 @@ void BuildPlaneTemplates(engine::World& w, GameContent& content) {
     revive->material = model.bodyMaterial;
     root->AddComponent<PlaneInitializer>();
     root->AddComponent<PlaneCameraController>();
+    AddWeaponGroups(w, root);
     content.playerPlanes.push_back(root);
   }
 }

@@ -24,7 +24,9 @@ void RewardManager::AddGems(int amount) {
 
 void RewardManager::OnCreate() { ServiceLocator::ForSceneOf(*this)->Register<RewardManager>(this); }
 
-void RewardManager::OnEnable() { GameManager::OnGameWin.Add(this, [this] { KeepAllRewardsOnWin(); }); }
+void RewardManager::OnEnable() {
+  GameManager::OnGameWin.Add(this, [this] { KeepAllRewardsOnWin(); });
+}
 void RewardManager::OnDisable() { GameManager::OnGameWin.RemoveAll(this); }
 
 void RewardManager::AddReward(int rewardToAdd) {

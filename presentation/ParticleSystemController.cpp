@@ -30,8 +30,9 @@ void ParticleSystemController::PlayParticles(ParticlesPlayType particlesPlayType
   const engine::Quat none = engine::math::Identity();
   switch (particlesPlayType) {
     case ParticlesPlayType::Random: {
-      const size_t pick =
-          particleNames.size() == 1 ? 0 : static_cast<size_t>(engine::Random::Range(0, static_cast<int>(particleNames.size())));
+      const size_t pick = particleNames.size() == 1
+                              ? 0
+                              : static_cast<size_t>(engine::Random::Range(0, static_cast<int>(particleNames.size())));
       pools->SpawnParticleSystemFromPool(particleNames[pick], at, none);
       break;
     }

@@ -7,8 +7,6 @@ class VFX : public engine::Behaviour<VFX> {
  public:
   engine::Ref<engine::ParticleSystem> particleSystem;
 
-  void Play() {
-    if (engine::ParticleSystem* p = particleSystem.Get()) p->Play();
-  }
-  void OnStart() override { particleSystem = GetObject().GetComponent<engine::ParticleSystem>(); }
+  void Play();
+  void OnStart() override;
 };

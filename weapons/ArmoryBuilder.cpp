@@ -47,13 +47,13 @@ Fireable* ArmoryBuilder::Fit(const engine::Component* weaponTemplate, const Armo
     slot = planeData->GetSlotConfigDataBySlotId(slotId);
   }
   if (!slot) {
-    engine::Log::Error("ArmoryBuilder: plane " + std::to_string(planeData->id) + " has no slot " + std::to_string(slotId) +
-                       " for " + data.displayName);
+    engine::Log::Error("ArmoryBuilder: plane " + std::to_string(planeData->id) + " has no slot " +
+                       std::to_string(slotId) + " for " + data.displayName);
     return nullptr;
   }
   engine::SceneObject* o = GetWorld().Instantiate(weaponTemplate->GetObject(), &plane->GetObject());
   auto* weapon = o->GetComponent<Fireable>();
-  if (const auto* upgrade = data.GetUpgradeData(level)) {
+  if (const auto* upgrade = data.GetUpgradeData(level); weapon && upgrade) {
     weapon->FireRate = upgrade->FireRateValue;
     weapon->HitDamage = upgrade->FireDamageValue;
   }
@@ -81,8 +81,8 @@ void ArmoryBuilder::BuildArmory(Plane* plane) {
       ArmoryItemData item = ArmoryItemData::FromStorage({ArmoryType::Bomb, id, order});
       if (item.PlaneId() != planeId) continue;
       const auto* tmpl = At(bomberTemplatesById, id);
-      auto* bomber = dynamic_cast<Bomber*>(
-          Fit(tmpl ? tmpl->Get() : nullptr, bombDatas[static_cast<size_t>(id - 1)], item.Level(), item.SlotId(), false));
+      auto* bomber = dynamic_cast<Bomber*>(Fit(tmpl ? tmpl->Get() : nullptr, bombDatas[static_cast<size_t>(id - 1)],
+                                               item.Level(), item.SlotId(), false));
       if (!bomber) continue;
       if (MultipleBombController* group = multipleBombController.Get()) group->AddBomber(bomber);
       g_lastFitted = "{\"id\":" + std::to_string(id) + ",\"order\":" + std::to_string(order) +

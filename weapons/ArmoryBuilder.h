@@ -21,10 +21,10 @@ class ArmoryBuilder : public engine::Behaviour<ArmoryBuilder> {
  public:
   engine::Ref<PlaneBuilder> planeBuilder;
   bool activate = true;
-  std::vector<BombData> bombDatas;                     // index = bomb id - 1
+  std::vector<BombData> bombDatas;                       // index = bomb id - 1
   std::vector<engine::Ref<Bomber>> bomberTemplatesById;  // index = bomb id - 1
-  std::vector<GunData> gunDatas;                       // index = gun id - 1
-  std::vector<engine::Ref<Gunner>> gunnerTemplates;    // index = gun id - 1
+  std::vector<GunData> gunDatas;                         // index = gun id - 1
+  std::vector<engine::Ref<Gunner>> gunnerTemplates;      // index = gun id - 1
   engine::Ref<Plane> currentPlane;
   engine::Ref<MultipleBombController> multipleBombController;
   engine::Ref<MultipleGunController> multipleGunController;

@@ -73,7 +73,8 @@ void Bomber::Fire() {
   if (!(fireTime < nextFireTime) || !isActive) return;
   nextFireTime = 0;
   ObjectPooler* pools = objectPooler.Get();
-  Launchable* bomb = pools ? pools->SpawnLaunchableFromPool(bombPoolName, SpawnPosition(), GetTransform().Rotation()) : nullptr;
+  Launchable* bomb =
+      pools ? pools->SpawnLaunchableFromPool(bombPoolName, SpawnPosition(), GetTransform().Rotation()) : nullptr;
   if (bomb) {
     bomb->HitDamage = HitDamage;
     const Plane* p = plane.Get();

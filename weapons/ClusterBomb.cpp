@@ -8,16 +8,21 @@
 // Worked out once, on the first activation; later uses of the pooled bomb keep it.
 void ClusterBomb::OnStart() { damagePerRoundShot = HitDamage / static_cast<float>(roundShotCount); }
 
-void ClusterBomb::OnEnable() { OnLaunched().Add(this, [this] { WaitForBurst(); }); }
+void ClusterBomb::OnEnable() {
+  OnLaunched().Add(this, [this] { WaitForBurst(); });
+}
 void ClusterBomb::OnDisable() { OnLaunched().RemoveAll(this); }
 
 void ClusterBomb::WaitForBurst() {
   engine::Ref<ClusterBomb> self(this);
   const uint32_t use = UseGeneration();
-  GetWorld().Tweens().DelayedCall(waitForClusterBurst, [self, use] {
-    // A burst scheduled by an earlier drop of this pooled bomb is not this drop's.
-    if (ClusterBomb* b = self.Get(); b && b->UseGeneration() == use) b->BreakIntoClusters();
-  }, true);
+  GetWorld().Tweens().DelayedCall(
+      waitForClusterBurst,
+      [self, use] {
+        // A burst scheduled by an earlier drop of this pooled bomb is not this drop's.
+        if (ClusterBomb* b = self.Get(); b && b->UseGeneration() == use) b->BreakIntoClusters();
+      },
+      true);
 }
 
 void ClusterBomb::BreakIntoClusters() {

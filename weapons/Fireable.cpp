@@ -26,8 +26,7 @@ float Fireable::Grown(float value, float scale, float exponent, int level) {
 }
 
 void Fireable::OnStart() {
-  if (!reviveToken_)
-    reviveToken_ = PlaneReviveController::OnPlaneRevived.Add(this, [this] { EnableFireAfterDelay(); });
+  if (!reviveToken_) reviveToken_ = PlaneReviveController::OnPlaneRevived.Add(this, [this] { EnableFireAfterDelay(); });
   const int level = LevelDataHandler::GetCurrentLevel();
   FireRate = Grown(FireRate, fireRateGrowthScaleFactor, fireRateExponentialGrowthFactor, level);
   HitDamage = Grown(HitDamage, hitDamageGrowthScaleFactor, hitDamageExponentialGrowthFactor, level);
@@ -57,7 +56,10 @@ void Fireable::EnableFireAfterDelay() {
   // Silent from the revive on: a weapon switched off with its plane may have missed the loss.
   CanFire = false;
   engine::Ref<Fireable> self(this);
-  GetWorld().Tweens().DelayedCall(2.f, [self] {
-    if (Fireable* f = self.Get()) f->CanFire = true;
-  }, true);
+  GetWorld().Tweens().DelayedCall(
+      2.f,
+      [self] {
+        if (Fireable* f = self.Get()) f->CanFire = true;
+      },
+      true);
 }

@@ -9,7 +9,7 @@ class Fireable : public engine::Component {
  public:
   float FireRate = 0.2f;  // shots per second
   float HitDamage = 0.5f;
-  float Speed = 0;        // projectile speed
+  float Speed = 0;  // projectile speed
   bool fireFromStart = false;
   float fireRateGrowthScaleFactor = 0, fireRateExponentialGrowthFactor = 0;
   float hitDamageGrowthScaleFactor = 0, hitDamageExponentialGrowthFactor = 0;

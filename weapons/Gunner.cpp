@@ -62,7 +62,8 @@ void Gunner::FireTracer(const engine::RaycastHit& hit, std::function<void()> lan
   ServiceLocator::ForSceneOf(*this)->TryGet<ObjectPooler>(pooler);
   const engine::SceneObject* muzzle = bulletSpawnPointTransform.Get();
   const Vec3 from = muzzle ? muzzle->GetTransform().Position() : GetTransform().Position();
-  engine::SceneObject* tracer = pooler ? pooler->SpawnSceneObjectFromPool("BulletTrail", from, engine::math::Identity()) : nullptr;
+  engine::SceneObject* tracer =
+      pooler ? pooler->SpawnSceneObjectFromPool("BulletTrail", from, engine::math::Identity()) : nullptr;
   const Vec3 to = hit.point;
   const float duration = Speed > 0 ? hit.distance / Speed : 0.f;
   engine::Ref<engine::SceneObject> trail(tracer);
@@ -74,9 +75,12 @@ void Gunner::FireTracer(const engine::RaycastHit& hit, std::function<void()> lan
         playback = fx->Time();
     landing();
     if (engine::SceneObject* t = trail.Get())
-      t->GetWorld().Tweens().DelayedCall(playback, [trail] {
-        if (engine::SceneObject* o = trail.Get()) o->SetActive(false);
-      }, true);
+      t->GetWorld().Tweens().DelayedCall(
+          playback,
+          [trail] {
+            if (engine::SceneObject* o = trail.Get()) o->SetActive(false);
+          },
+          true);
   };
   auto& tweens = GetWorld().Tweens();
   if (!tracer) {

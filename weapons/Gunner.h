@@ -21,7 +21,9 @@ class Gunner : public engine::Behaviour<Gunner, Fireable> {
 
   engine::Event<>& OnFire() override { return onFire_; }
   void Fire() override { onFire_.Raise(); }
-  void SetRaycastOriginPointTransform(engine::SceneObject* originTransform) { rayCastOriginTransform = originTransform; }
+  void SetRaycastOriginPointTransform(engine::SceneObject* originTransform) {
+    rayCastOriginTransform = originTransform;
+  }
 
   void OnStart() override;
   void OnUpdate() override;

@@ -6,7 +6,9 @@
 // Worked out once, on the first activation; later uses of the pooled bomb keep it.
 void HeavyBomb::OnStart() { damagePerRoundShot = HitDamage / static_cast<float>(roundShotCount); }
 
-void HeavyBomb::OnEnable() { OnExplode().Add(this, [this] { BreakIntoClusters(); }); }
+void HeavyBomb::OnEnable() {
+  OnExplode().Add(this, [this] { BreakIntoClusters(); });
+}
 void HeavyBomb::OnDisable() { OnExplode().RemoveAll(this); }
 
 void HeavyBomb::BreakIntoClusters() {

@@ -22,7 +22,8 @@ IExplodable* HittableExplodable(const engine::SceneObject& object) {
   return part && part->IsFlyingWreckPart() && part->GetTransform().LocalScale().x != 0 ? e : nullptr;
 }
 
-void ExplodeTroopsAround(engine::World& world, const engine::Vec3& center, float radius, engine::LayerMask troopsLayer) {
+void ExplodeTroopsAround(engine::World& world, const engine::Vec3& center, float radius,
+                         engine::LayerMask troopsLayer) {
   auto* physics = world.GetSubsystem<engine::PhysicsWorld>();
   if (!physics) return;
   for (engine::Collider* c : physics->OverlapSphere(center, radius, troopsLayer)) {

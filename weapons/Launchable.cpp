@@ -12,12 +12,15 @@ void Launchable::Explode() {
   GetTransform().SetLocalScale(engine::Vec3(0));
   engine::Ref<Launchable> self(this);
   const uint32_t use = useGeneration_;
-  GetWorld().Tweens().DelayedCall(3.f, [self, use] {
-    Launchable* l = self.Get();
-    if (!l || l->useGeneration_ != use) return;
-    l->GetObject().SetActive(false);
-    l->isExploded_ = false;
-  }, true);
+  GetWorld().Tweens().DelayedCall(
+      3.f,
+      [self, use] {
+        Launchable* l = self.Get();
+        if (!l || l->useGeneration_ != use) return;
+        l->GetObject().SetActive(false);
+        l->isExploded_ = false;
+      },
+      true);
 }
 
 void Launchable::OnExplodeCallBack() {

@@ -2,14 +2,15 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "weapons/WeaponTargets.h"
 
 void MineBomb::Launch(const engine::Vec3& launchVelocity) {
   // A pooled mine that lay on the ground in an earlier use falls like a fresh one.
   isGrounded = false;
   watching_ = false;
+  StopAllRoutines();  // a mine taken while still lying stops watching its old spot
   if (engine::Rigidbody* rb = rigidBody.Get()) rb->SetKinematic(false);
   Bomb::Launch(launchVelocity);
 }

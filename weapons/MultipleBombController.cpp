@@ -1,10 +1,17 @@
 #include "weapons/MultipleBombController.h"
 
+#include <string>
+
 #include "engine/core/SceneObject.h"
 #include "plane/Plane.h"
 #include "plane/PlaneReviveController.h"
 #include "play/GameManager.h"
 #include "weapons/Bomber.h"
+
+namespace {
+// What the trace shows of the last change: bomber indices, -1 for none.
+std::string g_lastChange;
+}  // namespace
 
 Bomber* MultipleBombController::ActiveBomber() const {
   if (activeBomberIndex < 0 || activeBomberIndex >= static_cast<int>(bombers.size())) return nullptr;
@@ -47,6 +54,7 @@ void MultipleBombController::SetBombs() {
   activeBomberIndex = 0;
   Bomber* first = bombers.front().Get();
   if (first) first->ToggleActive(true);
+  g_lastChange = "{\"previous\":-1,\"active\":0}";
   OnBomberChanged.Raise(nullptr, first);
 }
 
@@ -56,10 +64,13 @@ void MultipleBombController::ChangeBomber() {
   activeBomberIndex = (activeBomberIndex + 1) % static_cast<int>(bombers.size());
   Bomber* next = ActiveBomber();
   if (next) next->ToggleActive(true);
+  g_lastChange = "{\"previous\":" + std::to_string(GetPreviousBombIndex()) +
+                 ",\"active\":" + std::to_string(activeBomberIndex) + "}";
   OnBomberChanged.Raise(bombers[static_cast<size_t>(GetPreviousBombIndex())].Get(), next);
 }
 
 void MultipleBombController::OnEnable() {
+  OnBomberChanged.SetTraceDetails([] { return g_lastChange; });
   plane = GetObject().GetComponentInParent<Plane>(true);
   if (Plane* p = plane.Get()) p->OnExplode().Add(this, [this] { DisableBombers(); });
   PlaneReviveController::OnPlaneRevived.Add(this, [this] { EnableBombers(); });

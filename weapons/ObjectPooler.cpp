@@ -71,7 +71,9 @@ void ObjectPooler::BuildPools() {
   };
   build(
       launchablePools, launchablePoolDictionary,
-      [](const LaunchablePool& r) -> const SceneObject* { return r.launchableTemplate ? &r.launchableTemplate->GetObject() : nullptr; },
+      [](const LaunchablePool& r) -> const SceneObject* {
+        return r.launchableTemplate ? &r.launchableTemplate->GetObject() : nullptr;
+      },
       [](SceneObject* o) { return o->GetComponent<Launchable>(); });
   build(
       particleSystemPools, particleSystemPoolDictionary,
@@ -81,7 +83,9 @@ void ObjectPooler::BuildPools() {
       [](SceneObject* o) { return o->GetComponent<engine::ParticleSystem>(); });
   build(
       physicsBodyPools, physicsBodyPoolDictionary,
-      [](const PhysicsBodyPool& r) -> const SceneObject* { return r.physicsBodyTemplate ? &r.physicsBodyTemplate->GetObject() : nullptr; },
+      [](const PhysicsBodyPool& r) -> const SceneObject* {
+        return r.physicsBodyTemplate ? &r.physicsBodyTemplate->GetObject() : nullptr;
+      },
       [](SceneObject* o) { return o->GetComponent<PhysicsBody>(); });
   build(
       sceneObjectPools, sceneObjectsPoolDictionary,
@@ -111,7 +115,8 @@ engine::ParticleSystem* ObjectPooler::SpawnParticleSystemFromPool(const std::str
   return p;
 }
 
-PhysicsBody* ObjectPooler::SpawnPhysicsBodyFromPool(const std::string& tag, const Vec3& position, const Quat& rotation) {
+PhysicsBody* ObjectPooler::SpawnPhysicsBodyFromPool(const std::string& tag, const Vec3& position,
+                                                    const Quat& rotation) {
   PhysicsBody* b = TakeFromRing(physicsBodyPoolDictionary, tag);
   if (!b) return nullptr;
   b->GetObject().SetActive(true);
@@ -119,7 +124,8 @@ PhysicsBody* ObjectPooler::SpawnPhysicsBodyFromPool(const std::string& tag, cons
   return b;
 }
 
-SceneObject* ObjectPooler::SpawnSceneObjectFromPool(const std::string& tag, const Vec3& position, const Quat& rotation) {
+SceneObject* ObjectPooler::SpawnSceneObjectFromPool(const std::string& tag, const Vec3& position,
+                                                    const Quat& rotation) {
   SceneObject* o = TakeFromRing(sceneObjectsPoolDictionary, tag);
   if (!o) return nullptr;
   o->SetActive(true);

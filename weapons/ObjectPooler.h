@@ -34,6 +34,24 @@ struct SceneObjectPool : Pool {
   engine::Ref<engine::SceneObject> objectTemplate;
 };
 
+// Builds a pool record: MakePool<LaunchablePool>("RoundShot", 80, ballTemplate).
+template <class P, class T>
+P MakePool(std::string tag, int size, T* poolTemplate) {
+  P p;
+  p.tag = std::move(tag);
+  p.size = size;
+  if constexpr (requires { p.launchableTemplate; }) {
+    p.launchableTemplate = poolTemplate;
+  } else if constexpr (requires { p.particleSystemTemplate; }) {
+    p.particleSystemTemplate = poolTemplate;
+  } else if constexpr (requires { p.physicsBodyTemplate; }) {
+    p.physicsBodyTemplate = poolTemplate;
+  } else {
+    p.objectTemplate = poolTemplate;
+  }
+  return p;
+}
+
 class ObjectPooler : public engine::Behaviour<ObjectPooler> {
  public:
   ObjectPooler() = default;
@@ -51,7 +69,8 @@ class ObjectPooler : public engine::Behaviour<ObjectPooler> {
   std::map<std::string, std::deque<engine::Ref<engine::SceneObject>>> sceneObjectsPoolDictionary;
 
   // Each returns nullptr, with a warning, when no pool of its kind has the tag.
-  Launchable* SpawnLaunchableFromPool(const std::string& tag, const engine::Vec3& position, const engine::Quat& rotation);
+  Launchable* SpawnLaunchableFromPool(const std::string& tag, const engine::Vec3& position,
+                                      const engine::Quat& rotation);
   engine::ParticleSystem* SpawnParticleSystemFromPool(const std::string& tag, const engine::Vec3& position,
                                                       const engine::Quat& rotation);
   PhysicsBody* SpawnPhysicsBodyFromPool(const std::string& tag, const engine::Vec3& position,

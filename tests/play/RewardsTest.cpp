@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "PlaneFixture.h"
+#include "enemies/EnemyDeathManager.h"
+#include "enemies/EnemyManager.h"
+#include "foundation/CurrencyDataHandler.h"
+#include "play/CampaignRewardManager.h"
+#include "play/ChallengeRewardManager.h"
+
+using namespace engine;
+
+namespace {
+struct CampaignRewards : fixture::PlaneScene {
+  // `enemyHealthLeft` > 0 leaves a counted enemy alive at the win.
+  explicit CampaignRewards(float enemyHealthLeft = 0) : fixture::PlaneScene(4) {
+    em = world.CreateObject("enemies")->AddComponent<EnemyManager>();
+    if (enemyHealthLeft > 0) {
+      SceneObject* truck = world.CreateObject("truck");
+      auto* t = truck->AddComponent<fixture::Target>();
+      t->max = t->current = enemyHealthLeft;
+      truck->AddComponent<EnemyDeathManager>();
+      em->SetEnemyCount(truck);
+    }
+    em->SetMinEnemyDamageToSurrender();
+    SceneObject* o = world.CreateObject("rewards");
+    o->SetActive(false);
+    rewards = o->AddComponent<CampaignRewardManager>();
+    rewards->enemyManager = em;
+    o->SetActive(true);
+  }
+  void Win() { GameManager::OnGameWin.Raise(); }
+  EnemyManager* em = nullptr;
+  CampaignRewardManager* rewards = nullptr;
+};
+}  // namespace
+
+TEST(RewardManagerTest, KillsAddUpAndAreAnnouncedWithTheTotal) {
+  CampaignRewards c;
+  std::vector<std::pair<int, int>> seen;
+  RewardManager::OnRewardAdded.Add(&seen, [&](int added, int total) { seen.push_back({added, total}); });
+  c.rewards->AddReward(40);
+  c.rewards->AddReward(80);
+  RewardManager::OnRewardAdded.RemoveAll(&seen);
+  EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{40, 40}, {80, 120}}));
+  EXPECT_EQ(c.rewards->TotalCoinReward(), 120);
+  RewardManager* registered = nullptr;
+  ServiceLocator::ForSceneOf(*c.rewards)->TryGet<RewardManager>(registered);
+  EXPECT_EQ(registered, c.rewards);
+}
+
+TEST(CampaignRewardManagerTest, WinStoresCoinsAndGemsOnlyForAFullWin) {
+  struct Case {
+    float enemyLeft;
+    int expectedGems;
+    bool fullWin;
+  } cases[] = {{0, 3, true}, {50, 0, false}};
+  for (const auto& k : cases) {
+    CampaignRewards c(k.enemyLeft);
+    CurrencyDataHandler::SetCoinCount(10);
+    CurrencyDataHandler::SetGemCount(1);
+    int given = 0;
+    RewardManager::OnRewardGivenOnWin.Add(&given, [&] {
+      ++given;
+      EXPECT_EQ(CurrencyDataHandler::GetCoinCount(), 130) << "stored before the announcement";
+    });
+    c.rewards->AddReward(120);
+    c.Win();
+    RewardManager::OnRewardGivenOnWin.RemoveAll(&given);
+    EXPECT_EQ(given, 1);
+    EXPECT_EQ(CurrencyDataHandler::GetCoinCount(), 130) << k.enemyLeft;
+    EXPECT_EQ(CurrencyDataHandler::GetGemCount(), 1 + k.expectedGems) << k.enemyLeft;
+    EXPECT_EQ(c.rewards->TotalGemReward(), k.expectedGems);
+    EXPECT_EQ(GameManager::LastGameGotFullWin, k.fullWin);
+  }
+}
+
+TEST(CampaignRewardManagerTest, DoublingAndKeepingPayOncePerLevel) {
+  CampaignRewards c;
+  c.rewards->AddReward(120);
+  c.Win();
+  EXPECT_EQ(CurrencyDataHandler::GetCoinCount(), 120);
+  for (int press = 0; press < 3; ++press) {
+    c.rewards->DoubleCoinRewards();
+    c.rewards->DoubleGemRewards();
+  }
+  EXPECT_EQ(CurrencyDataHandler::GetCoinCount(), 240);
+  EXPECT_EQ(c.rewards->TotalCoinReward(), 240);
+  EXPECT_EQ(CurrencyDataHandler::GetGemCount(), 6);
+  EXPECT_EQ(c.rewards->TotalGemReward(), 6);
+}
+
+TEST(CampaignRewardManagerTest, ALossStoresNothingUnlessTheCoinsAreKeptOnce) {
+  CampaignRewards c;
+  c.rewards->AddReward(70);
+  GameManager::OnGameLose.Raise();
+  EXPECT_EQ(CurrencyDataHandler::GetCoinCount(), 0);
+  c.rewards->KeepAllRewardsOnLose();
+  c.rewards->KeepAllRewardsOnLose();
+  EXPECT_EQ(CurrencyDataHandler::GetCoinCount(), 70);
+}
+
+TEST(CampaignRewardManagerTest, StoredTotalsStopAtTheLargestInt) {
+  CampaignRewards c;
+  const int max = std::numeric_limits<int>::max();
+  CurrencyDataHandler::SetCoinCount(max - 10);
+  CurrencyDataHandler::SetGemCount(max - 1);
+  c.rewards->AddReward(100);
+  c.Win();
+  EXPECT_EQ(CurrencyDataHandler::GetCoinCount(), max);
+  EXPECT_EQ(CurrencyDataHandler::GetGemCount(), max);
+  EXPECT_EQ(RewardManager::SaturatingAdd(max, max), max);
+  EXPECT_EQ(RewardManager::SaturatingAdd(-max, -max), std::numeric_limits<int>::min());
+}
+
+TEST(ChallengeRewardManagerTest, FirstWinPaysGemsByBuildIndexRepeatsPayNothingCoinsAreNotKept) {
+  struct Case {
+    int buildIndex;
+    bool wonBefore;
+    int gems;
+  } cases[] = {{3, false, 5}, {4, false, 7}, {3, true, 0}};
+  for (const auto& k : cases) {
+    fixture::Progress progress;
+    World world;
+    ChallengeRewardManager* rewards = nullptr;
+    for (int i = 0; i <= k.buildIndex; ++i)
+      world.AddScene("scene", [&](Scene&) {
+        fixture::AddSceneRegistry(world);
+        rewards = world.CreateObject("rewards")->AddComponent<ChallengeRewardManager>();
+      });
+    world.LoadSceneNow(k.buildIndex);
+    if (k.wonBefore) LevelDataHandler::SetChallengesWinStatus(k.buildIndex - 2);
+    rewards->AddReward(50);
+    GameManager::OnGameWin.Raise();
+    EXPECT_EQ(CurrencyDataHandler::GetGemCount(), k.gems) << k.buildIndex;
+    EXPECT_EQ(rewards->TotalGemReward(), k.gems);
+    EXPECT_EQ(rewards->TotalCoinReward(), 0);
+    EXPECT_EQ(CurrencyDataHandler::GetCoinCount(), 0);
+    rewards->KeepCoinRewardsOnLose();  // nothing left to keep after a win
+    EXPECT_EQ(CurrencyDataHandler::GetCoinCount(), 0);
+  }
+}
+
+TEST(ChallengeRewardManagerTest, KeepingCoinsAfterALossPaysOnce) {
+  fixture::Progress progress;
+  World world;
+  world.CreateEmptyScene("challenge");
+  fixture::AddSceneRegistry(world);
+  auto* rewards = world.CreateObject("rewards")->AddComponent<ChallengeRewardManager>();
+  rewards->AddReward(30);
+  rewards->KeepCoinRewardsOnLose();
+  rewards->KeepCoinRewardsOnLose();
+  EXPECT_EQ(CurrencyDataHandler::GetCoinCount(), 30);
+}
