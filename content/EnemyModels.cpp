@@ -212,16 +212,16 @@ VehicleModel BuildVehicleModel(engine::World& w, SceneObject* parent, VehicleKin
     }
     case VehicleKind::Tower: {
       for (float x : {-1.2f, 1.2f})
-        for (float z : {-1.2f, 1.2f}) b.Box(r, "Leg", {0.3f, 7.0f, 0.3f}, {x, 3.5f, z}, kWood);
-      b.Box(r, "Brace", {2.6f, 0.2f, 0.2f}, {0, 3.0f, -1.2f}, kDarkWood, {0, 0, 30});
-      b.Box(r, "Floor", {3.2f, 0.3f, 3.2f}, {0, 7.0f, 0}, kDarkWood);
-      b.Box(r, "Rail", {3.2f, 0.9f, 0.15f}, {0, 7.6f, -1.55f}, kWood);
-      b.Box(r, "Hut", {2.6f, 1.6f, 2.6f}, {0, 8.0f, 0.2f}, kWood);
-      b.Wedge(r, "Roof", {3.4f, 0.9f, 3.4f}, {0, 9.2f, 0.2f}, kRoof);
-      m.muzzle = Node(w, r, "Muzzle", {0, 7.9f, -1.8f});
-      m.looseParts.push_back(b.Box(r, "Searchlight", {0.6f, 0.6f, 0.8f}, {0.9f, 8.3f, -1.4f}, kSteel));
-      m.bodySize = {3.4f, 10.0f, 3.4f};
-      m.barHeight = 11;
+        for (float z : {-1.2f, 1.2f}) b.Box(r, "Leg", {0.3f, 5.0f, 0.3f}, {x, 2.5f, z}, kWood);
+      b.Box(r, "Brace", {2.6f, 0.2f, 0.2f}, {0, 2.2f, -1.2f}, kDarkWood, {0, 0, 30});
+      b.Box(r, "Floor", {3.2f, 0.3f, 3.2f}, {0, 5.0f, 0}, kDarkWood);
+      b.Box(r, "Rail", {3.2f, 0.9f, 0.15f}, {0, 5.6f, -1.55f}, kWood);
+      b.Box(r, "Hut", {2.6f, 1.4f, 2.6f}, {0, 5.85f, 0.2f}, kWood);
+      b.Wedge(r, "Roof", {3.4f, 0.8f, 3.4f}, {0, 6.95f, 0.2f}, kRoof);
+      m.muzzle = Node(w, r, "Muzzle", {0, 5.9f, -1.8f});
+      m.looseParts.push_back(b.Box(r, "Searchlight", {0.6f, 0.6f, 0.8f}, {0.9f, 6.2f, -1.4f}, kSteel));
+      m.bodySize = {3.4f, 7.4f, 3.4f};
+      m.barHeight = 8.5f;
       break;
     }
     case VehicleKind::ShipMissile:
@@ -251,19 +251,19 @@ ShipModel BuildShipModel(engine::World& w, SceneObject* parent) {
   m.root = Node(w, parent, "Model");
   Builder b{w, &m.intact};
   SceneObject* r = m.root;
-  b.Box(r, "Hull", {10, 7, 80}, {0, 2.5f, 0}, kHull);
-  b.Wedge(r, "Bow", {10, 7, 12}, {0, 2.5f, -46}, kHull, {0, 180, 0});
+  b.Box(r, "Hull", {10, 5, 80}, {0, 1.5f, 0}, kHull);
+  b.Wedge(r, "Bow", {10, 5, 12}, {0, 1.5f, -46}, kHull, {0, 180, 0});
   b.Box(r, "Boot", {10.2f, 1.2f, 80.2f}, {0, -0.4f, 0}, kRed);
-  b.Box(r, "Deck", {9.6f, 0.3f, 80}, {0, 6.1f, 0}, kShipGrey);
-  b.Box(r, "Bridge", {6, 4, 8}, {0, 8.2f, -6}, kShipGrey);
-  b.Box(r, "BridgeWindows", {6.1f, 0.6f, 8.1f}, {0, 9.4f, -6}, kTyre);
-  b.Box(r, "Mast", {0.4f, 3, 0.4f}, {0, 12.7f, -6}, kSteel);
-  b.Cyl(r, "Funnel", 1.6f, 4, {0, 8.2f, -13}, kShipGrey);
-  b.Cyl(r, "FunnelTop", 1.7f, 0.6f, {0, 10.4f, -13}, kTyre);
+  b.Box(r, "Deck", {9.6f, 0.3f, 80}, {0, 4.1f, 0}, kShipGrey);
+  b.Box(r, "Bridge", {6, 3.5f, 8}, {0, 5.9f, -6}, kShipGrey);
+  b.Box(r, "BridgeWindows", {6.1f, 0.6f, 8.1f}, {0, 6.9f, -6}, kTyre);
+  b.Box(r, "Mast", {0.4f, 2, 0.4f}, {0, 8.6f, -6}, kSteel);
+  b.Cyl(r, "Funnel", 1.6f, 3, {0, 5.7f, -13}, kShipGrey);
+  b.Cyl(r, "FunnelTop", 1.7f, 0.6f, {0, 7.4f, -13}, kTyre);
   // Five deck mounts along the ship; the middle one sits just aft of the bridge.
   for (float z : {36.f, 20.f, 4.f, -18.f, -34.f})
-    m.slots.push_back(Node(w, r, "Slot" + std::to_string(m.slots.size()), {0, 6.25f, z}));
-  m.wreck = b.Box(r, "Wreck", {9.5f, 5, 78}, {0, 1.8f, 0}, kBlackened, {0, 0, 6});
+    m.slots.push_back(Node(w, r, "Slot" + std::to_string(m.slots.size()), {0, 4.25f, z}));
+  m.wreck = b.Box(r, "Wreck", {9.5f, 3.5f, 78}, {0, 1.2f, 0}, kBlackened, {0, 0, 6});
   m.intact.pop_back();
   return m;
 }

@@ -46,7 +46,7 @@ struct ShipModel {
   engine::SceneObject* wreck = nullptr;
   std::vector<engine::SceneObject*> slots;  // five launcher mounts on the deck, stern to bow
 };
-// A grey warship about 90 long on the water line y = 0, bow toward -Z; deck at y = 6.
+// A grey warship about 90 long on the water line y = 0, bow toward -Z; deck at y = 4.
 ShipModel BuildShipModel(engine::World& w, engine::SceneObject* parent);
 
 // A foot soldier about 1.8 tall in field grey with a helmet and rifle; parts named for the stock

@@ -339,21 +339,21 @@ SceneObject* MakeShip(engine::World& w) {
   root->SetTag("Vehicle");
   root->SetLayer(layers::kEnemy);
   content::ShipModel m = content::BuildShipModel(w, root);
-  for (auto [size, center] : {std::pair{Vec3(10, 7, 92), Vec3(0, 2.5f, -4)}, std::pair{Vec3(6, 4, 8), Vec3(0, 8.2f, -6)}}) {
+  for (auto [size, center] : {std::pair{Vec3(10, 5, 92), Vec3(0, 1.5f, -4)}, std::pair{Vec3(6, 3.5f, 8), Vec3(0, 5.9f, -6)}}) {
     auto* box = root->AddComponent<engine::BoxCollider>();
     box->SetSize(size);
     box->SetCenter(center);
   }
   auto* ship = root->AddComponent<Ship>();
-  ship->maxHealth = 900;
-  ship->healthGrowthScaleFactor = 40;
+  ship->maxHealth = 600;
+  ship->healthGrowthScaleFactor = 30;
   ship->healthExponentialGrowthFactor = 1.1f;
   for (SceneObject* s : m.slots) ship->launcherSlotTransforms.emplace_back(s);
   root->AddComponent<EnemyDeathManager>()->enemyType = EnemyType::Ship;
   auto* wreck = m.wreck->AddComponent<DestroyedMeshController>();
   for (SceneObject* p : m.intact)
     if (auto* r = p->GetComponent<engine::MeshRenderer>()) wreck->meshRenderesToDisable.emplace_back(r);
-  HealthBar(w, root, 22, 20, false);
+  HealthBar(w, root, 14, 20, false);
   return root;
 }
 }  // namespace
