@@ -15,6 +15,7 @@
 #include "enemies/DamageReactions.h"
 #include "enemies/EnemyDeathManager.h"
 #include "enemies/EnemyPlane.h"
+#include "enemies/EnemyRewardController.h"
 #include "enemies/Ship.h"
 #include "enemies/Vehicle.h"
 #include "enemies/VehiclePart.h"
@@ -74,6 +75,7 @@ struct VehicleSpec {
   bool blastHitsPlayer = false;
   LauncherSpec launcher;
   float dodgeSpeed = 8;
+  int killReward = 10;
   bool counted = true;  // carries an EnemyDeathManager
 };
 
@@ -228,6 +230,7 @@ SceneObject* MakeVehicle(engine::World& w, const VehicleSpec& s) {
   v->dodgeDistance = s.dodgeSpeed;
   v->dodgeCheckRadius = 14;
   if (s.counted) root->AddComponent<EnemyDeathManager>()->enemyType = s.enemyType;
+  root->AddComponent<EnemyRewardController>()->killReward = s.killReward;
   LooseParts(m, {0, 16, 0});
   AddLauncher(w, root, m, s.launcher);
   Reactions(w, m);
@@ -330,6 +333,7 @@ SceneObject* MakeEnemyPlane(engine::World& w, int variant) {
   gun->hitDamageExponentialGrowthFactor = 1;
   gun->Speed = 120;
   root->AddComponent<EnemyDeathManager>()->enemyType = EnemyType::Plane;
+  root->AddComponent<EnemyRewardController>()->killReward = variant == 2 ? 40 : 30;
   HealthBar(w, root, 4, 4, true);
   return root;
 }
@@ -350,6 +354,7 @@ SceneObject* MakeShip(engine::World& w) {
   ship->healthExponentialGrowthFactor = 1.1f;
   for (SceneObject* s : m.slots) ship->launcherSlotTransforms.emplace_back(s);
   root->AddComponent<EnemyDeathManager>()->enemyType = EnemyType::Ship;
+  root->AddComponent<EnemyRewardController>()->isShip = true;
   auto* wreck = m.wreck->AddComponent<DestroyedMeshController>();
   for (SceneObject* p : m.intact)
     if (auto* r = p->GetComponent<engine::MeshRenderer>()) wreck->meshRenderesToDisable.emplace_back(r);
@@ -372,46 +377,56 @@ EnemyContent BuildEnemyTemplates(engine::World& w) {
   fuel.distanceBased = true;
   fuel.blastDamage = {40, 2, 1};
   fuel.blastHitsPlayer = true;
+  fuel.killReward = 12;
   e.fuelTruck = MakeVehicle(w, fuel);
   VehicleSpec jeep{"Jeep", VehicleKind::Jeep};
   jeep.health = {20, 2, 1.1f};
   jeep.blastRadius = 4;
   jeep.dodgeSpeed = 12;
+  jeep.killReward = 8;
   e.normalJeep = MakeVehicle(w, jeep);
   VehicleSpec tank{"Tank", VehicleKind::Tank};
   tank.health = {70, 6, 1.1f};
+  tank.killReward = 20;
   e.tankerNormal = MakeVehicle(w, tank);
   VehicleSpec gunner{"GunnerTank", VehicleKind::GunnerTank};
   gunner.health = {60, 5, 1.1f};
   gunner.launcher = kShells;
+  gunner.killReward = 22;
   e.gunnerTank = MakeVehicle(w, gunner);
   VehicleSpec missile{"MissileLauncherTank", VehicleKind::MissileTank};
   missile.health = {55, 5, 1.1f};
   missile.launcher = kRack;
+  missile.killReward = 22;
   e.missileLauncherTank = MakeVehicle(w, missile);
   VehicleSpec homing{"HomingMissileLauncherTank", VehicleKind::HomingTank};
   homing.health = {55, 5, 1.1f};
   homing.launcher = kHomingRack;
+  homing.killReward = 25;
   e.homingMissileLauncherTank = MakeVehicle(w, homing);
   VehicleSpec specialMissile{"SpecialMissileLauncherTank", VehicleKind::SpecialMissileTank, EnemyType::SpecialVehicles};
   specialMissile.health = {110, 9, 1.15f};
   specialMissile.launcher = {LauncherSpec::Endless, "Missile", 65, 0.3f, {7, 0.5f, 1}, 32};
   specialMissile.blastRadius = 8;
+  specialMissile.killReward = 40;
   e.specialMissileLauncherTank = MakeVehicle(w, specialMissile);
   VehicleSpec specialGunner{"SpecialGunnerTank", VehicleKind::SpecialGunnerTank, EnemyType::SpecialVehicles};
   specialGunner.health = {110, 9, 1.15f};
   specialGunner.launcher = {LauncherSpec::Endless, "Shell", 50, 0.8f, {2, 0.2f, 1}, 60};
   specialGunner.blastRadius = 8;
+  specialGunner.killReward = 40;
   e.specialGunnerTank = MakeVehicle(w, specialGunner);
   VehicleSpec bunker{"Bunker", VehicleKind::Bunker, EnemyType::SpecialVehicles};
   bunker.health = {120, 8, 1.1f};
   bunker.gunProof = true;  // bombs only
+  bunker.killReward = 30;
   bunker.blastRadius = 0;
   bunker.launcher = {LauncherSpec::Endless, "Shell", 40, 0.35f, {1.5f, 0.15f, 1}, 50};
   e.bunker = MakeVehicle(w, bunker);
   VehicleSpec tower{"Tower", VehicleKind::Tower};
   tower.health = {50, 4, 1.1f};
   tower.blastRadius = 0;
+  tower.killReward = 15;
   e.tower = MakeVehicle(w, tower);
 
   for (int i = 0; i < content::kBuildingVariants; ++i) {
@@ -438,6 +453,7 @@ EnemyContent BuildEnemyTemplates(engine::World& w) {
     s.blastRadius = 0;
     s.launcher = spec;
     s.counted = false;  // deck weapons are counted with their ship, not on their own
+    s.killReward = 25;
     SceneObject* o = MakeVehicle(w, s);
     (kind == VehicleKind::ShipMissile ? e.shipMissileLauncher : kind == VehicleKind::ShipHoming ? e.shipHomingMissileLauncher : e.shipGunner) = o;
   }
