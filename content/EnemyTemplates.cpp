@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 
+#include "content/EffectTemplates.h"
 #include "content/EnemyModels.h"
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
@@ -28,6 +29,7 @@
 #include "engine/ui/Builder.h"
 #include "level/LevelGenerator.h"
 #include "plane/Plane.h"
+#include "presentation/ParticleSystemController.h"
 #include "weapons/Gunner.h"
 #include "weapons/Launcher.h"
 #include "weapons/Missile.h"
@@ -78,6 +80,13 @@ struct VehicleSpec {
   int killReward = 10;
   bool counted = true;  // carries an EnemyDeathManager
 };
+
+// Pooled bursts where the object explodes.
+void ExplosionFx(SceneObject* root, std::initializer_list<const char*> tags) {
+  auto* fx = root->AddComponent<ParticleSystemController>();
+  fx->particleTypeToPlayOnExplode = ParticlesPlayType::AllAtOnce;
+  for (const char* t : tags) fx->particleNamesToPlayOnExplode.emplace_back(t);
+}
 
 SceneObject* HealthBar(engine::World& w, SceneObject* parent, float height, float width, bool hiddenUntilHit) {
   SceneObject* o = w.Templates().CreateObject("HealthBar", parent);
@@ -154,6 +163,7 @@ SceneObject* MakeMissile(engine::World& w, SceneObject* parent, const std::strin
   Missile* m = homing ? static_cast<Missile*>(o->AddComponent<HomingMissile>()) : o->AddComponent<Missile>();
   m->rigidBody = rb;
   m->targetLayers = Bit(layers::kPlayer);
+  ExplosionFx(o, {content::fx::kSmallExplosion});
   SceneObject* smoke = w.Templates().CreateObject("Smoke", o);
   smoke->GetTransform().SetLocalPosition({0, 0, -1.0f});
   smoke->GetTransform().SetLocalEulerAngles({0, 180, 0});
@@ -234,6 +244,10 @@ SceneObject* MakeVehicle(engine::World& w, const VehicleSpec& s) {
   LooseParts(m, {0, 16, 0});
   AddLauncher(w, root, m, s.launcher);
   Reactions(w, m);
+  if (s.blastRadius >= 10)
+    ExplosionFx(root, {content::fx::kBigExplosion});
+  else
+    ExplosionFx(root, {content::fx::kExplosion, content::fx::kSmoke});
   HealthBar(w, root, m.barHeight, std::max(2.5f, m.bodySize.z * 0.6f), true);
   return root;
 }
@@ -334,6 +348,7 @@ SceneObject* MakeEnemyPlane(engine::World& w, int variant) {
   gun->Speed = 120;
   root->AddComponent<EnemyDeathManager>()->enemyType = EnemyType::Plane;
   root->AddComponent<EnemyRewardController>()->killReward = variant == 2 ? 40 : 30;
+  ExplosionFx(root, {content::fx::kExplosion});
   HealthBar(w, root, 4, 4, true);
   return root;
 }
@@ -355,6 +370,7 @@ SceneObject* MakeShip(engine::World& w) {
   for (SceneObject* s : m.slots) ship->launcherSlotTransforms.emplace_back(s);
   root->AddComponent<EnemyDeathManager>()->enemyType = EnemyType::Ship;
   root->AddComponent<EnemyRewardController>()->isShip = true;
+  ExplosionFx(root, {content::fx::kBigExplosion});
   auto* wreck = m.wreck->AddComponent<DestroyedMeshController>();
   for (SceneObject* p : m.intact)
     if (auto* r = p->GetComponent<engine::MeshRenderer>()) wreck->meshRenderesToDisable.emplace_back(r);
