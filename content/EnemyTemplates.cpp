@@ -89,8 +89,10 @@ void ExplosionFx(SceneObject* root, std::initializer_list<const char*> tags) {
 }
 
 SceneObject* HealthBar(engine::World& w, SceneObject* parent, float height, float width, bool hiddenUntilHit) {
-  SceneObject* o = w.Templates().CreateObject("HealthBar", parent);
-  o->GetTransform().SetLocalPosition({0, height, 0});
+  // The canvas's rect drives its own local position, so the height sits on a node above it.
+  SceneObject* anchor = w.Templates().CreateObject("HealthBarAnchor", parent);
+  anchor->GetTransform().SetLocalPosition({0, height, 0});
+  SceneObject* o = w.Templates().CreateObject("HealthBar", anchor);
   o->GetTransform().SetLocalScale(Vec3(0.02f));
   auto* rt = o->AddComponent<engine::ui::RectTransform>();
   rt->SetSizeDelta({width * 50.f, 22});

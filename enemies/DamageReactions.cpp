@@ -20,7 +20,18 @@ void HealthUIController::OnCreate() {
   if (canvas) canvas->SetEnabled(!showUIOnStartTakingDamage);
 }
 
-void HealthUIController::OnStart() { mainCamera = engine::Camera::Main(GetWorld()); }
+void HealthUIController::OnStart() {
+  mainCamera = engine::Camera::Main(GetWorld());
+  // A world-space bar is drawn through the main camera unless its canvas was given a camera.
+  engine::ui::Canvas* canvas = healthBarCanvas.Get();
+  if (canvas && canvas->IsWorldSpace() && !canvas->viewProjection && !canvas->Screen().viewProjection) {
+    engine::World* world = &GetWorld();
+    canvas->viewProjection = [world] {
+      const engine::Camera* cam = engine::Camera::Main(*world);
+      return cam ? cam->ViewProjectionMatrix() : engine::Mat4(1);
+    };
+  }
+}
 
 void HealthUIController::OnDestroy() {
   if (IDamageable* d = damageable.Get()) d->OnDamageTaken().RemoveAll(this);
