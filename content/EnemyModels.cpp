@@ -252,7 +252,7 @@ ShipModel BuildShipModel(engine::World& w, SceneObject* parent) {
   Builder b{w, &m.intact};
   SceneObject* r = m.root;
   b.Box(r, "Hull", {10, 5, 80}, {0, 1.5f, 0}, kHull);
-  b.Wedge(r, "Bow", {10, 5, 12}, {0, 1.5f, -46}, kHull, {0, 180, 0});
+  b.Wedge(r, "Bow", {10, 5, 12}, {0, 1.5f, -46}, kHull, {0, 180, 180});  // raked stem, flat deck
   b.Box(r, "Boot", {10.2f, 1.2f, 80.2f}, {0, -0.4f, 0}, kRed);
   b.Box(r, "Deck", {9.6f, 0.3f, 80}, {0, 4.1f, 0}, kShipGrey);
   b.Box(r, "Bridge", {6, 3.5f, 8}, {0, 5.9f, -6}, kShipGrey);
