@@ -94,6 +94,8 @@ void HomingMissile::OnStart() {
 
 void HomingMissile::Launch(const Vec3& launchVelocity) {
   isLaunchedOffFromVehicle = false;
+  // A pooled missile comes back from its last flight dynamic: it clears the launcher kinematic again.
+  if (engine::Rigidbody* rb = rigidBody.Get()) rb->SetKinematic(true);
   Missile::Launch(launchVelocity);
   engine::Ref<HomingMissile> self(this);
   GetWorld().Tweens().DelayedCall(0.3f, [self] {
