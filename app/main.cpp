@@ -143,6 +143,8 @@ int RunGame(const CommandLine& cl) {
   BuildTerrainTemplates(world, content);
   BuildPlaneTemplates(world, content);
   BuildWeaponTemplates(world, content);
+  content.enemies = BuildEnemyTemplates(world);
+  AddEnemyPools(content);
   content.backdrop = content::BuildBackdrop(world, world.CreateTemplate("Backdrop"));
   RegisterScenes(world, content);
   if (cl.scene >= world.SceneCount()) {

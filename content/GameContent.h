@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/AuthoredData.h"
+#include "content/EnemyTemplates.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Material.h"
 
@@ -15,6 +16,7 @@ struct GameContent {
   std::vector<engine::Ref<engine::SceneObject>> foliage;
   std::vector<engine::Ref<engine::SceneObject>> playerPlanes;  // index = plane id - 1
   engine::Ref<engine::SceneObject> backdrop;
+  EnemyContent enemies;
   // Weapons: index = gun or bomb id - 1; and the level's pools, copied into each level scene.
   std::vector<engine::Ref<engine::SceneObject>> gunnerTemplates, bomberTemplates;
   engine::Ref<engine::SceneObject> objectPooler;

@@ -15,12 +15,17 @@ void Define(engine::World& world) {
   Define(kTroops, "Troops");
   Define(kProjectile, "Projectile");
   Define(kCoin, "Coin");
+  Define(kEnemyProjectile, "EnemyProjectile");
   if (auto* physics = world.GetSubsystem<engine::PhysicsWorld>()) {
     // Blockers exist for ray casts only; nothing should bump into them.
     for (int l = 0; l < engine::Layers::kCount; ++l) {
       physics->IgnoreLayerCollision(kTroopBlocker, l);
       physics->IgnoreLayerCollision(kDodgeBlocker, l);
     }
+    // Enemy missiles burst on the ground only; they find the player's plane themselves, so the
+    // plane's troop sweep never pops them first.
+    for (int l = 0; l < engine::Layers::kCount; ++l)
+      if (l != kGround) physics->IgnoreLayerCollision(kEnemyProjectile, l);
   }
 }
 }  // namespace layers

@@ -13,6 +13,7 @@ constexpr int kEnemy = 12;
 constexpr int kTroops = 13;
 constexpr int kProjectile = 14;
 constexpr int kCoin = 15;
+constexpr int kEnemyProjectile = 16;
 
 // Names the layers (once per process) and sets the world's collision matrix.
 void Define(engine::World& world);

@@ -66,6 +66,7 @@ LevelGenerator* AddLevelGenerator(engine::World& w, const GameContent& content) 
   gen->frontPiece = content.frontPiece;
   gen->mainMaterial = content.terrainMaterial;
   gen->textures = content.terrainTextures;
+  WireEnemyTemplates(*gen, content.enemies);
   genObject->SetActive(true);
   return gen;
 }

@@ -11,4 +11,8 @@ void EnemyDeathManager::OnDisable() {
   if (IExplodable* e = explodable.Get()) e->OnExplode().RemoveAll(this);
 }
 
-void EnemyDeathManager::FireDeathEvent() { OnEnemyDie.Raise(this); }
+void EnemyDeathManager::FireDeathEvent() {
+  if (deathReported_) return;
+  deathReported_ = true;
+  OnEnemyDie.Raise(this);
+}

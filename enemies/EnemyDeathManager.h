@@ -10,7 +10,9 @@ class EnemyDeathManager : public engine::Behaviour<EnemyDeathManager> {
   EnemyType enemyType = EnemyType::NormalVehicles;
 
   EnemyType GetEnemyType() const { return enemyType; }
+  // Reports the death once: a target may be exploded again (a blast, a ram), but it dies only once.
   void FireDeathEvent();
+  bool DeathReported() const { return deathReported_; }
 
   static inline engine::Event<EnemyDeathManager*> OnEnemyDie{"EnemyDeathManager.OnEnemyDie"};
 
@@ -19,4 +21,5 @@ class EnemyDeathManager : public engine::Behaviour<EnemyDeathManager> {
 
  private:
   engine::Ref<IExplodable> explodable;
+  bool deathReported_ = false;
 };

@@ -86,6 +86,10 @@ bool RemoveShare(int& count, float& health, const char* kind) {
 
 void EnemyManager::UpdateEnemyCountOnDeath(EnemyDeathManager* controller) {
   if (!controller) return;
+  if (!booked_.insert({controller->Slot(), controller->Generation()}).second) {
+    engine::Log::Warning("EnemyManager: the death of " + controller->GetObject().Name() + " was reported again");
+    return;
+  }
   const EnemyType k = controller->GetEnemyType();
   switch (k) {
     case EnemyType::NormalVehicles: RemoveShare(normalVehicleCount, normalVehicleHealth, "NormalVehicles"); break;

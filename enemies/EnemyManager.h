@@ -1,6 +1,9 @@
 #pragma once
 // Counts the enemy force the generator placed, sets the damage that makes it surrender,
 // and books every death.
+#include <set>
+#include <utility>
+
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "level/LevelEnums.h"
@@ -45,4 +48,6 @@ class EnemyManager : public engine::Behaviour<EnemyManager> {
   float totalEnemyHealth = 0;
   float currentEnemyHealth = 0;
   float minEnemyDamageToSurrender = 0;
+  // Deaths already booked, by object handle: a second report for one enemy must not take a second share.
+  std::set<std::pair<uint32_t, uint32_t>> booked_;
 };

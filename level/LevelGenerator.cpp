@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "enemies/Ship.h"
+#include "enemies/Vehicle.h"
 #include "foundation/LevelDataHandler.h"
 #include "foundation/ServiceLocator.h"
 #include "level/TerrainDecorator.h"
@@ -238,6 +240,7 @@ void LevelGenerator::PlaceEnemies(SceneObject& platform, const TerrainData& cell
   if (cell.VehicleType != GroundVehicleType::None) {
     if (SceneObject* v = Spawn(VehicleTemplate(cell.VehicleType), p, ToString(cell.VehicleType))) {
       v->GetTransform().SetParent(&platform.GetTransform(), true);
+      if (auto* vehicle = v->GetComponent<Vehicle>()) vehicle->SetCanDodge(cell.DodgeCount > 0);
       AnnounceEnemy(v);
     }
   }
@@ -258,8 +261,23 @@ void LevelGenerator::PlaceShip(const TerrainData& cell) {
   highestPlatformHeight = 40;
   firstPlatformHeight = 40;
   rightMostSocketTransformPosition = Vec3(0, 0, 150);
-  (void)cell;  // its launcher list is mounted once ships exist
   SceneObject* ship = Spawn(shipTemplate, Vec3(0, 0, 100), "the ship");
   if (!ship) return;
+  if (auto* s = ship->GetComponent<Ship>()) {
+    for (int i = 0; i < static_cast<int>(cell.ShipLauncherTypes.size()) && i < 5; ++i) {
+      engine::Ref<SceneObject> tpl;
+      switch (cell.ShipLauncherTypes[i].Type) {
+        case ShipLauncherType::None: continue;
+        case ShipLauncherType::MissileLauncher: tpl = shipMissileLauncher; break;
+        case ShipLauncherType::HomingMissileLauncher: tpl = shipHomingMissileLauncher; break;
+        case ShipLauncherType::Gunner: tpl = shipGunner; break;
+      }
+      SceneObject* o = Spawn(tpl, Vec3(0), ToString(cell.ShipLauncherTypes[i].Type));
+      auto* launcher = o ? o->GetComponent<Vehicle>() : nullptr;
+      if (!launcher) continue;
+      s->AddLauncher(launcher, i);
+      launcher->SetCanDodge(cell.DodgeCount > 0);
+    }
+  }
   AnnounceEnemy(ship);
 }

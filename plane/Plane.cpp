@@ -7,7 +7,9 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "foundation/ServiceLocator.h"
+#include "enemies/Ship.h"
 #include "play/GameManager.h"
+#include "weapons/WeaponTargets.h"
 
 using engine::Vec3;
 
@@ -130,7 +132,7 @@ void Plane::OnCollisionBegin(const engine::Collision& collision) {
         enemyPlane->LoseControl();
         return;
       }
-      d->TakeDamage(d->MaxHealth());
+      if (!dynamic_cast<Ship*>(d)) d->TakeDamage(d->MaxHealth());  // a ship shrugs off a ram
     }
   }
   ExplodeOnGroundHit(*other);
@@ -148,7 +150,10 @@ void Plane::ExplodeOnGroundHit(const engine::SceneObject& other) {
 void Plane::OnTriggerBegin(engine::Collider& other) {
   IExplodable* e = other.GetObject().GetComponentInParent<IExplodable>(true);
   // A troop already down must not die twice (its count would go negative).
-  if (!e || e->IsExploded()) return;
+  // Only troops are swept away: brushing a vehicle or the ship with the sweep must not wreck it.
+  auto* troop = dynamic_cast<ITroop*>(e);
+  if (!troop || e->IsExploded()) return;
+  troop->SetDamageByGunOrPlane(true);
   e->Explode();
 }
 

@@ -1,0 +1,83 @@
+#pragma once
+// A foot soldier: watches the player's plane, turns to face it, runs toward it and shoots it once it
+// is in range. No health: any hit destroys it.
+#include <memory>
+
+#include "enemies/CharacterStates.h"
+#include "enemies/IExplodable.h"
+#include "engine/anim/AimRig.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Layers.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Rigidbody.h"
+#include "weapons/Fireable.h"
+#include "weapons/WeaponTargets.h"
+
+#include "plane/Plane.h"
+
+class Character : public engine::Behaviour<Character, Fireable>, public IExplodable, public ITroop {
+ public:
+  engine::Ref<engine::Rigidbody> rigidbody;
+  engine::Ref<Plane> plane;
+  engine::Ref<engine::Animator> animator;
+  engine::Ref<engine::AimRig> AimRig;
+  engine::Ref<engine::SceneObject> targetAimTransform;
+  engine::LayerMask troopsBlockerLayerMask = 0;
+  bool getThrownAway = true;
+  float attackRange = 30;
+  int levelUntillFireRateIsChanged = 13;
+  float changedFireRate = 0.1f;
+
+  engine::Rigidbody* Rigidbody() const { return rigidbody.Get(); }
+  Plane* TargetPlane() const { return plane.Get(); }
+  engine::Animator* Animator() const { return animator.Get(); }
+  engine::LayerMask TroopsBlockerLayerMask() const { return troopsBlockerLayerMask; }
+  bool GetThrownAway() const { return getThrownAway; }
+  float AttackRange() const { return attackRange; }
+
+  CharacterStateMachine* StateMachine() const { return slots_.machine.get(); }
+  CharacterBaseState* IdleState() const { return slots_.idle.get(); }
+  CharacterBaseState* RunState() const { return slots_.run.get(); }
+  CharacterBaseState* ShootState() const { return slots_.shoot.get(); }
+  CharacterBaseState* DeathState() const { return slots_.death.get(); }
+
+  bool DamageByGunOrPlane() const { return damageByGunOrPlane_; }
+  void SetDamageByGunOrPlane(bool v) override { damageByGunOrPlane_ = v; }
+
+  // IExplodable. Explode does not check IsExploded: callers do.
+  bool IsExploded() const override { return isExploded_; }
+  void SetIsExploded(bool v) override { isExploded_ = v; }
+  void Explode() override;
+  engine::Event<>& OnExplode() override { return onExplode_; }
+
+  // Fireable: one step of the shooting clock. Troops hit without a projectile.
+  engine::Event<>& OnFire() override { return onFire_; }
+  void Fire() override;
+
+  // Both in the play plane (Y and Z).
+  float GetDistanceToPlane() const;
+  float GetDotProductToPlane() const;
+  // Faces the other way along Z.
+  void Turn();
+  void PlayAnimation(const char* state);
+  void SetAimWeight(float w);
+
+  void OnCreate() override;
+  void OnStart() override;
+  void OnUpdate() override;
+
+ private:
+  // A copied troop builds its own machine and states at creation.
+  struct Slots {
+    std::unique_ptr<CharacterStateMachine> machine;
+    std::unique_ptr<CharacterBaseState> idle, run, shoot, death;
+    Slots() = default;
+    Slots(const Slots&) {}
+    Slots& operator=(const Slots&) { return *this; }
+  };
+  Slots slots_;
+  bool isExploded_ = false;
+  bool damageByGunOrPlane_ = false;
+  engine::Event<> onExplode_{"Character.OnExplode"};
+  engine::Event<> onFire_;
+};
