@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "enemies/IDamageable.h"
 #include "enemies/IExplodable.h"
@@ -15,6 +16,8 @@
 #include "plane/FixedJoystick.h"
 #include "plane/Plane.h"
 #include "play/GameUIManager.h"
+#include "weapons/Bomber.h"
+#include "weapons/Gunner.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -22,11 +25,26 @@ using engine::Vec3;
 float Autopilot::GroundAheadHeight(float z) const {
   auto* physics = GetWorld().GetSubsystem<engine::PhysicsWorld>();
   if (!physics) return 0;
-  const engine::LayerMask ground = engine::Layers::GetMask({"Ground"});
+  // Standing enemies (towers, the warship) are as solid as the hills; flying ones are not.
+  const engine::LayerMask ground = engine::Layers::GetMask({"Ground", "Enemy"});
   float highest = 0;
   for (float dz = -10; dz <= lookAhead; dz += 5) {
-    auto hit = physics->Raycast({0, 300, z + dz * heading_}, {0, -1, 0}, 400, ground);
-    if (hit && hit->object && hit->object->Name() != "ValleyFloor") highest = std::max(highest, hit->point.y);
+    const auto hits = physics->RaycastAll({0, 300, z + dz * heading_}, {0, -1, 0}, 400, ground);
+    for (size_t i = 0; i < hits.size(); ++i) {
+      const auto& hit = hits[i];
+      if (!hit.object || hit.object->GetComponentInParent<Plane>(true)) continue;
+      if (hit.object->CompareTag("Ground")) {
+        if (hit.object->Name() != "ValleyFloor") highest = std::max(highest, hit.point.y);
+        break;
+      }
+      // An enemy counts when it stands on the ground right below it.
+      for (size_t j = i + 1; j < hits.size(); ++j)
+        if (hits[j].object && hits[j].object->CompareTag("Ground")) {
+          if (hit.point.y - hits[j].point.y < 30.f) highest = std::max(highest, hit.point.y);
+          break;
+        }
+      break;
+    }
   }
   return highest;
 }
@@ -43,13 +61,23 @@ void Autopilot::OnUpdate() {
     Push(*stick, glm::normalize(Vec2(0.3f, -1)));
     return;
   }
-  ChooseHeading(p);
+  // What the player knows of the plane: which weapons hang under it.
+  std::vector<Gunner*> guns;
+  std::vector<Bomber*> bombs;
+  plane->GetObject().GetComponentsInChildren<Gunner>(guns, false);
+  plane->GetObject().GetComponentsInChildren<Bomber>(bombs, false);
+  const bool armed = !guns.empty() || !bombs.empty();
+  if (armed) {
+    ChooseHeading(p);
+  } else {
+    heading_ = 1.f;  // nothing to fight with: fly the strip
+  }
   // Aim for a height above what is coming, and keep heading along the strip.
   const float ground = GroundAheadHeight(p.z);
   const float target = ground + safeHeight;
   float climb = std::clamp((target - p.y) * 0.06f, -0.5f, 0.6f);
   // With a target ahead, point the nose at it so the guns fire, but never dive below a safe margin.
-  if (auto aim = TargetAhead(p)) {
+  if (auto aim = guns.empty() ? std::nullopt : TargetAhead(p)) {
     const Vec2 to = glm::normalize(Vec2((aim->z - p.z) * heading_, aim->y - p.y));
     const float wanted = to.y / std::max(to.x, 0.2f);
     climb = p.y < ground + safeHeight * 0.6f ? std::max(wanted, climb) : std::clamp(wanted, -0.7f, 0.7f);

@@ -65,7 +65,11 @@ engine::Routine EnemyRewardController::PlayMoveToCurrencyTextAnimation(engine::R
   engine::Camera* cam = engine::Camera::Main(GetWorld());
   GameUIManager* ui = gameUIManager.Get();
   engine::ui::RectTransform* icon = ui ? ui->CurrencyTextRectTransform() : nullptr;
-  if (!coin || !cam || !icon) co_return;
+  if (!coin) co_return;
+  if (!cam || !icon) {
+    coin->SetActive(false);  // no counter on screen: back to the pool after its fall
+    co_return;
+  }
   if (auto* body = coin->GetComponent<PhysicsBody>())
     if (engine::Rigidbody* rb = body->rigidBody.Get()) rb->SetKinematic(true);
   Vec3 s = cam->WorldToScreenPoint(coin->GetTransform().Position());

@@ -4,6 +4,7 @@
 #include "app/Autopilot.h"
 #include "engine/core/Layers.h"
 #include "plane/FixedJoystick.h"
+#include "weapons/Gunner.h"
 
 using namespace engine;
 
@@ -13,6 +14,7 @@ struct Sky : fixture::PlaneScene {
     Layers::Define(12, "Enemy");
     Layers::Define(8, "Ground");
     plane = MakePlane("player", {0, 40, 0});
+    world.CreateObject("gun", &plane->GetObject())->AddComponent<Gunner>();  // armed, so it hunts
     ServiceLocator::ForSceneOf(*plane)->Register<Plane>(plane);
     stick = world.CreateObject("stick")->AddComponent<FixedJoystick>();
     stick->limitControl = false;
@@ -77,4 +79,14 @@ TEST(AutopilotTest, TurnsBackForATargetItPassedAndOutOnceAllAreDown) {
   t->Explode();
   s.Frames(1);
   EXPECT_GT(s.stick->input.x, 0);  // nothing left: out forward
+}
+
+TEST(AutopilotTest, AnUnarmedPlaneNeitherAimsNorTurnsBack) {
+  Sky s;
+  s.world.DestroyImmediate(s.plane->GetObject().FindChild("gun"));
+  const float cruise = s.Climb();
+  s.TargetAt({0, 52, 30});
+  s.TargetAt({0, 30, -40});
+  EXPECT_NEAR(s.Climb(), cruise, 0.02f);
+  EXPECT_GT(s.stick->input.x, 0);
 }
