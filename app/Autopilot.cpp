@@ -67,7 +67,12 @@ void Autopilot::OnUpdate() {
   plane->GetObject().GetComponentsInChildren<Gunner>(guns, false);
   plane->GetObject().GetComponentsInChildren<Bomber>(bombs, false);
   const bool armed = !guns.empty() || !bombs.empty();
-  if (armed) {
+  // The damage bar turns colour once the enemy is ready to give up: then it is time to fly out.
+  GameUIManager* screens = nullptr;
+  reg->TryGet<GameUIManager>(screens);
+  const engine::ui::Image* bar = screens ? screens->enemyDamageFillImage.Get() : nullptr;
+  const bool surrendered = bar && bar->color == screens->colorToChangeAfterDamageThreshold;
+  if (armed && !surrendered) {
     ChooseHeading(p);
   } else {
     heading_ = 1.f;  // nothing to fight with: fly the strip
@@ -77,11 +82,14 @@ void Autopilot::OnUpdate() {
   const float target = ground + safeHeight;
   float climb = std::clamp((target - p.y) * 0.06f, -0.5f, 0.6f);
   // With a target ahead, point the nose at it so the guns fire, but never dive below a safe margin.
-  if (auto aim = guns.empty() ? std::nullopt : TargetAhead(p)) {
+  // Breaking off close in, so a target the guns have not finished is flown over, not into.
+  if (auto aim = guns.empty() ? std::nullopt : TargetAhead(p); aim && glm::length(*aim - p) > 24.f) {
     const Vec2 to = glm::normalize(Vec2((aim->z - p.z) * heading_, aim->y - p.y));
     const float wanted = to.y / std::max(to.x, 0.2f);
     climb = p.y < ground + safeHeight * 0.6f ? std::max(wanted, climb) : std::clamp(wanted, -0.7f, 0.7f);
   }
+  // Turning round goes over the top: the stick points up until the nose faces the new way.
+  if (plane->GetTransform().Forward().z * heading_ < 0.f) climb = 4.f;
   Push(*stick, glm::normalize(Vec2(heading_, climb)));
   TryBomb(*plane);
 }
