@@ -10,46 +10,15 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "tests/support/PreviewScene.h"
 
 namespace {
 using namespace engine;
 
-class EnemyModelsPreview : public ::testing::Test {
+class EnemyModelsPreview : public fixture::PreviewScene {
  protected:
-  static constexpr int kWidth = 1280, kHeight = 720;
+  void Look(const Vec3& from, float fov) { PreviewScene::Look(from, 8, fov); }
 
-  void SetUp() override {
-    std::string error;
-    window_ = Window::Open({.title = "enemies", .width = kWidth, .height = kHeight, .vsync = false}, &error);
-    ASSERT_TRUE(window_) << error;
-    Screen::SetSize(window_->DrawableWidth(), window_->DrawableHeight());
-    renderer_ = &world_.AddSubsystem<Renderer>();
-    scene_ = &world_.CreateEmptyScene("Preview");
-    SceneObject* sun = scene_->CreateObject("Sun");
-    sun->GetTransform().SetForward(glm::normalize(Vec3(-0.5f, -0.75f, 0.45f)));
-    sun->AddComponent<DirectionalLight>()->intensity = 1.05f;
-    SceneObject* camObj = scene_->CreateObject("Camera");
-    camObj->SetTag("MainCamera");
-    camera_ = camObj->AddComponent<Camera>();
-    camera_->farClip = 2000;
-  }
-  void TearDown() override {
-    if (renderer_) renderer_->ReleaseGpu();
-  }
-  void Look(const Vec3& from, float fov) {
-    camera_->GetTransform().SetPosition(from);
-    camera_->GetTransform().SetRotation(math::Euler(8, -90, 0));
-    camera_->fieldOfView = fov;
-  }
-  Image Draw() {
-    world_.SetHeadless(false);
-    world_.Step(1.f / 60.f);
-    return window_->ReadPixels();
-  }
-  glm::ivec2 Pixel(const Vec3& p) const {
-    const Vec3 s = camera_->WorldToScreenPoint(p);
-    return {int(s.x), kHeight - 1 - int(s.y)};
-  }
   // Pixels in a box around `centre` that differ between two frames.
   static int Changed(const Image& a, const Image& b, glm::ivec2 c, int half) {
     int n = 0;
@@ -63,11 +32,6 @@ class EnemyModelsPreview : public ::testing::Test {
       if (auto* r = p->GetComponent<MeshRenderer>()) r->SetEnabled(on);
   }
 
-  World world_;
-  Scene* scene_ = nullptr;
-  Renderer* renderer_ = nullptr;
-  Camera* camera_ = nullptr;
-  std::unique_ptr<Window> window_;
 };
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "tests/support/PreviewScene.h"
 
 namespace {
 
@@ -19,46 +20,13 @@ using namespace engine;
 
 float Luma(const Vec4& c) { return 0.3f * c.x + 0.59f * c.y + 0.11f * c.z; }
 
-class ModelsPreview : public ::testing::Test {
+class ModelsPreview : public fixture::PreviewScene {
  protected:
-  static constexpr int kWidth = 1280, kHeight = 720;
-
   void SetUp() override {
-    std::string error;
-    window_ = Window::Open({.title = "models", .width = kWidth, .height = kHeight, .vsync = false}, &error);
-    ASSERT_TRUE(window_) << error;
-    Screen::SetSize(window_->DrawableWidth(), window_->DrawableHeight());
-    renderer_ = &world_.AddSubsystem<Renderer>();
-    scene_ = &world_.CreateEmptyScene("Preview");
+    PreviewScene::SetUp();
     Random::Seed(5);
-
-    SceneObject* sun = scene_->CreateObject("Sun");
-    sun->GetTransform().SetForward(glm::normalize(Vec3(-0.5f, -0.75f, 0.45f)));  // as in the level scene
-    sun->AddComponent<DirectionalLight>()->intensity = 1.05f;
-    SceneObject* camObj = scene_->CreateObject("Camera");
-    camObj->SetTag("MainCamera");
-    camera_ = camObj->AddComponent<Camera>();
-    camera_->farClip = 2000;
-  }
-  void TearDown() override {
-    if (renderer_) renderer_->ReleaseGpu();
   }
 
-  void Look(const Vec3& from, float pitch, float fov) {
-    camera_->GetTransform().SetPosition(from);
-    camera_->GetTransform().SetRotation(math::Euler(pitch, -90, 0));
-    camera_->fieldOfView = fov;
-  }
-  Image Draw() {
-    world_.SetHeadless(false);
-    world_.Step(1.f / 60.f);
-    return window_->ReadPixels();
-  }
-  // Screen pixel (top row first) of a world point.
-  glm::ivec2 Pixel(const Vec3& p) const {
-    const Vec3 s = camera_->WorldToScreenPoint(p);
-    return {int(s.x), kHeight - 1 - int(s.y)};
-  }
   SceneObject* Place(const SceneObject& tpl, const Vec3& at, const Vec3& scale = Vec3(1), float yaw = 0) {
     SceneObject* o = world_.Instantiate(tpl, at, math::Euler(0, yaw, 0));
     o->GetTransform().SetLocalScale(scale);
@@ -121,12 +89,7 @@ class ModelsPreview : public ::testing::Test {
     return columns;
   }
 
-  std::unique_ptr<Window> window_;
   MaterialPtr terrain_;
-  World world_;
-  Scene* scene_ = nullptr;
-  Renderer* renderer_ = nullptr;
-  Camera* camera_ = nullptr;
 };
 
 struct Flyer {
