@@ -153,7 +153,7 @@ std::optional<Vec3> Autopilot::TargetAhead(const Vec3& nose) const {
     const engine::SceneObject& o = c->GetObject();
     const auto* e = o.GetComponentInParent<IExplodable>(true);
     if (!e || e->IsExploded()) continue;  // wrecks are no targets
-    const Vec3 at = o.GetTransform().Position();
+    const Vec3 at = o.GetTransform().TransformPoint(c->Center());  // the middle of what is seen
     const float dz = (at.z - nose.z) * heading_, dy = at.y - nose.y;
     if (dz < 8 || std::abs(dy) > dz * 0.7f) continue;
     const float d = dz * dz + dy * dy;
