@@ -17,43 +17,22 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/UiRenderer.h"
+#include "engine/render/Window.h"
 #include "services/DesktopAdService.h"
 
 namespace {
 using namespace engine;
 using namespace engine::ui;
 
-struct GlWindow {
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  std::string error;
-  GlWindow(int w, int h) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      error = SDL_GetError();
-      return;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    window = SDL_CreateWindow("ad", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window) context = SDL_GL_CreateContext(window);
-    if (!context) error = SDL_GetError();
-  }
-  ~GlWindow() {
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
-  }
-};
 
 TEST(AdOverlayScreenshot, CoversTheGameWithTheCloseButtonTopRight) {
   struct Size {
     int w, h;
   };
   for (Size s : {Size{1280, 720}, Size{2400, 1080}}) {
-    GlWindow gl(s.w, s.h);
-    if (!gl.context) GTEST_SKIP() << "no offscreen GL context: " << gl.error;
+    std::string error;
+    auto window = engine::Window::Open({.title = "ad", .width = s.w, .height = s.h, .vsync = false, .hidden = true}, &error);
+    ASSERT_TRUE(window) << error;
     World world;
     world.CreateEmptyScene("level");
     auto& events = world.AddSubsystem<UiEventSystem>(world);
