@@ -1,6 +1,5 @@
 // Draws the desktop ad overlay at a laptop and a wide phone size, checks that it covers the game
 // and keeps its close button on screen at the top right, and writes each frame to a PNG.
-#include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
