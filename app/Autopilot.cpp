@@ -49,7 +49,24 @@ float Autopilot::GroundAheadHeight(float z) const {
   return highest;
 }
 
+// Leaves a decided level the way a player would: OK (or no thanks) on the win panel, no thanks
+// on the revive offer, OK on the lose panel.
+bool Autopilot::PressEndScreenButtons() {
+  GameUIManager* screens = nullptr;
+  ServiceLocator::ForSceneOf(*this)->TryGet<GameUIManager>(screens);
+  if (!screens) return false;
+  for (engine::ui::Button* b : {screens->winOkButton.Get(), screens->noThanksButton.Get(), screens->skipButton.Get(),
+                                screens->loseOkButton.Get()}) {
+    if (b && b->GetObject().ActiveInHierarchy() && b->IsInteractable()) {
+      b->Press();
+      return true;
+    }
+  }
+  return false;
+}
+
 void Autopilot::OnUpdate() {
+  if (PressEndScreenButtons()) return;
   ServiceLocator* reg = ServiceLocator::ForSceneOf(*this);
   Plane* plane = nullptr;
   FixedJoystick* stick = nullptr;

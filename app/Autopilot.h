@@ -23,6 +23,7 @@ class Autopilot : public engine::Behaviour<Autopilot> {
   std::optional<engine::Vec3> TargetAhead(const engine::Vec3& nose) const;
   void Push(class FixedJoystick& stick, engine::Vec2 direction);
   void TryBomb(class Plane& plane);
+  bool PressEndScreenButtons();
   void ChooseHeading(const engine::Vec3& planePosition);
   float heading_ = 1.f;  // +1 along the strip, -1 back
 

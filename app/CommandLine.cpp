@@ -21,7 +21,7 @@ bool ParseDouble(const std::string& s, double& out) {
 
 const char* Usage() {
   return "usage: propwash [--headless] [--frames N] [--seconds S] [--data-dir DIR] [--assets DIR]\n"
-         "                [--seed N] [--scene N] [--level N] [--autopilot[=dive]] [--events] [--screenshot FILE.png]\n"
+         "                [--seed N] [--scene N] [--level N] [--levels N] [--autopilot[=dive]] [--events] [--screenshot FILE.png]\n"
          "       propwash prefs dump [--data-dir DIR]\n"
          "       propwash prefs set KEY VALUE --int|--float|--text [--data-dir DIR]\n";
 }
@@ -73,7 +73,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       cl.autopilotDive = a == "--autopilot=dive";
     } else if (play && a == "--events") {
       cl.events = true;
-    } else if (play && (a == "--frames" || a == "--scene" || a == "--level" || a == "--seed")) {
+    } else if (play && (a == "--frames" || a == "--scene" || a == "--level" || a == "--levels" || a == "--seed")) {
       const std::string* v = needValue(a);
       long long n = 0;
       unsigned long long u = 0;
@@ -87,6 +87,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (a == "--frames") cl.frames = static_cast<long>(n);
       if (a == "--scene") cl.scene = static_cast<int>(n);
       if (a == "--level") cl.level = static_cast<int>(n);
+      if (a == "--levels") cl.levels = static_cast<int>(n);
     } else if (play && a == "--seconds") {
       const std::string* v = needValue(a);
       double d = 0;

@@ -17,6 +17,7 @@ struct CommandLine {
   std::optional<unsigned long long> seed;
   int scene = -1;
   int level = -1;
+  int levels = 1;  // headless: campaign levels to play in a row before the run ends
   bool autopilot = false;
   bool autopilotDive = false;  // --autopilot=dive: nose down after the start (crash tests)
   bool events = false;

@@ -27,6 +27,7 @@
 #include "engine/runtime/UiInputBridge.h"
 #include "engine/store/PreferenceStore.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Widgets.h"
 #include "engine/ui/UiRenderer.h"
 #include "foundation/LevelDataHandler.h"
 #include "play/GameManager.h"
@@ -104,6 +105,8 @@ bool HasDisplay() {
 struct Outcome {
   std::string result = "running";
   int level = 0;
+  int decided = 0;                // levels won or lost so far
+  bool leftDecidedLevel = false;  // the scene changed after the last decision
 };
 
 int RunGame(const CommandLine& cl) {
@@ -163,13 +166,28 @@ int RunGame(const CommandLine& cl) {
   };
   Outcome outcome;
   world.OnSceneLoaded.Add([&](int index) {
+    outcome.leftDecidedLevel = outcome.decided > 0;
+    if (index == 2 && autopilot && outcome.decided < cl.levels) {
+      // In the menu the autopilot presses Play, as a player going on would.
+      world.Tweens().DelayedCall(1.f, [&world] {
+        if (auto* play = world.FindFirst<engine::ui::Button>()) play->Press();
+      }, true);
+    }
     if (index != 1) return;
     outcome.level = LevelDataHandler::GetCurrentLevel();
     outcome.result = "running";
     if (autopilot) attachAutopilot();
   });
-  GameManager::OnGameWin.Add(&outcome, [&] { outcome.result = "win"; });
-  GameManager::OnGameLose.Add(&outcome, [&] { outcome.result = "lose"; });
+  GameManager::OnGameWin.Add(&outcome, [&] {
+    outcome.result = "win";
+    ++outcome.decided;
+    outcome.leftDecidedLevel = false;
+  });
+  GameManager::OnGameLose.Add(&outcome, [&] {
+    outcome.result = "lose";
+    ++outcome.decided;
+    outcome.leftDecidedLevel = false;
+  });
   world.LoadSceneNow(cl.scene >= 0 ? cl.scene : 0);
 
   engine::RunOptions opt;
@@ -191,8 +209,13 @@ int RunGame(const CommandLine& cl) {
   }
   if (headless) {
     // Until the level is decided, or the frames or seconds asked for.
-    if (opt.frames < 0 && opt.seconds < 0) opt.seconds = 300;
-    engine::RunResult h = engine::RunHeadless(world, opt, [&](engine::World&) { return outcome.result != "running"; });
+    if (opt.frames < 0 && opt.seconds < 0) opt.seconds = 300.0 * cl.levels;
+    // One level ends at its decision; a chain ends once its last level has been left.
+    auto done = [&](engine::World&) {
+      if (cl.levels <= 1) return outcome.result != "running";
+      return outcome.decided >= cl.levels && outcome.leftDecidedLevel;
+    };
+    engine::RunResult h = engine::RunHeadless(world, opt, done);
     r.frames += h.frames;
     r.simSeconds += h.simSeconds;
     nlohmann::json summary;

@@ -19,6 +19,7 @@ TEST(CommandLineTest, BadOptionsExitTwoWithOneLineAndUsage) {
       {{"--frames"}, "--frames"},
       {{"--seconds", "-1"}, "--seconds"},
       {{"--seed", "x"}, "--seed"},
+      {{"--levels", "0"}, "--levels"},
       {{"--headless", "extra"}, "extra"},
       {{"prefs"}, "prefs"},
       {{"prefs", "wipe"}, "wipe"},
