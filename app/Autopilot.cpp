@@ -90,7 +90,7 @@ void Autopilot::OnUpdate() {
   const engine::ui::Image* bar = screens ? screens->enemyDamageFillImage.Get() : nullptr;
   const bool surrendered = bar && bar->color == screens->colorToChangeAfterDamageThreshold;
   if (armed && !surrendered) {
-    ChooseHeading(p);
+    ChooseHeading(p, plane->GetTransform().Forward());
   } else {
     heading_ = 1.f;  // nothing to fight with: fly the strip
   }
@@ -113,7 +113,7 @@ void Autopilot::OnUpdate() {
 
 // Heads for the targets still standing, as a player would loop back for the ones passed by;
 // with none left it flies out forward.
-void Autopilot::ChooseHeading(const Vec3& p) {
+void Autopilot::ChooseHeading(const Vec3& p, const Vec3& forward) {
   auto* physics = GetWorld().GetSubsystem<engine::PhysicsWorld>();
   if (!physics) return;
   const engine::LayerMask targets = engine::Layers::GetMask({"Enemy", "Troops"});
@@ -122,9 +122,13 @@ void Autopilot::ChooseHeading(const Vec3& p) {
     const auto* e = c->GetObject().GetComponentInParent<IExplodable>(true);
     if (!e || e->IsExploded()) continue;
     const float dz = (c->GetObject().GetTransform().Position().z - p.z) * heading_;
-    (dz > 25.f ? ahead : behind) = true;
+    // Far enough ahead to bomb or shoot on this pass, or already passed; close ones are left to
+    // the guns and the drop path.
+    if (dz > 25.f) ahead = true;
+    if (dz < -5.f) behind = true;
   }
-  if (!ahead && behind) heading_ = -heading_;
+  const bool turned = forward.z * heading_ > 0.5f;  // a turn is finished before the next is chosen
+  if (!ahead && behind && turned) heading_ = -heading_;
   if (!ahead && !behind) heading_ = 1.f;
 }
 

@@ -24,7 +24,7 @@ class Autopilot : public engine::Behaviour<Autopilot> {
   void Push(class FixedJoystick& stick, engine::Vec2 direction);
   void TryBomb(class Plane& plane);
   bool PressEndScreenButtons();
-  void ChooseHeading(const engine::Vec3& planePosition);
+  void ChooseHeading(const engine::Vec3& planePosition, const engine::Vec3& forward);
   float heading_ = 1.f;  // +1 along the strip, -1 back
 
   engine::Vec2 lastDirection_{0};
