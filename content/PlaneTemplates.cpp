@@ -2,6 +2,7 @@
 // a trigger that sweeps troops away, and the controllers of a player plane.
 #include <string>
 
+#include "content/EffectTemplates.h"
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
 #include "content/Models.h"
@@ -14,6 +15,7 @@
 #include "plane/PlaneCameraController.h"
 #include "plane/PlaneInitializer.h"
 #include "plane/PlaneInputController.h"
+#include "plane/PlaneParticleSystemController.h"
 #include "plane/PlaneReviveController.h"
 
 using engine::SceneObject;
@@ -56,6 +58,11 @@ void BuildPlaneTemplates(engine::World& w, GameContent& content) {
     root->AddComponent<PlaneCameraController>();
     AddWeaponGroups(w, root);
     AddPlanePresentation(w, root, rotate, model);
+    // Sparks on hits, a fireball when destroyed, a bigger one and dust when it hits the ground.
+    auto* fx = root->AddComponent<PlaneParticleSystemController>();
+    fx->particleNamesToPlayOnDamage = {content::fx::kHitSparks};
+    fx->particleNamesToPlayOnExplode = {content::fx::kExplosion};
+    fx->particleNamesToPlayOnGrounded = {content::fx::kBigExplosion, content::fx::kDust};
     content.playerPlanes.push_back(root);
   }
 }

@@ -4,6 +4,7 @@
 
 #include "PlaneFixture.h"
 #include "engine/render/ParticleSystem.h"
+#include "plane/PlaneParticleSystemController.h"
 #include "presentation/ParticleSystemController.h"
 #include "weapons/ObjectPooler.h"
 
@@ -107,4 +108,25 @@ TEST(ParticleSystemControllerTest, DamageAndExplosionPlayTheirSetsAndAnObjectWit
   EXPECT_EQ(plain->damageable.Get(), nullptr);
   plain->OnCollisionBegin(Collision{});
   EXPECT_EQ(bare.Playing(), (std::map<std::string, int>{{"Debris", 1}}));
+}
+
+TEST(PlaneParticleSystemControllerTest, ACrashPlaysTheGroundedEffects) {
+  Effects e;
+  Plane* p = e.MakePlane("plane", {0, 10, 0}, 50);
+  auto* fx = p->GetObject().AddComponent<PlaneParticleSystemController>();
+  fx->particleNamesToPlayOnGrounded = {"Fire", "Debris"};
+  fx->particleNamesToPlayOnExplode = {"Smoke"};
+  fx->particleTypeToPlayOnExplode = ParticlesPlayType::AllAtOnce;
+  e.Ground({0, 10, 20}, {10, 10, 10});
+  e.Frames(1);
+  e.Start();
+  for (int i = 0; i < 120 && !p->IsGrounded(); ++i) {
+    p->Move(p->GetTransform().Position() + Vec3(0, 0, 0.5f));
+    e.Frames(1);
+  }
+  ASSERT_TRUE(p->IsGrounded());
+  auto playing = e.Playing();
+  EXPECT_EQ(playing["Fire"], 1);
+  EXPECT_EQ(playing["Debris"], 1);
+  EXPECT_EQ(playing["Smoke"], 1);  // the crash also explodes the plane
 }
