@@ -106,7 +106,8 @@ void Autopilot::OnUpdate() {
     climb = p.y < ground + safeHeight * 0.6f ? std::max(wanted, climb) : std::clamp(wanted, -0.7f, 0.7f);
   }
   // Turning round goes over the top: the stick points up until the nose faces the new way.
-  if (plane->GetTransform().Forward().z * heading_ < 0.f) climb = 4.f;
+  // High up near the ceiling there is no room above, so the turn goes under instead.
+  if (plane->GetTransform().Forward().z * heading_ < 0.f) climb = p.y > target + 40.f ? -4.f : 4.f;
   Push(*stick, glm::normalize(Vec2(heading_, climb)));
   TryBomb(*plane);
 }
@@ -117,10 +118,11 @@ void Autopilot::ChooseHeading(const Vec3& p, const Vec3& forward) {
   auto* physics = GetWorld().GetSubsystem<engine::PhysicsWorld>();
   if (!physics) return;
   const engine::LayerMask targets = engine::Layers::GetMask({"Enemy", "Troops"});
-  bool ahead = false, behind = false;
+  bool ahead = false, behind = false, any = false;
   for (engine::Collider* c : physics->OverlapSphere({0, p.y, p.z}, 600.f, targets)) {
     const auto* e = c->GetObject().GetComponentInParent<IExplodable>(true);
     if (!e || e->IsExploded()) continue;
+    any = true;
     const float dz = (c->GetObject().GetTransform().Position().z - p.z) * heading_;
     // Far enough ahead to bomb or shoot on this pass, or already passed; close ones are left to
     // the guns and the drop path.
@@ -129,7 +131,8 @@ void Autopilot::ChooseHeading(const Vec3& p, const Vec3& forward) {
   }
   const bool turned = forward.z * heading_ > 0.5f;  // a turn is finished before the next is chosen
   if (!ahead && behind && turned) heading_ = -heading_;
-  if (!ahead && !behind) heading_ = 1.f;
+  // One just under the nose is neither ahead nor behind: keep going until it is passed.
+  if (!any) heading_ = 1.f;
 }
 
 // Presses the bomb button when the dotted drop path on screen meets the ground on a standing target.
