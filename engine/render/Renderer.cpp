@@ -145,6 +145,33 @@ std::string GlslPrefix() {
                                  "precision highp sampler2DShadow;\n";
 }
 
+unsigned BuildShaderProgram(const char* vs, const char* fs, std::string& error) {
+  const std::string prefix = GlslPrefix();
+  GLuint v = Compile(GL_VERTEX_SHADER, prefix + vs, error);
+  GLuint f = Compile(GL_FRAGMENT_SHADER, prefix + fs, error);
+  if (!v || !f) {
+    glDeleteShader(v);  // deleting 0 is a no-op
+    glDeleteShader(f);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint linked = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    char log[2048];
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    error += log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
 struct Renderer::Gl {
   bool tried = false;
   bool ok = false;
@@ -162,28 +189,7 @@ struct Renderer::Gl {
   TexturePtr softCircle;
   int* drawCalls = nullptr;
 
-  GLuint Program(const char* vs, const char* fs) {
-    const std::string prefix = GlslPrefix();
-    GLuint v = Compile(GL_VERTEX_SHADER, prefix + vs, error);
-    GLuint f = Compile(GL_FRAGMENT_SHADER, prefix + fs, error);
-    if (!v || !f) return 0;
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint linked = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &linked);
-    if (!linked) {
-      char log[2048];
-      glGetProgramInfoLog(p, sizeof log, nullptr, log);
-      error += log;
-      glDeleteProgram(p);
-      return 0;
-    }
-    return p;
-  }
+  GLuint Program(const char* vs, const char* fs) { return BuildShaderProgram(vs, fs, error); }
 
   bool Init() {
     tried = true;

@@ -55,6 +55,10 @@ struct RenderFrame {
 // prepend it to shader sources so one text serves desktop GL and OpenGL ES (needs a current context).
 std::string GlslPrefix();
 
+// Compiles and links a vertex/fragment pair, each with GlslPrefix() prepended. Returns 0 and
+// appends the compiler or linker log to `error` when it fails (needs a current context).
+unsigned BuildShaderProgram(const char* vertex, const char* fragment, std::string& error);
+
 class Renderer : public Subsystem {
  public:
   Renderer();

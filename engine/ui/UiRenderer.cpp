@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 
 namespace engine::ui {
@@ -34,21 +35,6 @@ out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
 
-GLuint Compile(GLenum kind, const std::string& src) {
-  GLuint s = glCreateShader(kind);
-  const char* p = src.c_str();
-  glShaderSource(s, 1, &p, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    Log::Error(std::string("UI shader: ") + log);
-  }
-  return s;
-}
-
 constexpr uint64_t kTextureIdleFrames = 600;
 }  // namespace
 
@@ -64,18 +50,9 @@ struct UiRenderer::Gl {
   uint64_t frame = 0;
 
   Gl() {
-    std::string prefix = epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision mediump float;\n";
-    GLuint vs = Compile(GL_VERTEX_SHADER, prefix + kVertex);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, prefix + kFragment);
-    program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) Log::Error("UI shader program failed to link");
+    std::string error;
+    program = BuildShaderProgram(kVertex, kFragment, error);
+    if (!program) Log::Error("UI shader: " + error);
     uScreen = glGetUniformLocation(program, "uScreen");
     uTexSize = glGetUniformLocation(program, "uTexSize");
     uTex = glGetUniformLocation(program, "uTex");

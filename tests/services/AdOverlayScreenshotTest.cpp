@@ -3,8 +3,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
+#include "engine/render/Texture.h"
 
 #include <cstdlib>
 #include <memory>
@@ -80,11 +79,11 @@ TEST(AdOverlayScreenshot, CoversTheGameWithTheCloseButtonTopRight) {
     EXPECT_GT(card.x, 150) << size << ": the card is light";
 
     // Rows top first for the PNG.
-    std::vector<uint8_t> flipped(rgba.size());
+    engine::Image flipped{s.w, s.h, std::vector<uint8_t>(rgba.size())};
     for (int y = 0; y < s.h; ++y)
-      std::copy_n(&rgba[size_t(s.h - 1 - y) * s.w * 4], size_t(s.w) * 4, &flipped[size_t(y) * s.w * 4]);
+      std::copy_n(&rgba[size_t(s.h - 1 - y) * s.w * 4], size_t(s.w) * 4, &flipped.rgba[size_t(y) * s.w * 4]);
     const std::string path = std::string(PROPWASH_AD_SHOT_DIR) + "/ad_overlay_" + size + ".png";
-    EXPECT_TRUE(stbi_write_png(path.c_str(), s.w, s.h, 4, flipped.data(), s.w * 4)) << path;
+    EXPECT_TRUE(engine::WritePng(path, flipped)) << path;
   }
 }
 }  // namespace

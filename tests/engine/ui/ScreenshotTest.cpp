@@ -4,8 +4,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
+#include "engine/render/Texture.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 using namespace uitest;
 
 namespace {
+using Image = engine::ui::Image;  // the widget, not the pixel buffer
 
 constexpr int kW = 1280, kH = 720;
 
@@ -199,10 +199,10 @@ TEST(UiScreenshot, SampleScreenRendersPanelTextAndWidgets) {
     EXPECT_LT(below.x + below.y + below.z, 3 * 200.f);
 
     // PNG rows go top to bottom.
-    std::vector<uint8_t> flipped(f.rgba.size());
+    engine::Image flipped{kW, kH, std::vector<uint8_t>(f.rgba.size())};
     for (int y = 0; y < kH; ++y)
-      std::copy_n(&f.rgba[size_t(kH - 1 - y) * kW * 4], kW * 4, &flipped[size_t(y) * kW * 4]);
-    EXPECT_NE(stbi_write_png(PROPWASH_UI_SHOT, kW, kH, 4, flipped.data(), kW * 4), 0);
+      std::copy_n(&f.rgba[size_t(kH - 1 - y) * kW * 4], kW * 4, &flipped.rgba[size_t(y) * kW * 4]);
+    EXPECT_TRUE(engine::WritePng(PROPWASH_UI_SHOT, flipped));
     std::printf("sample screen written to %s\n", PROPWASH_UI_SHOT);
   }
 }
