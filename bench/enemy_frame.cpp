@@ -3,12 +3,13 @@
 // range is working on it, a few seconds into the fight.
 #include <benchmark/benchmark.h>
 
+#include "bench/GameBench.h"
+
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
 #include "content/Scenes.h"
 #include "engine/core/Paths.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/store/PreferenceStore.h"
 #include "engine/ui/EventSystem.h"
 #include "foundation/Bootstrapper.h"
 #include "foundation/LevelDataHandler.h"
@@ -25,14 +26,9 @@ int EnemyCount(const LevelData& d) {
 }
 
 void BM_BusiestLevelFrame(benchmark::State& state) {
-  auto store = engine::PreferenceStore::InMemory();
-  engine::Prefs::Install(store.get());
-  GameContent content;
-  std::string error;
-  if (!LoadAuthoredData(engine::Paths::Assets(), content.data, error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  GameBench game;
+  if (!game.Load(state)) return;
+  GameContent& content = game.content;
   size_t busiest = 0;
   for (size_t i = 0; i < content.data.levels.size(); ++i)
     if (EnemyCount(content.data.levels[i]) > EnemyCount(content.data.levels[busiest])) busiest = i;
@@ -83,7 +79,6 @@ void BM_BusiestLevelFrame(benchmark::State& state) {
   state.counters["hits_per_s"] = benchmark::Counter(hits / (frames * dt));
   state.counters["level"] = static_cast<double>(busiest + 1);
   state.counters["enemies"] = EnemyCount(content.data.levels[busiest]);
-  engine::Prefs::Install(nullptr);
 }
 BENCHMARK(BM_BusiestLevelFrame)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 }  // namespace

@@ -1,6 +1,8 @@
 // One rendered frame of the longest campaign level in flight, offscreen at 1280x720.
 #include <benchmark/benchmark.h>
 
+#include "bench/GameBench.h"
+
 #include <cstdlib>
 
 #include "content/GameContent.h"
@@ -13,7 +15,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
-#include "engine/store/PreferenceStore.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiRenderer.h"
 #include "foundation/LevelDataHandler.h"
@@ -30,13 +31,9 @@ void BM_LevelFrame(benchmark::State& state) {
     return;
   }
   engine::Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
-  auto store = engine::PreferenceStore::InMemory();
-  engine::Prefs::Install(store.get());
-  GameContent content;
-  if (!LoadAuthoredData(engine::Paths::Assets(), content.data, error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  GameBench game;
+  if (!game.Load(state)) return;
+  GameContent& content = game.content;
   LevelDataHandler::SetCurrentLevel(29);
   engine::World world;
   world.SetHeadless(false);
@@ -65,7 +62,6 @@ void BM_LevelFrame(benchmark::State& state) {
   state.counters["draw_calls"] = renderer.Stats().drawCalls;
   state.counters["instances"] = renderer.Stats().instances;
   state.counters["triangles"] = renderer.Stats().triangles;
-  engine::Prefs::Install(nullptr);
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace

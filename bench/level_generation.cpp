@@ -1,25 +1,21 @@
-// Building the largest campaign layout (terrain, foliage, blockers) in one frame.
+// Building the largest campaign layout (terrain, foliage, blockers and its enemies) in one frame.
 #include <benchmark/benchmark.h>
+
+#include "bench/GameBench.h"
 
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
 #include "engine/core/Paths.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/store/PreferenceStore.h"
 #include "foundation/Bootstrapper.h"
 #include "foundation/LevelDataHandler.h"
 #include "level/LevelGenerator.h"
 
 namespace {
 void BM_GenerateLargestLayout(benchmark::State& state) {
-  auto store = engine::PreferenceStore::InMemory();
-  engine::Prefs::Install(store.get());
-  GameContent content;
-  std::string error;
-  if (!LoadAuthoredData(engine::Paths::Assets(), content.data, error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  GameBench game;
+  if (!game.Load(state)) return;
+  GameContent& content = game.content;
   size_t largest = 0;
   for (size_t i = 0; i < content.data.levels.size(); ++i)
     if (!IsShipLayoutIndex(i) && content.data.levels[i].columns > content.data.levels[largest].columns) largest = i;
@@ -28,6 +24,9 @@ void BM_GenerateLargestLayout(benchmark::State& state) {
   world.AddSubsystem<engine::PhysicsWorld>();
   layers::Define(world);
   BuildTerrainTemplates(world, content);
+  BuildPlaneTemplates(world, content);
+  BuildWeaponTemplates(world, content);
+  content.enemies = BuildEnemyTemplates(world);
   for (auto _ : state) {
     state.PauseTiming();
     ServiceLocator::ResetStatics();
@@ -40,7 +39,6 @@ void BM_GenerateLargestLayout(benchmark::State& state) {
     gen->Generate();
   }
   state.counters["columns"] = content.data.levels[largest].columns;
-  engine::Prefs::Install(nullptr);
 }
 BENCHMARK(BM_GenerateLargestLayout)->Unit(benchmark::kMillisecond);
 }  // namespace

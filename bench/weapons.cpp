@@ -2,6 +2,8 @@
 // all from the shipped weapon templates.
 #include <benchmark/benchmark.h>
 
+#include "bench/GameBench.h"
+
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
 #include "enemies/IDamageable.h"
@@ -10,7 +12,6 @@
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/store/PreferenceStore.h"
 #include "foundation/Bootstrapper.h"
 #include "weapons/Gunner.h"
 #include "weapons/Launchable.h"
@@ -41,14 +42,9 @@ struct Wall : engine::Behaviour<Wall>, IDamageable, IExplodable {
 
 void BM_FightFrame(benchmark::State& state) {
   const int guns = 40, balls = 200;
-  auto store = engine::PreferenceStore::InMemory();
-  engine::Prefs::Install(store.get());
-  GameContent content;
-  std::string error;
-  if (!LoadAuthoredData(engine::Paths::Assets(), content.data, error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  GameBench game;
+  if (!game.Load(state)) return;
+  GameContent& content = game.content;
   engine::Random::Seed(7);
   engine::World world;
   world.AddSubsystem<engine::PhysicsWorld>();
@@ -106,7 +102,6 @@ void BM_FightFrame(benchmark::State& state) {
   state.counters["guns"] = guns;
   state.counters["balls_in_flight"] = flying;
   state.counters["hits_per_frame"] = static_cast<double>(shots) / static_cast<double>(state.iterations());
-  engine::Prefs::Install(nullptr);
 }
 BENCHMARK(BM_FightFrame)->Unit(benchmark::kMicrosecond);
 }  // namespace
