@@ -15,7 +15,9 @@
 #include "foundation/ServiceLocator.h"
 #include "plane/FixedJoystick.h"
 #include "plane/Plane.h"
+#include "plane/PlaneReviveController.h"
 #include "play/GameUIManager.h"
+#include "services/AdManager.h"
 #include "weapons/Bomber.h"
 #include "weapons/Gunner.h"
 
@@ -49,13 +51,17 @@ float Autopilot::GroundAheadHeight(float z) const {
   return highest;
 }
 
-// Leaves a decided level the way a player would: OK (or no thanks) on the win panel, no thanks
-// on the revive offer, OK on the lose panel.
+// Leaves a decided level the way a player would: OK (or no thanks) on the win panel, the revive
+// offer taken (an ad watched to the end), OK on the lose panel.
 bool Autopilot::PressEndScreenButtons() {
+  // Under a full-screen ad there is nothing to press but the ad, and it closes itself.
+  AdManager* ads = nullptr;
+  ServiceLocator::Global(GetWorld())->TryGet<AdManager>(ads);
+  if (ads && ads->IsFullScreenAdOnScreen()) return true;
   GameUIManager* screens = nullptr;
   ServiceLocator::ForSceneOf(*this)->TryGet<GameUIManager>(screens);
   if (!screens) return false;
-  for (engine::ui::Button* b : {screens->winOkButton.Get(), screens->noThanksButton.Get(), screens->skipButton.Get(),
+  for (engine::ui::Button* b : {screens->winOkButton.Get(), screens->noThanksButton.Get(), screens->reviveButton.Get(),
                                 screens->loseOkButton.Get()}) {
     if (b && b->GetObject().ActiveInHierarchy() && b->IsInteractable()) {
       b->Press();
@@ -64,6 +70,12 @@ bool Autopilot::PressEndScreenButtons() {
   }
   return false;
 }
+
+// After a revive the stick is touched afresh.
+void Autopilot::OnEnable() {
+  PlaneReviveController::OnPlaneRevived.Add(this, [this] { lastDirection_ = Vec2(0); });
+}
+void Autopilot::OnDisable() { PlaneReviveController::OnPlaneRevived.RemoveAll(this); }
 
 void Autopilot::OnUpdate() {
   if (PressEndScreenButtons()) return;
@@ -173,7 +185,7 @@ std::optional<Vec3> Autopilot::TargetAhead(const Vec3& nose) const {
   if (!targets) return std::nullopt;
   std::optional<Vec3> best;
   float bestDistance = 0;
-  for (engine::Collider* c : physics->OverlapSphere(nose + Vec3(0, 0, aimRange * 0.5f), aimRange * 0.5f, targets)) {
+  for (engine::Collider* c : physics->OverlapSphere(nose + Vec3(0, 0, aimRange * 0.5f * heading_), aimRange * 0.5f, targets)) {
     const engine::SceneObject& o = c->GetObject();
     const auto* e = o.GetComponentInParent<IExplodable>(true);
     if (!e || e->IsExploded()) continue;  // wrecks are no targets

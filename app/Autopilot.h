@@ -16,6 +16,8 @@ class Autopilot : public engine::Behaviour<Autopilot> {
   float lookAhead = 70;
   float aimRange = 55;  // within the guns' reach
 
+  void OnEnable() override;
+  void OnDisable() override;
   void OnUpdate() override;
 
  private:

@@ -30,7 +30,9 @@
 #include "engine/ui/Widgets.h"
 #include "engine/ui/UiRenderer.h"
 #include "foundation/LevelDataHandler.h"
+#include "plane/PlaneReviveController.h"
 #include "play/GameManager.h"
+#include "play/GameUIManager.h"
 #include "services/AdManager.h"
 #include "services/AdsSettings.h"
 
@@ -188,6 +190,12 @@ int RunGame(const CommandLine& cl) {
     ++outcome.decided;
     outcome.leftDecidedLevel = false;
   });
+  // A revive takes the loss back: the level goes on.
+  PlaneReviveController::OnPlaneRevived.Add(&outcome, [&] {
+    if (outcome.result != "lose") return;
+    outcome.result = "running";
+    --outcome.decided;
+  });
   world.LoadSceneNow(cl.scene >= 0 ? cl.scene : 0);
 
   engine::RunOptions opt;
@@ -211,8 +219,13 @@ int RunGame(const CommandLine& cl) {
     // Until the level is decided, or the frames or seconds asked for.
     if (opt.frames < 0 && opt.seconds < 0) opt.seconds = 300.0 * cl.levels;
     // One level ends at its decision; a chain ends once its last level has been left.
-    auto done = [&](engine::World&) {
-      if (cl.levels <= 1) return outcome.result != "running";
+    auto revivePending = [](engine::World& w) {
+      const GameUIManager* ui = w.FindFirst<GameUIManager>();
+      const engine::SceneObject* panel = ui ? ui->revivePanel.Get() : nullptr;
+      return panel && panel->ActiveInHierarchy();
+    };
+    auto done = [&](engine::World& w) {
+      if (cl.levels <= 1) return outcome.result == "win" || (outcome.result == "lose" && !revivePending(w));
       return outcome.decided >= cl.levels && outcome.leftDecidedLevel;
     };
     engine::RunResult h = engine::RunHeadless(world, opt, done);
@@ -228,6 +241,7 @@ int RunGame(const CommandLine& cl) {
   }
   GameManager::OnGameWin.RemoveAll(&outcome);
   GameManager::OnGameLose.RemoveAll(&outcome);
+  PlaneReviveController::OnPlaneRevived.RemoveAll(&outcome);
   engine::EventTrace::SetObserver(nullptr);
   engine::Prefs::Install(nullptr);
   return 0;

@@ -18,6 +18,7 @@
 #include "play/CampaignRewardManager.h"
 #include "play/GameUIManager.h"
 #include "play/PauseController.h"
+#include "services/AdButtonController.h"
 
 namespace ui = engine::ui;
 using engine::Vec2;
@@ -53,6 +54,14 @@ ui::Image* Bar(engine::World& w, ui::RectTransform& parent, const std::string& n
   fill->fillMethod = ui::FillMethod::Horizontal;
   if (background) *background = bg;
   return fill;
+}
+
+// A button that pays only after a rewarded ad has been watched to the end.
+template <class F>
+void AfterRewardedAd(ui::Button* button, F action) {
+  auto* ad = button->GetObject().AddComponent<AdButtonController>();
+  ad->adType = AdType::Rewarded;
+  ad->OnAdCompleted().Add(std::move(action));
 }
 
 ui::RectTransform& Panel(engine::World& w, ui::RectTransform& canvas, const std::string& name, const std::string& title,
@@ -184,8 +193,8 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
   m->gem2xButton = PanelButton(w, win, "Gem2xButton", "2X GEMS", Vec4(0.2f, 0.6f, 0.9f, 1), {170, -250});
   m->noThanksButton = PanelButton(w, win, "NoThanksButton", "NO THANKS", Vec4(0.4f, 0.45f, 0.5f, 1), {0, -360}, {260, 70});
   for (auto* b : {m->coin2xButton.Get(), m->gem2xButton.Get(), m->noThanksButton.Get()}) b->GetObject().SetActive(false);
-  m->coin2xButton->onClick.Add([m] { m->OnClick2xCoinButton(); });
-  m->gem2xButton->onClick.Add([m] { m->OnClick2xGemButton(); });
+  AfterRewardedAd(m->coin2xButton.Get(), [m] { m->OnClick2xCoinButton(); });
+  AfterRewardedAd(m->gem2xButton.Get(), [m] { m->OnClick2xGemButton(); });
   if (refs.winFeedback) refs.winFeedback->AddStep(engine::FeedbackStep::SetActiveTo(true).After(1.f).On(win.GetObject().Parent()));
 
   // Revive offer.
@@ -199,15 +208,13 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
   m->reviveButton = reviveButton;
   m->reviveButtonTimerFill = reviveFill;
   m->skipButton = PanelButton(w, revive, "SkipButton", "NO THANKS", Vec4(0.4f, 0.45f, 0.5f, 1), {0, -200}, {300, 90});
-  engine::World* world = &w;
-  reviveButton->onClick.Add([m, world] {
+  AfterRewardedAd(reviveButton, [m] {
     Plane* p = nullptr;
     if (ServiceLocator::ForSceneOf(*m)->TryGet<Plane>(p) && p)
       if (auto* r = p->GetObject().GetComponent<PlaneReviveController>()) {
         if (engine::SceneObject* panel = m->revivePanel.Get()) panel->SetActive(false);
         r->Revive();
       }
-    (void)world;
   });
 
   // Lose panel.
@@ -224,7 +231,7 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
   m->loseOkButton = PanelButton(w, lose, "OkButton", "OK", Vec4(0.3f, 0.72f, 0.3f, 1), {0, -300}, {260, 90});
   m->loseRetryButton = PanelButton(w, lose, "RetryButton", "RETRY", Vec4(0.2f, 0.6f, 0.9f, 1), {300, -300}, {220, 90});
   m->loseOkButton->GetObject().SetActive(false);
-  m->keepMoneyButton->onClick.Add([m] {
+  AfterRewardedAd(m->keepMoneyButton.Get(), [m] {
     if (auto* rm = dynamic_cast<CampaignRewardManager*>(m->rewardManager.Get())) rm->KeepAllRewardsOnLose();
     m->keepMoneyButton->GetObject().SetActive(false);
     m->loseOkButton->GetObject().SetActive(true);

@@ -19,6 +19,7 @@
 #include "play/CampaignGameManager.h"
 #include "play/CampaignRewardManager.h"
 #include "play/RewardManager.h"
+#include "services/AdManager.h"
 #include "weapons/ArmoryBuilder.h"
 #include "weapons/Bomber.h"
 #include "weapons/MultipleBombController.h"
@@ -291,7 +292,10 @@ engine::Routine GameUIManager::ReviveTimer() {
   float elapsed = 0;
   while (revivePanel && revivePanel->ActiveSelf()) {
     if (elapsed <= 5.f) {
-      elapsed += GetWorld().GetTime().unscaledDeltaTime;
+      // The offer waits while its ad plays: on a phone the game behind a full-screen ad stands still.
+      AdManager* ads = nullptr;
+      ServiceLocator::Global(GetWorld())->TryGet<AdManager>(ads);
+      if (!ads || !ads->IsFullScreenAdOnScreen()) elapsed += GetWorld().GetTime().unscaledDeltaTime;
       if (Image* f = reviveButtonTimerFill.Get()) f->SetFillAmount(std::min(1.f, elapsed / 5.f));
     } else {
       OnClickReviveSkipButton();

@@ -25,7 +25,9 @@ void AdButtonController::OnDestroy() {
   if (engine::ui::Button* b = button.Get()) b->onClick.RemoveAll(this);
 }
 
-void AdButtonController::OnStart() {
+void AdButtonController::OnStart() { FindAdManager(); }
+
+void AdButtonController::FindAdManager() {
   AdManager* m = nullptr;
   ServiceLocator::Global(GetWorld())->TryGet<AdManager>(m);
   adManager = m;
@@ -56,6 +58,7 @@ std::function<void()> AdButtonController::Completion() {
 
 void AdButtonController::OnClickButton() {
   if (dynamicCall && !callAdded) BindByName();
+  if (!adManager) FindAdManager();  // pressed in the frame its panel appeared, before its first frame
   AdManager* ads = adManager.Get();
   if (adType == AdType::Rewarded) {
     if (ads) ads->ShowRewardedVideo(Completion());

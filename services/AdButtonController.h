@@ -61,6 +61,7 @@ class AdButtonController : public engine::Behaviour<AdButtonController> {
 
  private:
   void BindByName();
+  void FindAdManager();
   std::function<void()> Completion();
 
   engine::Event<> onAdCompleted_{"AdButtonController.OnAdCompleted"};

@@ -96,7 +96,12 @@ void AdManager::SubscribeFullScreen(FullScreenAd& ad, const std::string& name) {
   ad.OnAdPaid.Add(this, [name](AdValue v) { Info(Paid(name.c_str(), v)); });
   ad.OnAdImpressionRecorded.Add(this, [name] { Info(name + " recorded an impression."); });
   ad.OnAdClicked.Add(this, [name] { Info(name + " was clicked."); });
-  ad.OnAdFullScreenContentOpened.Add(this, [name] { Info(name + " full screen content opened."); });
+  ad.OnAdFullScreenContentOpened.Add(this, [this, name] {
+    Info(name + " full screen content opened.");
+    fullScreenAdOnScreen_ = true;
+  });
+  ad.OnAdFullScreenContentClosed.Add(this, [this] { fullScreenAdOnScreen_ = false; });
+  ad.OnAdFullScreenContentFailed.Add(this, [this](AdError) { fullScreenAdOnScreen_ = false; });
 }
 
 void AdManager::LoadInterstitialAd() {

@@ -31,6 +31,8 @@ class AdManager : public engine::Behaviour<AdManager> {
   std::shared_ptr<BannerView> bannerAd;
 
   bool CanShowInterstitialAd() const { return canShowInterstitialAd_; }
+  // A full-screen ad covers the game; on a phone the game behind it does not run.
+  bool IsFullScreenAdOnScreen() const { return fullScreenAdOnScreen_; }
   // An interstitial's action waiting for the ad on screen to close.
   bool HasPendingInterstitialAction() const { return pendingAction_ && !pendingAction_->ran; }
 
@@ -77,6 +79,7 @@ class AdManager : public engine::Behaviour<AdManager> {
 
   bool canShowInterstitialAd_ = true;
   bool interstitialShowing_ = false;
+  bool fullScreenAdOnScreen_ = false;
   std::shared_ptr<PendingAction> pendingAction_;  // OnInterstitialAdCompletedCallBack
   engine::RoutineHandle interstitialDelayRoutine_ = 0;
   std::vector<std::function<void()>> nextUpdate_;

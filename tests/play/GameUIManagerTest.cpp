@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PlaneFixture.h"
+#include "content/AdsContent.h"
 #include "content/HudScene.h"
 #include "enemies/EnemyDeathManager.h"
 #include "enemies/EnemyManager.h"
@@ -10,6 +11,8 @@
 #include "plane/PlaneReviveController.h"
 #include "play/CampaignRewardManager.h"
 #include "play/GameUIManager.h"
+#include "services/AdManager.h"
+#include "services/DesktopAdService.h"
 
 using namespace engine;
 
@@ -107,10 +110,67 @@ TEST(GameUIManagerTest, ReviveOfferOnceThenTheLosePanel) {
   EXPECT_EQ(s.screens->losePercentageText->text, "Enemy destroyed: 0%");
 }
 
+// The revive button pays through a rewarded ad: only an ad watched to the end brings the plane back,
+// and the offer's 5-second timer waits while the ad covers the game.
+TEST(GameUIManagerTest, ReviveNeedsARewardedAdWatchedToTheEnd) {
+  struct Case {
+    const char* name;
+    StandInSettings standIn;
+    bool skipEarly;  // the viewer closes the ad before its countdown ends
+    bool revived;
+  } cases[] = {
+      {"watched", {true, false, 1}, false, true},
+      {"longer than the offer", {true, false, 7}, false, true},
+      {"skipped", {true, false, 3}, true, false},
+      {"fails to show", {true, true, 1}, false, false},
+      {"no fill", {false, false, 1}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AdsSettings settings;
+    settings.standIn = c.standIn;
+    AdManager* ads = nullptr;
+    Screens s(4, [&](Screens& sc) { ads = InstallAds(sc.world, settings, !c.skipEarly); });
+    s.Frames(10);  // the ads load
+    s.plane->TakeDamage(1000);
+    ASSERT_TRUE(s.Active(s.screens->revivePanel));
+    s.screens->reviveButton->Press();
+    if (c.skipEarly) {
+      ASSERT_TRUE(ads->IsFullScreenAdOnScreen());
+      s.Frames(120);
+      auto* service = dynamic_cast<DesktopAdService*>(ads->service.get());
+      Transform* close = service->Overlay()->GetTransform().Find("CloseButton");
+      ASSERT_TRUE(close);
+      close->Object().GetComponent<ui::Button>()->Press();
+    }
+    s.Frames(static_cast<int>(120 * (c.standIn.countdownSeconds - 0.3f)));
+    if (c.revived) {  // the offer still waits behind the ad
+      EXPECT_TRUE(s.Active(s.screens->revivePanel));
+      EXPECT_FALSE(s.Active(s.screens->losePanel));
+    }
+    s.Frames(60);
+    if (c.revived) {
+      EXPECT_FLOAT_EQ(s.plane->CurrentHealth(), 100.f);
+      EXPECT_FALSE(s.Active(s.screens->revivePanel));
+      EXPECT_FALSE(s.Active(s.screens->losePanel));
+    } else {
+      EXPECT_FLOAT_EQ(s.plane->CurrentHealth(), 0.f);
+      s.Frames(120 * 6);  // the offer runs out
+      EXPECT_FALSE(s.Active(s.screens->revivePanel));
+      EXPECT_TRUE(s.Active(s.screens->losePanel));
+      EXPECT_FLOAT_EQ(s.plane->CurrentHealth(), 0.f);
+    }
+  }
+}
+
 TEST(GameUIManagerTest, RevivedPlaneLosesAgainWithoutAnOffer) {
-  Screens s(4);
+  AdsSettings settings;
+  settings.standIn.countdownSeconds = 1;
+  Screens s(4, [&](Screens& sc) { InstallAds(sc.world, settings, true); });
+  s.Frames(10);
   s.plane->TakeDamage(1000);
   s.screens->reviveButton->Press();
+  s.Frames(150);
   EXPECT_FALSE(s.Active(s.screens->revivePanel));
   EXPECT_FALSE(s.Active(s.screens->losePanel));
   EXPECT_FLOAT_EQ(s.plane->CurrentHealth(), 100.f);
