@@ -24,6 +24,14 @@
 using engine::Vec2;
 using engine::Vec3;
 
+namespace {
+bool IsFuelTruck(const engine::SceneObject& o) {
+  for (const engine::SceneObject* at = &o; at; at = at->Parent())
+    if (at->Name().rfind("FuelTruck", 0) == 0) return true;
+  return false;
+}
+}  // namespace
+
 float Autopilot::GroundAheadHeight(float z) const {
   auto* physics = GetWorld().GetSubsystem<engine::PhysicsWorld>();
   if (!physics) return 0;
@@ -42,7 +50,9 @@ float Autopilot::GroundAheadHeight(float z) const {
       // An enemy counts when it stands on the ground right below it.
       for (size_t j = i + 1; j < hits.size(); ++j)
         if (hits[j].object && hits[j].object->CompareTag("Ground")) {
-          if (hit.point.y - hits[j].point.y < 30.f) highest = std::max(highest, hit.point.y);
+          // A fuel truck's blast reaches far: keep well above one.
+          const float clearance = IsFuelTruck(*hit.object) ? 8.f : 0.f;
+          if (hit.point.y - hits[j].point.y < 30.f) highest = std::max(highest, hit.point.y + clearance);
           break;
         }
       break;
@@ -130,20 +140,19 @@ void Autopilot::ChooseHeading(const Vec3& p, const Vec3& forward) {
   auto* physics = GetWorld().GetSubsystem<engine::PhysicsWorld>();
   if (!physics) return;
   const engine::LayerMask targets = engine::Layers::GetMask({"Enemy", "Troops"});
-  bool ahead = false, behind = false, any = false;
+  bool any = false;
+  float farthest = -1e9f;  // along the heading, of the targets still standing
   for (engine::Collider* c : physics->OverlapSphere({0, p.y, p.z}, 600.f, targets)) {
     const auto* e = c->GetObject().GetComponentInParent<IExplodable>(true);
     if (!e || e->IsExploded()) continue;
     any = true;
-    const float dz = (c->GetObject().GetTransform().Position().z - p.z) * heading_;
-    // Far enough ahead to bomb or shoot on this pass, or already passed; close ones are left to
-    // the guns and the drop path.
-    if (dz > 25.f) ahead = true;
-    if (dz < -5.f) behind = true;
+    farthest = std::max(farthest, (c->GetObject().GetTransform().Position().z - p.z) * heading_);
   }
+  // Turn back once every standing target is well behind: turning sooner leaves no room to line
+  // the nose up on the way back, and the plane only loops over them.
   const bool turned = forward.z * heading_ > 0.5f;  // a turn is finished before the next is chosen
-  if (!ahead && behind && turned) heading_ = -heading_;
-  // One just under the nose is neither ahead nor behind: keep going until it is passed.
+  if (any && farthest < -turnBackDistance && turned) heading_ = -heading_;
+  // Nothing left standing: fly out forward.
   if (!any) heading_ = 1.f;
 }
 

@@ -15,6 +15,7 @@ class Autopilot : public engine::Behaviour<Autopilot> {
   float safeHeight = 13;  // above the highest ground in view ahead
   float lookAhead = 70;
   float aimRange = 55;  // within the guns' reach
+  float turnBackDistance = 35;  // how far past the last standing target before turning back
 
   void OnEnable() override;
   void OnDisable() override;

@@ -300,7 +300,7 @@ SceneObject* MakeTroop(engine::World& w) {
   c->fireRateGrowthScaleFactor = 0.01f;
   c->fireRateExponentialGrowthFactor = 1;
   c->HitDamage = 1.0f;
-  c->hitDamageGrowthScaleFactor = 0.12f;
+  c->hitDamageGrowthScaleFactor = 0.06f;
   c->hitDamageExponentialGrowthFactor = 1;
   c->levelUntillFireRateIsChanged = 13;
   c->changedFireRate = 0.1f;
