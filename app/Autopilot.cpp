@@ -7,6 +7,7 @@
 #include "enemies/IDamageable.h"
 #include "enemies/IExplodable.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -20,6 +21,7 @@
 #include "services/AdManager.h"
 #include "weapons/Bomber.h"
 #include "weapons/Gunner.h"
+#include "weapons/Missile.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -127,6 +129,8 @@ void Autopilot::OnUpdate() {
     const float wanted = to.y / std::max(to.x, 0.2f);
     climb = p.y < ground + safeHeight * 0.6f ? std::max(wanted, climb) : std::clamp(wanted, -0.7f, 0.7f);
   }
+  // A missile closing in is dodged across its path; that comes before any aim.
+  if (auto dodge = DodgeMissile(p, ground)) climb = *dodge;
   // Turning round goes over the top: the stick points up until the nose faces the new way.
   // High up near the ceiling there is no room above, so the turn goes under instead.
   if (plane->GetTransform().Forward().z * heading_ < 0.f) climb = p.y > target + 40.f ? -4.f : 4.f;
@@ -154,6 +158,27 @@ void Autopilot::ChooseHeading(const Vec3& p, const Vec3& forward) {
   if (any && farthest < -turnBackDistance && turned) heading_ = -heading_;
   // Nothing left standing: fly out forward.
   if (!any) heading_ = 1.f;
+}
+
+// A missile seen flying at the plane: pull away across its path, up when it comes from below,
+// down when from above while there is room under the plane.
+std::optional<float> Autopilot::DodgeMissile(const Vec3& p, float ground) const {
+  std::vector<Missile*> missiles;
+  for (engine::Scene* scene : GetWorld().LoadedScenes())
+    for (engine::SceneObject* root : scene->RootObjects()) root->GetComponentsInChildren<Missile>(missiles, false);
+  std::optional<float> dodge;
+  float nearest = dodgeDistance;
+  for (const Missile* m : missiles) {
+    if (!m->isLaunched || m->IsExploded()) continue;
+    const Vec3 at = m->GetTransform().Position();
+    const Vec3 to = p - at;
+    const float d = glm::length(to);
+    if (d > nearest || d < 1e-3f || glm::dot(m->GetTransform().Forward(), to / d) < 0.85f) continue;
+    nearest = d;
+    const bool fromBelow = at.y < p.y;
+    dodge = fromBelow || p.y < ground + safeHeight * 0.8f ? 1.f : -1.f;
+  }
+  return dodge;
 }
 
 // Presses the bomb button when the dotted drop path on screen meets the ground on a standing target.

@@ -15,7 +15,8 @@ class Autopilot : public engine::Behaviour<Autopilot> {
   float safeHeight = 13;  // above the highest ground in view ahead
   float lookAhead = 70;
   float aimRange = 55;  // within the guns' reach
-  float turnBackDistance = 35;  // how far past the last standing target before turning back
+  float turnBackDistance = 35;
+  float dodgeDistance = 15;  // a missile nearer than this, flying at the plane, is dodged  // how far past the last standing target before turning back
 
   void OnEnable() override;
   void OnDisable() override;
@@ -26,6 +27,7 @@ class Autopilot : public engine::Behaviour<Autopilot> {
   std::optional<engine::Vec3> TargetAhead(const engine::Vec3& nose) const;
   void Push(class FixedJoystick& stick, engine::Vec2 direction);
   void TryBomb(class Plane& plane);
+  std::optional<float> DodgeMissile(const engine::Vec3& planePosition, float ground) const;
   bool PressEndScreenButtons();
   void ChooseHeading(const engine::Vec3& planePosition, const engine::Vec3& forward);
   float heading_ = 1.f;  // +1 along the strip, -1 back

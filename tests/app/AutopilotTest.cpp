@@ -5,6 +5,7 @@
 #include "engine/core/Layers.h"
 #include "plane/FixedJoystick.h"
 #include "weapons/Gunner.h"
+#include "weapons/Missile.h"
 
 using namespace engine;
 
@@ -69,16 +70,61 @@ TEST(AutopilotTest, NeverDivesAtATargetWhenFlyingLow) {
   EXPECT_NEAR(s.Climb(), cruise, 0.02f);
 }
 
-TEST(AutopilotTest, TurnsBackForATargetItPassedAndOutOnceAllAreDown) {
+TEST(AutopilotTest, TurnsBackOnlyOnceTheLastTargetIsWellBehindAndOutOnceAllAreDown) {
+  struct Case {
+    float behind;
+    bool turns;
+  } cases[] = {{-20, false}, {-40, true}};
+  for (const auto& c : cases) {
+    Sky s;
+    s.Frames(1);
+    EXPECT_GT(s.stick->input.x, 0);
+    fixture::Target* t = s.TargetAt({0, 30, c.behind});
+    s.Frames(1);
+    EXPECT_EQ(s.stick->input.x < 0, c.turns) << c.behind;  // heads back along the strip
+    t->Explode();
+    s.Frames(1);
+    EXPECT_GT(s.stick->input.x, 0);  // nothing left: out forward
+  }
+}
+
+TEST(AutopilotTest, AimsAtTargetsAheadOnTheWayBackToo) {
   Sky s;
+  s.TargetAt({0, 40, -60});
   s.Frames(1);
-  EXPECT_GT(s.stick->input.x, 0);
-  fixture::Target* t = s.TargetAt({0, 30, -40});
+  ASSERT_LT(s.stick->input.x, 0);  // turning back
+  s.plane->GetTransform().SetForward({0, 0, -1});  // turned
+  s.TargetAt({0, 48, -30});  // 30 ahead on the way back, 8 up
   s.Frames(1);
-  EXPECT_LT(s.stick->input.x, 0);  // heads back along the strip
-  t->Explode();
-  s.Frames(1);
-  EXPECT_GT(s.stick->input.x, 0);  // nothing left: out forward
+  EXPECT_NEAR(s.stick->input.y / -s.stick->input.x, 8.f / 30.f, 0.02f);
+}
+
+TEST(AutopilotTest, DodgesAMissileFlyingAtThePlane) {
+  struct Case {
+    const char* name;
+    Vec3 from;
+    Vec3 forward;  // the missile's nose; at the plane unless it is flying off
+    int dodge;     // +1 pulls up, -1 pushes down, 0 leaves the stick alone
+  } cases[] = {
+      {"from below", {0, 30, 10}, {0, 0, 0}, +1},
+      {"from above", {0, 50, 10}, {0, 0, 0}, -1},
+      {"flying away", {0, 30, 10}, {0, -1, 0}, 0},
+      {"far off", {0, 10, 20}, {0, 0, 0}, 0},
+  };
+  for (const auto& c : cases) {
+    Sky s;
+    const float cruise = s.Climb();
+    SceneObject* o = s.world.CreateObject("missile");
+    o->GetTransform().SetPosition(c.from);
+    const Vec3 nose = c.forward == Vec3(0) ? glm::normalize(Vec3(0, 40, 0) - c.from) : c.forward;
+    o->GetTransform().SetForward(nose);
+    auto* m = o->AddComponent<Missile>();
+    m->isLaunched = true;
+    m->InitializeSpeed(0);  // held where it is for the look
+    const float climb = s.Climb();
+    if (c.dodge == 0) EXPECT_NEAR(climb, cruise, 0.02f) << c.name;
+    else EXPECT_EQ(climb > 0.9f ? 1 : climb < -0.9f ? -1 : 0, c.dodge) << c.name;
+  }
 }
 
 TEST(AutopilotTest, AnUnarmedPlaneNeitherAimsNorTurnsBack) {
