@@ -76,10 +76,20 @@ bool Autopilot::PressEndScreenButtons() {
   for (engine::ui::Button* b : {screens->winOkButton.Get(), screens->noThanksButton.Get(), screens->reviveButton.Get(),
                                 screens->loseOkButton.Get()}) {
     if (b && b->GetObject().ActiveInHierarchy() && b->IsInteractable()) {
+      // A player reads the panel before pressing.
+      if (b != waitingOn_) {
+        waitingOn_ = b;
+        waited_ = 0;
+      }
+      waited_ += GetWorld().GetTime().unscaledDeltaTime;
+      // The revive offer is taken at once: the wreck is still falling.
+      if (waited_ < (b == screens->reviveButton.Get() ? 0.3f : readTime)) return true;
       b->Press();
+      waitingOn_ = nullptr;
       return true;
     }
   }
+  waitingOn_ = nullptr;
   return false;
 }
 

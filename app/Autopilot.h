@@ -15,6 +15,7 @@ class Autopilot : public engine::Behaviour<Autopilot> {
   float safeHeight = 13;  // above the highest ground in view ahead
   float lookAhead = 70;
   float aimRange = 55;  // within the guns' reach
+  float readTime = 1.5f;  // seconds an end-screen button is looked at before it is pressed
   float turnBackDistance = 35;
   float dodgeDistance = 15;  // a missile nearer than this, flying at the plane, is dodged  // how far past the last standing target before turning back
 
@@ -33,4 +34,6 @@ class Autopilot : public engine::Behaviour<Autopilot> {
   float heading_ = 1.f;  // +1 along the strip, -1 back
 
   engine::Vec2 lastDirection_{0};
+  const void* waitingOn_ = nullptr;  // the end-screen button being read
+  float waited_ = 0;
 };
