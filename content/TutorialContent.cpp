@@ -136,7 +136,7 @@ SceneObject* GhostMesh(engine::World& w, SceneObject* parent, int planeId) {
 SceneObject* FocusRingTemplate(engine::World& w) {
   if (SceneObject* t = w.FindTemplate("FocusRing")) return t;
   SceneObject* t = w.CreateTemplate("FocusRing");
-  t->AddComponent<ui::RectTransform>()->SetSizeDelta({170, 170});
+  t->AddComponent<ui::RectTransform>()->SetSizeDelta({150, 150});
   auto* image = t->AddComponent<ui::Image>();
   image->sprite = FocusRingSprite();
   image->color = ui::Hex(0xFFD23F);
