@@ -7,6 +7,7 @@
 #include "content/HudScene.h"
 #include "content/Models.h"
 #include "content/Scenes.h"
+#include "content/TutorialContent.h"
 #include "enemies/EnemyManager.h"
 #include "engine/audio/StockSounds.h"
 #include "engine/core/Paths.h"
@@ -18,12 +19,14 @@
 #include "engine/ui/Builder.h"
 #include "engine/ui/Joystick.h"
 #include "foundation/Bootstrapper.h"
+#include "foundation/PlaneDataHandler.h"
 #include "level/LevelGenerator.h"
 #include "plane/CameraManager.h"
 #include "plane/DesktopSteering.h"
 #include "plane/FixedJoystick.h"
 #include "plane/PlaneBuilder.h"
 #include "play/CampaignGameManager.h"
+#include "play/GameUIManager.h"
 #include "play/RewardManager.h"
 #include "weapons/ArmoryBuilder.h"
 
@@ -156,6 +159,15 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   refs.enemyManager = enemies;
   refs.gameManager = manager;
   refs.winFeedback = manager->gameWinFeedback.Get();
-  AddGameScreens(w, *canvas, refs);
+  GameUIManager* screens = AddGameScreens(w, *canvas, refs);
+
+  TutorialRefs tutorial;
+  tutorial.gameManager = manager;
+  tutorial.enemyManager = enemies;
+  tutorial.mainCamera = cam;
+  tutorial.hudCanvas = canvas;
+  tutorial.bombButton = screens ? screens->bombButton.Get() : nullptr;
+  tutorial.planeId = PlaneDataHandler::GetCurrentPlaneId();
+  AddInGameTutorial(w, tutorial);
   AddAudio(w, scene, "Battle");
 }
