@@ -42,6 +42,7 @@ ui::Text* Label(engine::World& w, ui::RectTransform& parent, const std::string& 
                 int fontSize, Vec4 color = ui::colors::kWhite, bool bold = true) {
   ui::Text* t = ui::CreateText(w, name, parent, size, text, fontSize, color);
   if (bold) t->fontStyle = ui::FontStyle::Bold;
+  t->shadowColor = Vec4(0.02f, 0.04f, 0.1f, 0.6f);  // readable over white clouds
   return t;
 }
 
@@ -70,7 +71,8 @@ ui::RectTransform& Panel(engine::World& w, ui::RectTransform& canvas, const std:
   RectOf(dim).Stretch();
   ui::Image* box = ui::CreateImage(w, "Box", RectOf(dim), {980, 720}, kPanel, &ui::icons::Get(ui::icons::Icon::Panel));
   box->type = ui::ImageType::Sliced;
-  ui::Text* t = Label(w, RectOf(box), "Title", {900, 120}, title, 84, titleColor);
+  ui::Text* t = Label(w, RectOf(box), "Title", {900, 120}, title, 72, titleColor);
+  t->wrap = false;
   RectOf(t).SetAnchoredPosition({0, 270});
   dim->GetObject().SetActive(false);
   return RectOf(box);
@@ -184,7 +186,7 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
   m->winPercentageText = Label(w, win, "Percentage", {700, 70}, "Enemy destroyed: {perc}%", 44, ui::colors::kWhite, false);
   RectOf(m->winPercentageText.Get()).SetAnchoredPosition({0, -80});
   ui::Image* badge = ui::CreateImage(w, "Badge", win, {130, 130}, kGold, &ui::icons::Get(ui::icons::Icon::Star));
-  RectOf(badge).SetAnchoredPosition({330, 200});
+  RectOf(badge).SetAnchoredPosition({330, 75});
   m->badgeImage = badge;
   m->badgeSpritesInRankOrder = {ui::icons::Get(ui::icons::Icon::Star), ui::icons::Get(ui::icons::Icon::Check),
                                 ui::icons::Get(ui::icons::Icon::Knob)};
@@ -192,7 +194,9 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
   m->coin2xButton = PanelButton(w, win, "Coin2xButton", "2X COINS", Vec4(0.95f, 0.6f, 0.15f, 1), {-170, -250});
   m->gem2xButton = PanelButton(w, win, "Gem2xButton", "2X GEMS", Vec4(0.2f, 0.6f, 0.9f, 1), {170, -250});
   m->noThanksButton = PanelButton(w, win, "NoThanksButton", "NO THANKS", Vec4(0.4f, 0.45f, 0.5f, 1), {0, -360}, {260, 70});
-  for (auto* b : {m->coin2xButton.Get(), m->gem2xButton.Get(), m->noThanksButton.Get()}) b->GetObject().SetActive(false);
+  // Every button waits for the figures: the screens show the right ones once the panel is filled.
+  for (auto* b : {m->winOkButton.Get(), m->coin2xButton.Get(), m->gem2xButton.Get(), m->noThanksButton.Get()})
+    b->GetObject().SetActive(false);
   AfterRewardedAd(m->coin2xButton.Get(), [m] { m->OnClick2xCoinButton(); });
   AfterRewardedAd(m->gem2xButton.Get(), [m] { m->OnClick2xGemButton(); });
   if (refs.winFeedback) refs.winFeedback->AddStep(engine::FeedbackStep::SetActiveTo(true).After(1.f).On(win.GetObject().Parent()));

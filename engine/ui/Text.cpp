@@ -125,26 +125,31 @@ void Text::Populate(MeshBuilder& mb) const {
   float top = row == 0 ? r.y + r.height : row == 1 ? r.y + (r.height + blockH) * 0.5f : r.y + blockH;
   mb.SetTexture(f.Atlas());
   float caretX = r.x, caretTop = top;
-  for (size_t li = 0; li < lay.lines.size(); ++li) {
-    const auto& line = lay.lines[li];
-    float w = line.width * inv;
-    float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) * 0.5f : r.x + r.width - w;
-    float lineTop = top - float(li) * lay.lineHeight * inv;
-    // Whole pixels keep glyphs sharp.
-    float px = std::round(x * k), py = std::round(lineTop * k);
-    for (size_t i = line.begin; i < line.end; ++i) {
-      if (i > line.begin) px += float(f.Kerning(lay.codepoints[i - 1], lay.codepoints[i]));
-      const Glyph& g = f.GetGlyph(lay.codepoints[i]);
-      if (g.atlas.width > 0) {
-        Rect q{px * inv, (py - g.atlas.height) * inv, g.atlas.width * inv, g.atlas.height * inv};
-        UvRect uv{{g.atlas.x, g.atlas.y + g.atlas.height}, {g.atlas.x + g.atlas.width, g.atlas.y}};
-        mb.Quad(q, uv, c);
+  auto glyphs = [&](Vec2 offset, const Color& color) {
+    for (size_t li = 0; li < lay.lines.size(); ++li) {
+      const auto& line = lay.lines[li];
+      float w = line.width * inv;
+      float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) * 0.5f : r.x + r.width - w;
+      float lineTop = top - float(li) * lay.lineHeight * inv;
+      // Whole pixels keep glyphs sharp.
+      float px = std::round((x + offset.x) * k), py = std::round((lineTop + offset.y) * k);
+      for (size_t i = line.begin; i < line.end; ++i) {
+        if (i > line.begin) px += float(f.Kerning(lay.codepoints[i - 1], lay.codepoints[i]));
+        const Glyph& g = f.GetGlyph(lay.codepoints[i]);
+        if (g.atlas.width > 0) {
+          Rect q{px * inv, (py - g.atlas.height) * inv, g.atlas.width * inv, g.atlas.height * inv};
+          UvRect uv{{g.atlas.x, g.atlas.y + g.atlas.height}, {g.atlas.x + g.atlas.width, g.atlas.y}};
+          mb.Quad(q, uv, color);
+        }
+        px += float(g.advance);
       }
-      px += float(g.advance);
+      caretX = px * inv;
+      caretTop = lineTop;
     }
-    caretX = px * inv;
-    caretTop = lineTop;
-  }
+  };
+  // The drop shadow first, so the face draws over it.
+  if (shadowColor.w > 0.f) glyphs(shadowOffset, mb.Apply(Color(shadowColor.x, shadowColor.y, shadowColor.z, shadowColor.w * DrawColor().w)));
+  glyphs(Vec2(0), c);
   if (showCaret) {
     mb.SetTexture(nullptr);
     mb.Quad({caretX + inv, caretTop - f.Height() * inv, 2.f * inv, f.Height() * inv}, UvRect{}, c);

@@ -37,6 +37,8 @@ class Text : public Behaviour<Text, Graphic> {
   float lineSpacing = 1.f;
   std::string font;         // font file; empty: DejaVu Sans (bold face for bold)
   bool showCaret = false;   // a caret after the last character (input fields)
+  Color shadowColor{0, 0, 0, 0};  // a drop shadow keeps text readable over a busy sky; alpha 0: none
+  Vec2 shadowOffset{3, -3};       // canvas units
 
   void SetText(std::string t) { text = std::move(t); }
   // Size the text wants, in canvas units; the height wraps at the current width.

@@ -136,6 +136,21 @@ TEST_F(DrawListTest, TextIsLaidOutWrappedAndAligned) {
   EXPECT_FLOAT_EQ(t->PreferredHeight(), oneLine);
 }
 
+TEST_F(DrawListTest, TextShadowDrawsUnderTheFaceAtItsOffset) {
+  Text* t = CreateText(world, "count", *canvas, {400, 200}, "18", 40, colors::kWhite);
+  t->shadowColor = Vec4(0, 0, 0, 0.5f);
+  t->shadowOffset = {3, -3};
+  UiDrawList l = Build();
+  ASSERT_EQ(l.vertices.size(), 2u * 2u * 4u);  // shadow glyphs, then face glyphs
+  for (size_t i = 0; i < 8; ++i) {
+    const Vec2 d = l.vertices[8 + i].position - l.vertices[i].position;
+    EXPECT_NEAR(d.x, -3.f, 0.51f);
+    EXPECT_NEAR(d.y, 3.f, 0.51f);
+    EXPECT_EQ(AlphaOf(l.vertices[i]), 128);
+    EXPECT_EQ(AlphaOf(l.vertices[8 + i]), 255);
+  }
+}
+
 TEST_F(DrawListTest, Utf8AndBoldFacesRender) {
   EXPECT_EQ(DecodeUtf8("aé€😀"), (std::vector<uint32_t>{'a', 0xE9, 0x20AC, 0x1F600}));
   EXPECT_EQ(DecodeUtf8("\xff" "b\xc3"), (std::vector<uint32_t>{0xFFFD, 'b', 0xFFFD}));
