@@ -22,20 +22,23 @@ ParticleSystem* OneShot(SceneObject* o, int count, float duration) {
 }
 
 ParticleSystem* Fire(SceneObject* o, int count, float scale) {
-  ParticleSystem* p = OneShot(o, count, 0.8f);
-  p->blend = engine::ParticleBlend::Additive;
-  p->startLifetime = FloatRange(0.25f, 0.6f);
-  p->startSpeed = FloatRange(3 * scale, 10 * scale);
-  p->startSize = FloatRange(1.2f * scale, 2.6f * scale);
-  p->startColorA = Vec4(1, 0.85f, 0.35f, 1);
-  p->startColorB = Vec4(1, 0.4f, 0.1f, 1);
+  // Drawn over, not added to, the scene: an additive ball washes out against the sunlit fields.
+  ParticleSystem* p = OneShot(o, count, 1.f);
+  p->blend = engine::ParticleBlend::Alpha;
+  p->startLifetime = FloatRange(0.35f, 0.85f);
+  p->startSpeed = FloatRange(3 * scale, 9 * scale);
+  p->startSize = FloatRange(2.6f * scale, 5.f * scale);
+  p->startColorA = Vec4(1, 0.9f, 0.45f, 1);
+  p->startColorB = Vec4(1, 0.45f, 0.1f, 1);
   p->drag = 3;
-  p->shape.radius = 0.4f * scale;
+  // Things blow up where they stand on the ground: the ball sits above that point, not half buried.
+  p->shape.radius = 0.8f * scale;
+  p->shape.offset = engine::Vec3(0, 1.4f * scale, 0);
   p->overLifetime.sizeEnabled = true;
-  p->overLifetime.sizeStart = 0.7f;
-  p->overLifetime.sizeEnd = 1.6f;
+  p->overLifetime.sizeStart = 0.8f;
+  p->overLifetime.sizeEnd = 1.8f;
   p->overLifetime.colorEnabled = true;
-  p->overLifetime.colorEnd = Vec4(0.6f, 0.2f, 0.1f, 0);
+  p->overLifetime.colorEnd = Vec4(0.25f, 0.2f, 0.18f, 0);  // burns out to soot
   return p;
 }
 
@@ -91,7 +94,7 @@ std::vector<PooledEffect> BuildEffectTemplates(engine::World& w) {
   make(fx::kExplosion, 16, [](SceneObject* o) { return Fire(o, 28, 1.f); });
   make(fx::kBigExplosion, 8, [](SceneObject* o) { return Fire(o, 44, 1.6f); });
   make(fx::kSmallExplosion, 40, [](SceneObject* o) { return Fire(o, 10, 0.45f); });
-  make(fx::kSmoke, 24, [](SceneObject* o) { return Smoke(o, 10, 1.f, Vec4(0.25f, 0.24f, 0.23f, 0.7f)); });
+  make(fx::kSmoke, 24, [](SceneObject* o) { return Smoke(o, 14, 1.3f, Vec4(0.2f, 0.19f, 0.18f, 0.8f)); });
   make(fx::kDust, 24, [](SceneObject* o) { return Smoke(o, 8, 0.7f, Vec4(0.55f, 0.47f, 0.35f, 0.6f)); });
   return out;
 }

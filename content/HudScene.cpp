@@ -204,6 +204,8 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
   // Revive offer.
   ui::RectTransform& revive = Panel(w, canvas, "RevivePanel", "REVIVE?", ui::colors::kWhite);
   m->revivePanel = revive.GetObject().Parent();
+  ui::Text* reviveHint = Label(w, revive, "Hint", {860, 60}, "Watch a short ad and fly on at full health", 38, ui::colors::kWhite, false);
+  RectOf(reviveHint).SetAnchoredPosition({0, 175});
   ui::Button* reviveButton = PanelButton(w, revive, "ReviveButton", "FLY AGAIN", Vec4(0.3f, 0.72f, 0.3f, 1), {0, 40}, {420, 150});
   ui::Image* reviveFill = ui::CreateImage(w, "Timer", RectOf(reviveButton), {420, 14}, kGold);
   RectOf(reviveFill).SetAnchoredPosition({0, -90});

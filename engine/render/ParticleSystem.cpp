@@ -104,6 +104,7 @@ void ParticleSystem::SpawnOne() {
       pos = Vec3(Random::Range(-0.5f, 0.5f), Random::Range(-0.5f, 0.5f), Random::Range(-0.5f, 0.5f)) * shape.boxSize;
       break;
   }
+  pos += shape.offset;
   Particle p;
   p.velocity = dir * startSpeed.Pick();
   p.position = pos;

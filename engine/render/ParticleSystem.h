@@ -75,6 +75,7 @@ class ParticleSystem : public Behaviour<ParticleSystem> {
     float radius = 0.1f;
     float angle = 25.f;  // cone half angle, degrees
     Vec3 boxSize{1};
+    Vec3 offset{0};  // where the shape sits, local to the system
   } shape;
 
   struct OverLifetime {
