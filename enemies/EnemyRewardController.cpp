@@ -1,5 +1,7 @@
 #include "enemies/EnemyRewardController.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "enemies/IDamageable.h"
@@ -75,9 +77,15 @@ engine::Routine EnemyRewardController::PlayMoveToCurrencyTextAnimation(engine::R
   Vec3 s = cam->WorldToScreenPoint(coin->GetTransform().Position());
   engine::Vec2 target = icon->ScreenPosition();
   float elapsed = 0;
+  // Onto the play plane where the view ray through the screen point meets it; a ray that never
+  // meets it (parallel, or behind the camera) leaves the coin where it is.
   auto place = [&](const Vec3& screen) {
-    Vec3 p = cam->ScreenToWorldPoint(screen);
-    p.x = 0;  // the play plane
+    const engine::ViewRay ray = cam->ScreenPointToRay(engine::Vec2(screen));
+    if (std::abs(ray.direction.x) < 1e-5f) return;
+    const float t = -ray.origin.x / ray.direction.x;
+    if (t <= 0) return;
+    Vec3 p = ray.origin + ray.direction * t;
+    p.x = 0;  // exactly in the play plane, not a rounding off it
     coin->GetTransform().SetPosition(p);
   };
   while (elapsed < kFlight) {
@@ -89,8 +97,11 @@ engine::Routine EnemyRewardController::PlayMoveToCurrencyTextAnimation(engine::R
     const engine::Vec2 dir = len > 0.00001f ? d / len : engine::Vec2(0);
     const float speed = len / (kFlight - elapsed);
     const float dt = GetWorld().GetTime().deltaTime;
-    s.x += dir.x * speed * dt;
-    s.y += dir.y * speed * dt;
+    // Never past the counter: with the flight nearly over the speed grows without bound, and a
+    // float-rounded last frame would throw the coin out of the world.
+    const float step = std::min(len, speed * dt);
+    s.x += dir.x * step;
+    s.y += dir.y * step;
     s.z = c.z;
     place(s);
     elapsed += dt;

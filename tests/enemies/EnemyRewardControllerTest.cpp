@@ -19,7 +19,8 @@ struct KillScene {
     s.world.AddSubsystem<ui::UiEventSystem>(s.world);
     SceneObject* cam = s.world.CreateObject("Main Camera");
     cam->SetTag("MainCamera");
-    cam->GetTransform().SetPositionAndRotation({60, 10, 0}, math::LookRotation({-1, 0, 0}));
+    // Framed like the flight camera: ahead of the plane and above it, looking back across the play plane.
+    cam->GetTransform().SetPositionAndRotation({62, 20, 54}, math::LookRotation(glm::normalize(Vec3(-62, -15, -24))));
     cam->AddComponent<Camera>();
     SceneObject* coin = s.world.CreateTemplate("Coin");
     auto* rb = coin->AddComponent<Rigidbody>();
@@ -78,7 +79,13 @@ TEST(EnemyRewardControllerTest, AKillThrowsCoinsOncePaysOnceAndTheCoinsReachTheC
     EXPECT_NEAR(c->GetTransform().Position().y, 15.f, 1e-3f);
     coins.emplace_back(c);
   }
-  k.s.Frames(240 + 130);  // 2 s falling, then 1 s to the counter
+  // 2 s falling, then 1 s to the counter; on the way a coin never leaves the scene around it.
+  float farthest = 0;
+  for (int i = 0; i < 240 + 130; ++i) {
+    k.s.Frames(1);
+    for (auto& c : coins) farthest = std::max(farthest, glm::length(c->GetTransform().Position()));
+  }
+  EXPECT_LT(farthest, 500.f);
   EXPECT_TRUE(k.ActiveCoins().empty());
   const Camera* cam = Camera::Main(k.s.world);
   const Vec2 icon = k.screens->CurrencyTextRectTransform()->ScreenPosition();
