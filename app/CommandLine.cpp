@@ -22,6 +22,7 @@ bool ParseDouble(const std::string& s, double& out) {
 const char* Usage() {
   return "usage: propwash [--headless] [--frames N] [--seconds S] [--data-dir DIR] [--assets DIR]\n"
          "                [--seed N] [--scene N] [--level N] [--levels N] [--autopilot[=dive]] [--events] [--screenshot FILE.png]\n"
+         "                [--size WIDTHxHEIGHT]\n"
          "       propwash prefs dump [--data-dir DIR]\n"
          "       propwash prefs set KEY VALUE --int|--float|--text [--data-dir DIR]\n";
 }
@@ -29,6 +30,10 @@ const char* Usage() {
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine cl;
   size_t i = 0;
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    cl.mode = CommandLine::Mode::Help;
+    return {cl, {}};
+  }
   std::vector<std::string> positional;
   if (!args.empty() && args[0] == "prefs") {
     if (args.size() < 2) return {std::nullopt, "prefs: expected 'dump' or 'set'"};
@@ -93,6 +98,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       double d = 0;
       if (!v || !ParseDouble(*v, d) || d <= 0) return {std::nullopt, a + ": expected a positive number of seconds"};
       cl.seconds = d;
+    } else if (play && a == "--size") {
+      const std::string* v = needValue(a);
+      const size_t x = v ? v->find('x') : std::string::npos;
+      unsigned long long w = 0, h = 0;
+      if (x == std::string::npos || !ParseNumber(v->substr(0, x), w) || !ParseNumber(v->substr(x + 1), h) || w < 320 ||
+          h < 240 || w > 7680 || h > 4320)
+        return {std::nullopt, a + ": expected WIDTHxHEIGHT in pixels, from 320x240 to 7680x4320"};
+      cl.width = static_cast<int>(w);
+      cl.height = static_cast<int>(h);
     } else if (play && a == "--screenshot") {
       const std::string* v = needValue(a);
       if (!v || v->empty()) return {std::nullopt, a + ": expected a file name"};
@@ -103,6 +117,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
   }
 
   switch (cl.mode) {
+    case CommandLine::Mode::Help:  // answered before the options are read
     case CommandLine::Mode::Play:
     case CommandLine::Mode::PrefsDump:
       if (!positional.empty()) return {std::nullopt, "unexpected argument '" + positional[0] + "'"};

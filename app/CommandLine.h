@@ -5,7 +5,7 @@
 #include <vector>
 
 struct CommandLine {
-  enum class Mode { Play, PrefsDump, PrefsSet };
+  enum class Mode { Play, PrefsDump, PrefsSet, Help };
   enum class ValueKind { Int, Float, Text };
 
   Mode mode = Mode::Play;
@@ -22,6 +22,7 @@ struct CommandLine {
   bool autopilotDive = false;  // --autopilot=dive: nose down after the start (crash tests)
   bool events = false;
   std::string screenshot;
+  int width = 1280, height = 720;  // the window, in pixels
 
   // prefs set
   std::string key;

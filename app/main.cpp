@@ -199,6 +199,8 @@ int RunGame(const CommandLine& cl) {
   world.LoadSceneNow(cl.scene >= 0 ? cl.scene : 0);
 
   engine::RunOptions opt;
+  opt.width = cl.width;
+  opt.height = cl.height;
   opt.frames = cl.frames;
   opt.seconds = cl.seconds;
   engine::RunResult r;
@@ -256,6 +258,10 @@ int main(int argc, char** argv) {
     return kExitBadCommandLine;
   }
   const CommandLine& cl = *parsed.line;
+  if (cl.mode == CommandLine::Mode::Help) {
+    std::fputs(Usage(), stdout);
+    return 0;
+  }
   engine::Paths::SetData(cl.dataDir.empty() ? engine::Paths::DefaultDataDir() : std::filesystem::path(cl.dataDir));
   if (!cl.assetsDir.empty()) engine::Paths::SetAssets(cl.assetsDir);
   try {

@@ -20,6 +20,9 @@ TEST(CommandLineTest, BadOptionsExitTwoWithOneLineAndUsage) {
       {{"--seconds", "-1"}, "--seconds"},
       {{"--seed", "x"}, "--seed"},
       {{"--levels", "0"}, "--levels"},
+      {{"--size", "1280"}, "--size"},
+      {{"--size", "100x100"}, "--size"},
+      {{"--size", "x720"}, "--size"},
       {{"--headless", "extra"}, "extra"},
       {{"prefs"}, "prefs"},
       {{"prefs", "wipe"}, "wipe"},
@@ -39,6 +42,15 @@ TEST(CommandLineTest, BadOptionsExitTwoWithOneLineAndUsage) {
     EXPECT_NE(lines[0].find(c.names), std::string::npos) << lines[0];
   }
   EXPECT_NE(RunPropwash({"--bogus"}).err.find("usage:"), std::string::npos);
+}
+
+TEST(CommandLineTest, HelpPrintsTheUsageAndSucceeds) {
+  for (const char* flag : {"--help", "-h"}) {
+    RunOutput r = RunPropwash({flag});
+    EXPECT_EQ(r.exitCode, 0) << flag;
+    EXPECT_EQ(r.out.rfind("usage: propwash", 0), 0u) << r.out;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+  }
 }
 
 TEST(CommandLineTest, PrefsSetThenDumpRoundTrips) {
