@@ -1,5 +1,7 @@
 #include "weapons/ArmoryBuilder.h"
 
+#include <algorithm>
+
 #include <string>
 
 #include "engine/core/Log.h"
@@ -53,6 +55,14 @@ Fireable* ArmoryBuilder::Fit(const engine::Component* weaponTemplate, const Armo
   }
   engine::SceneObject* o = GetWorld().Instantiate(weaponTemplate->GetObject(), &plane->GetObject());
   auto* weapon = o->GetComponent<Fireable>();
+  // A stored level off the table (data changed since, or a hand-edited store) fits the nearest
+  // one instead of silently keeping the template's own figures.
+  const int maxLevel = data.GetMaxUpgradeLevel();
+  if (maxLevel > 0 && (level < 1 || level > maxLevel)) {
+    engine::Log::Warning("ArmoryBuilder: " + data.displayName + " has no upgrade level " + std::to_string(level) +
+                         "; using " + std::to_string(std::clamp(level, 1, maxLevel)));
+    level = std::clamp(level, 1, maxLevel);
+  }
   if (const auto* upgrade = data.GetUpgradeData(level); weapon && upgrade) {
     weapon->FireRate = upgrade->FireRateValue;
     weapon->HitDamage = upgrade->FireDamageValue;

@@ -168,6 +168,23 @@ TEST(ArmoryBuilderTest, ExtraWeaponsUseTheirFixedUpgradeLevelsAtTheFirstSlot) {
   EXPECT_NEAR(glm::distance(h.guns->gunners[0]->GetTransform().Position(), Vec3(0, 29.5f, 0.1f)), 0, 1e-4);
 }
 
+TEST(ArmoryBuilderTest, AStoredLevelOffTheTableFitsTheNearestOneWithAWarning) {
+  struct Case {
+    int stored;
+    float damage;  // gun 1: 1, 2, 3 at levels 1..3
+  } cases[] = {{9, 3}, {-2, 1}};  // a stored 0 reads as level 1 already
+  for (const auto& c : cases) {
+    Hangar h(4);
+    h.Own(ArmoryType::Gun, 1, 1);
+    h.Fit(ArmoryType::Gun, 1, 1, 1, 2, c.stored);
+    LogCapture log;
+    h.Build();
+    ASSERT_EQ(h.guns->gunners.size(), 1u) << c.stored;
+    EXPECT_FLOAT_EQ(h.guns->gunners[0]->HitDamage, c.damage) << c.stored;
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u) << c.stored;
+  }
+}
+
 TEST(ArmoryBuilderTest, ACopyOnASlotThePlaneLacksIsLoggedAndLeftOff) {
   Hangar h(4);
   h.Own(ArmoryType::Gun, 1, 1);
