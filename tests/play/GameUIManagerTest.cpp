@@ -5,6 +5,7 @@
 #include "content/HudScene.h"
 #include "enemies/EnemyDeathManager.h"
 #include "enemies/EnemyManager.h"
+#include "engine/feedback/FeedbackPlayer.h"
 #include "engine/ui/Builder.h"
 #include "engine/ui/EventSystem.h"
 #include "plane/PlaneInitializer.h"
@@ -23,7 +24,7 @@ struct Screens {
   explicit Screens(int level, std::function<void(Screens&)> before = {}) {
     LevelDataHandler::SetCurrentLevel(level);
     world.AddSubsystem<PhysicsWorld>();
-    world.AddSubsystem<ui::UiEventSystem>(world);
+    events = &world.AddSubsystem<ui::UiEventSystem>(world);
     world.AddScene("loader", [](Scene&) {});
     world.AddScene("campaign", [this](Scene&) {
       fixture::AddSceneRegistry(world);
@@ -34,6 +35,8 @@ struct Screens {
       gm = mo->AddComponent<CampaignGameManager>();
       gm->enemyManager = em;
       gm->levelGenerator = gen;
+      winFeedback = world.CreateObject("win feedback")->AddComponent<FeedbackPlayer>();
+      gm->gameWinFeedback = winFeedback;  // the screens hang the win panel's entrance on it
       mo->SetActive(true);
       SceneObject* ro = world.CreateObject("rewards");
       ro->SetActive(false);
@@ -55,6 +58,7 @@ struct Screens {
       refs.rewardManager = rewards;
       refs.enemyManager = em;
       refs.gameManager = gm;
+      refs.winFeedback = winFeedback;
       screens = AddGameScreens(world, *canvas, refs);
     });
     world.AddScene("menu", [](Scene&) {});
@@ -68,11 +72,21 @@ struct Screens {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world.Step(1.f / 120);
   }
+  // A finger down and up on the middle of a button, through the UI's pointer events.
+  void Tap(ui::Button* b) {
+    ASSERT_TRUE(b && b->GetObject().ActiveInHierarchy());
+    ui::UpdateLayout(world);
+    const Vec2 at = b->GetObject().GetComponent<ui::RectTransform>()->ScreenPosition();
+    events->PointerDown(0, at.x, at.y);
+    events->PointerUp(0, at.x, at.y);
+  }
   bool Active(const Ref<SceneObject>& o) const { return o && o->ActiveInHierarchy(); }
   bool Active(const Ref<ui::Button>& b) const { return b && b->GetObject().ActiveInHierarchy(); }
 
   fixture::Progress progress;
   World world;
+  ui::UiEventSystem* events = nullptr;
+  FeedbackPlayer* winFeedback = nullptr;
   EnemyManager* em = nullptr;
   LevelGenerator* gen = nullptr;
   CampaignGameManager* gm = nullptr;
@@ -134,14 +148,15 @@ TEST(GameUIManagerTest, ReviveNeedsARewardedAdWatchedToTheEnd) {
     s.Frames(10);  // the ads load
     s.plane->TakeDamage(1000);
     ASSERT_TRUE(s.Active(s.screens->revivePanel));
-    s.screens->reviveButton->Press();
+    s.Frames(1);  // the panel is up for a frame before the finger lands
+    s.Tap(s.screens->reviveButton.Get());
     if (c.skipEarly) {
       ASSERT_TRUE(ads->IsFullScreenAdOnScreen());
       s.Frames(120);
       auto* service = dynamic_cast<DesktopAdService*>(ads->service.get());
       Transform* close = service->Overlay()->GetTransform().Find("CloseButton");
       ASSERT_TRUE(close);
-      close->Object().GetComponent<ui::Button>()->Press();
+      s.Tap(close->Object().GetComponent<ui::Button>());
     }
     s.Frames(static_cast<int>(120 * (c.standIn.countdownSeconds - 0.3f)));
     if (c.revived) {  // the offer still waits behind the ad
@@ -220,7 +235,9 @@ TEST(GameUIManagerTest, OkLeadsToTheNextLevelEarlyAndToTheMenuLater) {
     s.plane->GetTransform().SetPosition({0, 200, 0});
     s.Frames(2);  // surrendered and above every platform: won
     EXPECT_TRUE(s.gm->GameOver()) << c.level;
-    s.screens->OnClickOkButton();
+    s.Frames(120 * 6);  // filled 3 s after the rewards are stored; from level 5 no-thanks 2 s later
+    ui::Button* ok = s.Active(s.screens->winOkButton) ? s.screens->winOkButton.Get() : s.screens->noThanksButton.Get();
+    s.Tap(ok);
     s.Frames(1);
     EXPECT_EQ(s.world.ActiveSceneIndex(), c.scene) << c.level;
     EXPECT_FALSE(before);  // the level scene was replaced either way
