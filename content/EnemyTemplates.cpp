@@ -430,7 +430,7 @@ EnemyContent BuildEnemyTemplates(engine::World& w) {
   e.specialMissileLauncherTank = MakeVehicle(w, specialMissile);
   VehicleSpec specialGunner{"SpecialGunnerTank", VehicleKind::SpecialGunnerTank, EnemyType::SpecialVehicles};
   specialGunner.health = {110, 9, 1.15f};
-  specialGunner.launcher = {LauncherSpec::Endless, "Shell", 50, 0.8f, {2, 0.2f, 1}, 60};
+  specialGunner.launcher = {LauncherSpec::Endless, "Shell", 50, 0.8f, {2, 0.14f, 1}, 60};
   specialGunner.blastRadius = 8;
   specialGunner.killReward = 40;
   e.specialGunnerTank = MakeVehicle(w, specialGunner);

@@ -25,7 +25,10 @@ Plane::Plane(const Plane& o) : engine::Behaviour<Plane, PhysicsBody>(o) {
 }
 
 void Plane::SetTrace() {
-  onDamageTaken_.SetTraceDetails([this] { return "{\"health\":" + std::to_string(currentHealth_) + "}"; });
+  // Named, as the vehicles are: the player's plane and the enemy planes raise the same event.
+  onDamageTaken_.SetTraceDetails([this] {
+    return "{\"health\":" + std::to_string(currentHealth_) + ",\"name\":" + engine::EventTrace::Format(GetObject().Name()) + "}";
+  });
 }
 
 void Plane::OnEnable() { GameManager::OnGameStarted.Add(this, [this] { PlayJiggleAnimation(); }); }
