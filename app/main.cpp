@@ -11,7 +11,6 @@
 #include "content/AdsContent.h"
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
-#include "content/Models.h"
 #include "content/Scenes.h"
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
@@ -145,12 +144,7 @@ int RunGame(const CommandLine& cl) {
   }
   AddSubsystems(world, headless);
   layers::Define(world);
-  BuildTerrainTemplates(world, content);
-  BuildPlaneTemplates(world, content);
-  BuildWeaponTemplates(world, content);
-  content.enemies = BuildEnemyTemplates(world);
-  AddEnemyPools(content);
-  content.backdrop = content::BuildBackdrop(world, world.CreateTemplate("Backdrop"));
+  BuildGameTemplates(world, content);
   RegisterScenes(world, content);
   if (cl.scene >= world.SceneCount()) {
     std::fprintf(stderr, "propwash: --scene: %d is not in the build (it has %d scenes)\n", cl.scene, world.SceneCount());

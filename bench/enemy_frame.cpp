@@ -38,11 +38,7 @@ void BM_BusiestLevelFrame(benchmark::State& state) {
   world.AddSubsystem<engine::ui::UiEventSystem>(world);
   world.AddSubsystem<engine::PhysicsWorld>();
   layers::Define(world);
-  BuildTerrainTemplates(world, content);
-  BuildPlaneTemplates(world, content);
-  BuildWeaponTemplates(world, content);
-  content.enemies = BuildEnemyTemplates(world);
-  AddEnemyPools(content);
+  BuildGameTemplates(world, content);
   RegisterScenes(world, content);
   world.LoadSceneNow(1);
   const float dt = 1.f / 120;

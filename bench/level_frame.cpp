@@ -7,7 +7,6 @@
 
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
-#include "content/Models.h"
 #include "content/Scenes.h"
 #include "engine/core/Paths.h"
 #include "engine/input/Input.h"
@@ -45,9 +44,7 @@ void BM_LevelFrame(benchmark::State& state) {
   auto& renderer = world.AddSubsystem<engine::Renderer>();
   world.AddSubsystem<engine::ui::UiRenderer>();
   layers::Define(world);
-  BuildTerrainTemplates(world, content);
-  BuildPlaneTemplates(world, content);
-  content.backdrop = content::BuildBackdrop(world, world.CreateTemplate("Backdrop"));
+  BuildGameTemplates(world, content);  // the whole level: terrain, plane, weapons and enemies
   RegisterScenes(world, content);
   world.LoadSceneNow(1);
   world.Step(1.f / 120);

@@ -5,6 +5,7 @@
 
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
+#include "content/Scenes.h"
 #include "engine/core/Paths.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "foundation/Bootstrapper.h"
@@ -23,10 +24,7 @@ void BM_GenerateLargestLayout(benchmark::State& state) {
   engine::World world;
   world.AddSubsystem<engine::PhysicsWorld>();
   layers::Define(world);
-  BuildTerrainTemplates(world, content);
-  BuildPlaneTemplates(world, content);
-  BuildWeaponTemplates(world, content);
-  content.enemies = BuildEnemyTemplates(world);
+  BuildGameTemplates(world, content);
   for (auto _ : state) {
     state.PauseTiming();
     ServiceLocator::ResetStatics();

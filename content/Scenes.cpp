@@ -1,6 +1,17 @@
 #include "content/Scenes.h"
 
+#include "content/EnemyTemplates.h"
 #include "content/GameContent.h"
+#include "content/Models.h"
+
+void BuildGameTemplates(engine::World& world, GameContent& content) {
+  BuildTerrainTemplates(world, content);
+  BuildPlaneTemplates(world, content);
+  BuildWeaponTemplates(world, content);
+  content.enemies = BuildEnemyTemplates(world);
+  AddEnemyPools(content);
+  content.backdrop = content::BuildBackdrop(world, world.CreateTemplate("Backdrop"));
+}
 
 void RegisterScenes(engine::World& world, const GameContent& content) {
   world.AddScene("Loader", [](engine::Scene& s) { BuildLoaderScene(s); });

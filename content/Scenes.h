@@ -3,6 +3,10 @@
 
 struct GameContent;
 
+// Every template the scenes instantiate: terrain pieces, planes, weapons, enemies with their pools,
+// and the backdrop. The layers must be defined first.
+void BuildGameTemplates(engine::World& world, GameContent& content);
+
 // Puts the game's scenes into the build list, in build-index order:
 // 0 start-up loader, 1 campaign level, 2 main menu.
 void RegisterScenes(engine::World& world, const GameContent& content);

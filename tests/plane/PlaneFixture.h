@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "enemies/EnemyManager.h"
 #include "foundation/LevelDataHandler.h"
 #include "plane/Plane.h"
 #include "play/CampaignGameManager.h"
@@ -36,6 +37,17 @@ struct Target : Behaviour<Target>, IDamageable, IExplodable {
   }
   Event<>& OnExplode() override { return explodedEvent; }
 };
+
+// The campaign level manager over the registry and generator given, woken once both are set.
+inline CampaignGameManager* AddCampaignManager(World& w, EnemyManager* enemies, LevelGenerator* generator) {
+  SceneObject* o = w.CreateObject("manager");
+  o->SetActive(false);
+  auto* gm = o->AddComponent<CampaignGameManager>();
+  gm->enemyManager = enemies;
+  gm->levelGenerator = generator;
+  o->SetActive(true);
+  return gm;
+}
 
 class PlaneScene {
  public:

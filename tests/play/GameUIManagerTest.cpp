@@ -30,14 +30,9 @@ struct Screens {
       fixture::AddSceneRegistry(world);
       em = world.CreateObject("enemies")->AddComponent<EnemyManager>();
       gen = fixture::AddGenerator(world, std::vector<LevelData>(10, fixture::Layout({2, 2, 2})));
-      SceneObject* mo = world.CreateObject("manager");
-      mo->SetActive(false);
-      gm = mo->AddComponent<CampaignGameManager>();
-      gm->enemyManager = em;
-      gm->levelGenerator = gen;
+      gm = fixture::AddCampaignManager(world, em, gen);
       winFeedback = world.CreateObject("win feedback")->AddComponent<FeedbackPlayer>();
       gm->gameWinFeedback = winFeedback;  // the screens hang the win panel's entrance on it
-      mo->SetActive(true);
       SceneObject* ro = world.CreateObject("rewards");
       ro->SetActive(false);
       rewards = ro->AddComponent<CampaignRewardManager>();

@@ -42,11 +42,7 @@ struct Tutorial {
       fixture::AddSceneRegistry(world);
       em = world.CreateObject("enemies")->AddComponent<EnemyManager>();
       fixture::AddGenerator(world, std::vector<LevelData>(10, fixture::Layout({2, 2, 2})));
-      SceneObject* mo = world.CreateObject("manager");
-      mo->SetActive(false);
-      gm = mo->AddComponent<CampaignGameManager>();
-      gm->enemyManager = em;
-      mo->SetActive(true);
+      gm = fixture::AddCampaignManager(world, em, nullptr);
 
       SceneObject* camObject = world.CreateObject("Main Camera");
       camObject->SetTag("MainCamera");

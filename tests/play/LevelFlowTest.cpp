@@ -18,12 +18,7 @@ struct Campaign {
       fixture::AddSceneRegistry(world);
       em = world.CreateObject("enemies")->AddComponent<EnemyManager>();
       gen = fixture::AddGenerator(world, std::vector<LevelData>(10, fixture::Layout({2, 2, 2})));
-      SceneObject* mo = world.CreateObject("manager");
-      mo->SetActive(false);
-      gm = mo->AddComponent<CampaignGameManager>();
-      gm->enemyManager = em;
-      gm->levelGenerator = gen;
-      mo->SetActive(true);
+      gm = fixture::AddCampaignManager(world, em, gen);
       SceneObject* po = world.CreateObject("plane");
       po->GetTransform().SetPosition({0, 30, 0});
       plane = po->AddComponent<Plane>();
