@@ -7,7 +7,6 @@
 #include "enemies/IDamageable.h"
 #include "enemies/IExplodable.h"
 #include "engine/core/Layers.h"
-#include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -173,13 +172,14 @@ void Autopilot::ChooseHeading(const Vec3& p, const Vec3& forward) {
 // A missile seen flying at the plane: pull away across its path, up when it comes from below,
 // down when from above while there is room under the plane.
 std::optional<float> Autopilot::DodgeMissile(const Vec3& p, float ground) const {
-  std::vector<Missile*> missiles;
-  for (engine::Scene* scene : GetWorld().LoadedScenes())
-    for (engine::SceneObject* root : scene->RootObjects()) root->GetComponentsInChildren<Missile>(missiles, false);
+  auto* physics = GetWorld().GetSubsystem<engine::PhysicsWorld>();
+  if (!physics) return std::nullopt;
   std::optional<float> dodge;
   float nearest = dodgeDistance;
-  for (const Missile* m : missiles) {
-    if (!m->isLaunched || m->IsExploded()) continue;
+  const engine::LayerMask projectiles = engine::Layers::GetMask({"EnemyProjectile"});
+  for (engine::Collider* c : physics->OverlapSphere(p, dodgeDistance, projectiles)) {
+    const Missile* m = c->GetObject().GetComponent<Missile>();
+    if (!m || !m->isLaunched || m->IsExploded()) continue;
     const Vec3 at = m->GetTransform().Position();
     const Vec3 to = p - at;
     const float d = glm::length(to);

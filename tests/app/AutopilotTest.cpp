@@ -14,6 +14,7 @@ struct Sky : fixture::PlaneScene {
   Sky() {
     Layers::Define(12, "Enemy");
     Layers::Define(8, "Ground");
+    Layers::Define(16, "EnemyProjectile");
     plane = MakePlane("player", {0, 40, 0});
     world.CreateObject("gun", &plane->GetObject())->AddComponent<Gunner>();  // armed, so it hunts
     ServiceLocator::ForSceneOf(*plane)->Register<Plane>(plane);
@@ -115,6 +116,8 @@ TEST(AutopilotTest, DodgesAMissileFlyingAtThePlane) {
     Sky s;
     const float cruise = s.Climb();
     SceneObject* o = s.world.CreateObject("missile");
+    o->SetLayer(16);
+    o->AddComponent<SphereCollider>()->SetRadius(0.35f);
     o->GetTransform().SetPosition(c.from);
     const Vec3 nose = c.forward == Vec3(0) ? glm::normalize(Vec3(0, 40, 0) - c.from) : c.forward;
     o->GetTransform().SetForward(nose);
