@@ -74,13 +74,13 @@ engine::Routine EnemyRewardController::PlayMoveToCurrencyTextAnimation(engine::R
   }
   if (auto* body = coin->GetComponent<PhysicsBody>())
     if (engine::Rigidbody* rb = body->rigidBody.Get()) rb->SetKinematic(true);
-  Vec3 s = cam->WorldToScreenPoint(coin->GetTransform().Position());
+  engine::Vec2 s(cam->WorldToScreenPoint(coin->GetTransform().Position()));
   engine::Vec2 target = icon->ScreenPosition();
   float elapsed = 0;
   // Onto the play plane where the view ray through the screen point meets it; a ray that never
   // meets it (parallel, or behind the camera) leaves the coin where it is.
-  auto place = [&](const Vec3& screen) {
-    const engine::ViewRay ray = cam->ScreenPointToRay(engine::Vec2(screen));
+  auto place = [&](engine::Vec2 screen) {
+    const engine::ViewRay ray = cam->ScreenPointToRay(screen);
     if (std::abs(ray.direction.x) < 1e-5f) return;
     const float t = -ray.origin.x / ray.direction.x;
     if (t <= 0) return;
@@ -100,15 +100,13 @@ engine::Routine EnemyRewardController::PlayMoveToCurrencyTextAnimation(engine::R
     // Never past the counter: with the flight nearly over the speed grows without bound, and a
     // float-rounded last frame would throw the coin out of the world.
     const float step = std::min(len, speed * dt);
-    s.x += dir.x * step;
-    s.y += dir.y * step;
-    s.z = c.z;
+    s += dir * step;
     place(s);
     elapsed += dt;
     co_await engine::NextFrame();
   }
   if (!coin) co_return;
-  place(Vec3(target, s.z));
+  place(target);
   if (auto* body = coin->GetComponent<PhysicsBody>())
     if (engine::Rigidbody* rb = body->rigidBody.Get()) rb->SetKinematic(false);
   coin->SetActive(false);  // back to its pool
