@@ -14,6 +14,7 @@
 #include "play/GameUIManager.h"
 #include "services/AdManager.h"
 #include "services/DesktopAdService.h"
+#include "tests/support/UiTap.h"
 
 using namespace engine;
 
@@ -70,10 +71,7 @@ struct Screens {
   // A finger down and up on the middle of a button, through the UI's pointer events.
   void Tap(ui::Button* b) {
     ASSERT_TRUE(b && b->GetObject().ActiveInHierarchy());
-    ui::UpdateLayout(world);
-    const Vec2 at = b->GetObject().GetComponent<ui::RectTransform>()->ScreenPosition();
-    events->PointerDown(0, at.x, at.y);
-    events->PointerUp(0, at.x, at.y);
+    fixture::TapButton(world, *events, *b);
   }
   bool Active(const Ref<SceneObject>& o) const { return o && o->ActiveInHierarchy(); }
   bool Active(const Ref<ui::Button>& b) const { return b && b->GetObject().ActiveInHierarchy(); }

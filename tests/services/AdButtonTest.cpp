@@ -10,6 +10,7 @@
 #include "foundation/LevelDataHandler.h"
 #include "services/AdButtonController.h"
 #include "services/AdManager.h"
+#include "tests/support/UiTap.h"
 #include "tests/services/FakeAdService.h"
 #include "tests/support/LevelFixture.h"
 
@@ -54,9 +55,7 @@ class AdButtonTest : public ::testing::Test {
   }
   // A real tap through the event system.
   void Tap() {
-    const Vec2 at = button->GetObject().GetComponent<RectTransform>()->ScreenPosition();
-    events->PointerDown(0, at.x, at.y);
-    events->PointerUp(0, at.x, at.y);
+    fixture::TapButton(world, *events, *button);
     Frames(2);
   }
 

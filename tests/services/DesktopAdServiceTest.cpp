@@ -9,6 +9,7 @@
 #include "engine/ui/Layout.h"
 #include "services/AdManager.h"
 #include "services/DesktopAdService.h"
+#include "tests/support/UiTap.h"
 #include "tests/support/LevelFixture.h"
 
 namespace {
@@ -50,10 +51,7 @@ class DesktopAdServiceTest : public ::testing::Test {
   void TapClose() {
     Button* b = CloseButton();
     ASSERT_TRUE(b);
-    UpdateLayout(world);
-    const Vec2 at = b->GetObject().GetComponent<RectTransform>()->ScreenPosition();
-    events->PointerDown(0, at.x, at.y);
-    events->PointerUp(0, at.x, at.y);
+    fixture::TapButton(world, *events, *b);
     Seconds(0.04f);
   }
 
