@@ -65,6 +65,21 @@ void AfterRewardedAd(ui::Button* button, F action) {
   ad->OnAdCompleted().Add(std::move(action));
 }
 
+// A rank badge: `lit` gold stars of three, the rest dim; the middle one stands a little higher.
+ui::Sprite RankBadge(int lit) {
+  namespace icons = ui::icons;
+  icons::Bitmap b(384, 128);
+  for (int i = 0; i < 3; ++i) {
+    const bool middle = i == 1;
+    const auto star = icons::sdf::StarPoints({64.f + 128.f * float(i), middle ? 62.f : 72.f}, middle ? 58.f : 48.f,
+                                             middle ? 24.f : 20.f);
+    auto shape = [&](engine::Vec2 p) { return icons::sdf::Polygon(p, star); };
+    b.Fill([&](engine::Vec2 p) { return shape(p - engine::Vec2(0, 4)) - 2.f; }, ui::Hex(0x000000, 0.35f));
+    b.Fill(shape, i < lit ? ui::Hex(0xFFC83A) : ui::Hex(0x4A5468));
+  }
+  return ui::Sprite::Whole(b.ToTexture());
+}
+
 ui::RectTransform& Panel(engine::World& w, ui::RectTransform& canvas, const std::string& name, const std::string& title,
                          Vec4 titleColor) {
   ui::Image* dim = ui::CreateImage(w, name, canvas, {1920, 1080}, Vec4(0, 0, 0, 0.45f));
@@ -185,11 +200,11 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
   RectOf(m->winRewardGemText.Get()).SetAnchoredPosition({40, 20});
   m->winPercentageText = Label(w, win, "Percentage", {700, 70}, "Enemy destroyed: {perc}%", 44, ui::colors::kWhite, false);
   RectOf(m->winPercentageText.Get()).SetAnchoredPosition({0, -80});
-  ui::Image* badge = ui::CreateImage(w, "Badge", win, {130, 130}, kGold, &ui::icons::Get(ui::icons::Icon::Star));
-  RectOf(badge).SetAnchoredPosition({330, 75});
+  // Best first: three stars, two, one.
+  m->badgeSpritesInRankOrder = {RankBadge(3), RankBadge(2), RankBadge(1)};
+  ui::Image* badge = ui::CreateImage(w, "Badge", win, {270, 90}, ui::colors::kWhite, &m->badgeSpritesInRankOrder[0]);
+  RectOf(badge).SetAnchoredPosition({320, 75});
   m->badgeImage = badge;
-  m->badgeSpritesInRankOrder = {ui::icons::Get(ui::icons::Icon::Star), ui::icons::Get(ui::icons::Icon::Check),
-                                ui::icons::Get(ui::icons::Icon::Knob)};
   m->winOkButton = PanelButton(w, win, "OkButton", "OK", Vec4(0.3f, 0.72f, 0.3f, 1), {0, -250});
   m->coin2xButton = PanelButton(w, win, "Coin2xButton", "2X COINS", Vec4(0.95f, 0.6f, 0.15f, 1), {-170, -250});
   m->gem2xButton = PanelButton(w, win, "Gem2xButton", "2X GEMS", Vec4(0.2f, 0.6f, 0.9f, 1), {170, -250});

@@ -51,14 +51,8 @@ float Polygon(Vec2 p, const std::vector<Vec2>& v) {
   }
   return (inside ? -1.f : 1.f) * std::sqrt(d);
 }
-}  // namespace sdf
 
-namespace {
-using namespace sdf;
-
-Color Mix(const Color& a, const Color& b, float t) { return a + (b - a) * std::clamp(t, 0.f, 1.f); }
-
-std::vector<Vec2> StarPoints(Vec2 c, float outer, float inner, int points = 5) {
+std::vector<Vec2> StarPoints(Vec2 c, float outer, float inner, int points) {
   std::vector<Vec2> v;
   for (int i = 0; i < points * 2; ++i) {
     float a = (-90.f + 180.f / float(points) * float(i)) * math::kDeg2Rad;
@@ -67,6 +61,12 @@ std::vector<Vec2> StarPoints(Vec2 c, float outer, float inner, int points = 5) {
   }
   return v;
 }
+}  // namespace sdf
+
+namespace {
+using namespace sdf;
+
+Color Mix(const Color& a, const Color& b, float t) { return a + (b - a) * std::clamp(t, 0.f, 1.f); }
 
 Sprite MakeCoin() {
   Bitmap b(128, 128);

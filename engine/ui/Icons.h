@@ -60,6 +60,8 @@ float Ellipse(Vec2 p, Vec2 c, Vec2 radii);
 float Box(Vec2 p, Vec2 c, Vec2 half, float radius = 0);
 float Segment(Vec2 p, Vec2 a, Vec2 b, float radius);
 float Polygon(Vec2 p, const std::vector<Vec2>& pts);
+// The corners of a star pointing up (y down), for Polygon.
+std::vector<Vec2> StarPoints(Vec2 c, float outer, float inner, int points = 5);
 }  // namespace sdf
 
 }  // namespace engine::ui::icons
