@@ -3,6 +3,7 @@
 #include "engine/audio/StockSounds.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Scene.h"
+#include "engine/feedback/FeedbackPlayer.h"
 #include "foundation/SettingsDataHandler.h"
 #include "presentation/AudioManager.h"
 
@@ -78,4 +79,12 @@ AudioManager* AddAudio(engine::World&, engine::Scene& scene, const std::string& 
   }
   root->SetActive(true);
   return audio;
+}
+
+engine::FeedbackPlayer* SoundFeedback(engine::World& w, engine::SceneObject* parent, const char* name, const char* sound) {
+  engine::SceneObject* o = w.CreateObject(name, parent);
+  auto* f = o->AddComponent<engine::FeedbackPlayer>();
+  if (auto clip = engine::LoadStockSound((engine::Paths::Assets() / "audio").string(), sound))
+    f->AddStep(engine::FeedbackStep::PlaySound(clip));
+  return f;
 }

@@ -5,7 +5,14 @@
 #include "engine/core/World.h"
 
 class AudioManager;
+namespace engine {
+class FeedbackPlayer;
+}
 
 // Adds an AudioManager (with its three sources) to `scene`; when `music` names a track it starts
 // on the scene's first frame. Volumes come from the stored settings.
 AudioManager* AddAudio(engine::World& world, engine::Scene& scene, const std::string& music = {});
+
+// A feedback player under `parent` that plays one of the game's sounds by name.
+engine::FeedbackPlayer* SoundFeedback(engine::World& world, engine::SceneObject* parent, const char* name,
+                                      const char* sound);

@@ -1,7 +1,10 @@
 #include "content/HudScene.h"
 
+#include <cmath>
+#include <memory>
 #include <string>
 
+#include "content/AudioContent.h"
 #include "enemies/EnemyManager.h"
 #include "engine/feedback/FeedbackPlayer.h"
 #include "play/GameManager.h"
@@ -56,6 +59,29 @@ ui::Image* Bar(engine::World& w, ui::RectTransform& parent, const std::string& n
   if (background) *background = bg;
   return fill;
 }
+
+// Blinks its target for as long as the player runs it; a stop hides it again.
+class Blink final : public engine::FeedbackAction {
+ public:
+  std::unique_ptr<engine::FeedbackAction> Instance() const override { return std::make_unique<Blink>(); }
+  void Begin(engine::SceneObject* target) override {
+    target_ = target;
+    t_ = 0;
+  }
+  bool Tick(float dt) override {
+    t_ += dt;
+    if (engine::SceneObject* o = target_.Get()) o->SetActive(std::fmod(t_, kPeriod) < kPeriod * 0.65f);
+    return true;
+  }
+  void Halt() override {
+    if (engine::SceneObject* o = target_.Get()) o->SetActive(false);
+  }
+
+ private:
+  static constexpr float kPeriod = 0.6f;
+  engine::Ref<engine::SceneObject> target_;
+  float t_ = 0;
+};
 
 // A button that pays only after a rewarded ad has been watched to the end.
 template <class F>
@@ -119,6 +145,16 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
   Place(healthBg, {0, 1}, {40, -110});
   ui::Text* healthText = Label(w, RectOf(healthBg), "HealthText", {400, 44}, "100", 30);
   m->planeHealthText = healthText;
+
+  // Leaving the play area: a blinking warning until the plane is back inside.
+  ui::Text* warning = Label(w, canvas, "OutOfAreaWarning", {1200, 110}, "TURN BACK!", 84, Vec4(1, 0.35f, 0.25f, 1));
+  Place(warning, {0.5f, 1}, {0, -220});
+  warning->GetObject().SetActive(false);
+  engine::FeedbackPlayer* warn = w.CreateObject("OutOfAreaFeedback", o)->AddComponent<engine::FeedbackPlayer>();
+  warn->unscaledTime = true;
+  warn->AddStep(engine::FeedbackStep::Run(std::make_shared<Blink>()).On(&warning->GetObject()));
+  m->outOfPlayAreaFeedBack = warn;
+  m->coinCollectSoundFeedBack = SoundFeedback(w, o, "CoinSound", "coin");
 
   // Pause: the button beside the level number, Escape or Start; a panel says so.
   ui::Button* pause = ui::CreateButton(w, "PauseButton", canvas, {110, 110}, "II", Vec4(0.25f, 0.35f, 0.55f, 1));

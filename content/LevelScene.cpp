@@ -9,8 +9,6 @@
 #include "content/Scenes.h"
 #include "content/TutorialContent.h"
 #include "enemies/EnemyManager.h"
-#include "engine/audio/StockSounds.h"
-#include "engine/core/Paths.h"
 #include "engine/feedback/FeedbackPlayer.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
@@ -49,13 +47,6 @@ engine::VirtualCamera* VirtualCam(engine::World& w, SceneObject* parent, const c
   return v;
 }
 
-engine::FeedbackPlayer* Feedback(engine::World& w, SceneObject* parent, const char* name, const char* sound) {
-  SceneObject* o = w.CreateObject(name, parent);
-  auto* f = o->AddComponent<engine::FeedbackPlayer>();
-  if (auto clip = engine::LoadStockSound((engine::Paths::Assets() / "audio").string(), sound))
-    f->AddStep(engine::FeedbackStep::PlaySound(clip));
-  return f;
-}
 }  // namespace
 
 LevelGenerator* AddLevelGenerator(engine::World& w, const GameContent& content) {
@@ -124,9 +115,9 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   auto* manager = managerObject->AddComponent<CampaignGameManager>();
   manager->enemyManager = enemies;
   manager->levelGenerator = gen;
-  manager->gameStartFeedback = Feedback(w, managerObject, "StartFeedback", "click");
-  manager->gameWinFeedback = Feedback(w, managerObject, "WinFeedback", "win_stinger");
-  manager->gameLoseFeedback = Feedback(w, managerObject, "LoseFeedback", "lose_stinger");
+  manager->gameStartFeedback = SoundFeedback(w, managerObject, "StartFeedback", "click");
+  manager->gameWinFeedback = SoundFeedback(w, managerObject, "WinFeedback", "win_stinger");
+  manager->gameLoseFeedback = SoundFeedback(w, managerObject, "LoseFeedback", "lose_stinger");
   managerObject->SetActive(true);
 
   SceneObject* builderObject = w.CreateObject("PlaneBuilder");

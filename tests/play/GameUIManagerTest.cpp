@@ -8,6 +8,7 @@
 #include "engine/feedback/FeedbackPlayer.h"
 #include "engine/ui/Builder.h"
 #include "engine/ui/EventSystem.h"
+#include "plane/PlaneBoundaryController.h"
 #include "plane/PlaneInitializer.h"
 #include "plane/PlaneReviveController.h"
 #include "play/CampaignRewardManager.h"
@@ -261,4 +262,27 @@ TEST(GameUIManagerTest, PauseStopsScaledTimeAndTheButtonShowsFromLevelThree) {
   EXPECT_EQ(s.world.GetTime().time, before);  // the game's clock stood still
   s.screens->pauseButton->Press();
   EXPECT_EQ(s.world.GetTime().timeScale, 1.f);
+}
+
+TEST(GameUIManagerTest, OutOfThePlayAreaAWarningBlinksUntilThePlaneIsBack) {
+  Screens s(4, [](Screens& sc) { sc.plane->GetObject().AddComponent<PlaneBoundaryController>(); });
+  Transform* found = s.screens->GetObject().Parent()->GetTransform().Find("OutOfAreaWarning");  // on the HUD
+  ASSERT_TRUE(found);
+  SceneObject* warning = &found->Object();
+  auto shownOver = [&](int frames) {
+    int shown = 0;
+    for (int i = 0; i < frames; ++i) {
+      s.Frames(1);
+      shown += warning->ActiveInHierarchy();
+    }
+    return shown;
+  };
+  EXPECT_EQ(shownOver(60), 0);
+  s.plane->GetTransform().SetPosition({0, 30, -130});  // behind the start, past the play area
+  const int shown = shownOver(120);
+  EXPECT_GT(shown, 30);
+  EXPECT_LT(shown, 120);  // it blinks
+  s.plane->GetTransform().SetPosition({0, 30, 0});
+  s.Frames(2);
+  EXPECT_EQ(shownOver(60), 0);
 }
