@@ -1,10 +1,12 @@
 #include "content/HudScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 
 #include "content/AudioContent.h"
+#include "plane/Joystick.h"
 #include "enemies/EnemyManager.h"
 #include "engine/feedback/FeedbackPlayer.h"
 #include "play/GameManager.h"
@@ -83,6 +85,57 @@ class Blink final : public engine::FeedbackAction {
   float t_ = 0;
 };
 
+// The hint on the first levels: a finger circling over the stick until the player first moves it.
+class CircleUntilSteered final : public engine::FeedbackAction {
+ public:
+  ~CircleUntilSteered() override { Joystick::OnJoystickMove.RemoveAll(this); }
+  std::unique_ptr<engine::FeedbackAction> Instance() const override { return std::make_unique<CircleUntilSteered>(); }
+  void Begin(engine::SceneObject* target) override {
+    target_ = target;
+    t_ = 0;
+    steered_ = false;
+    if (!target) return;
+    target->SetActive(true);
+    Joystick::OnJoystickMove.Add(this, [this](Vec2) { steered_ = true; });
+  }
+  bool Tick(float dt) override {
+    engine::SceneObject* o = target_.Get();
+    if (!o || steered_) {
+      Halt();
+      return false;
+    }
+    t_ += dt;
+    const float a = t_ / kPeriod * 6.2831853f;
+    if (auto* r = o->GetComponent<ui::RectTransform>()) r->SetAnchoredPosition(Vec2(std::cos(a), std::sin(a)) * kRadius);
+    return true;
+  }
+  void Halt() override {
+    Joystick::OnJoystickMove.RemoveAll(this);
+    if (engine::SceneObject* o = target_.Get()) o->SetActive(false);
+  }
+
+ private:
+  static constexpr float kPeriod = 1.6f, kRadius = 90.f;
+  engine::Ref<engine::SceneObject> target_;
+  float t_ = 0;
+  bool steered_ = false;
+};
+
+// A pointing finger, white with a dark rim, its tip at the top left.
+ui::Sprite HandSprite() {
+  namespace sdf = ui::icons::sdf;
+  ui::icons::Bitmap b(128, 160);
+  auto hand = [](Vec2 p) {
+    const float finger = sdf::Segment(p, {44, 24}, {44, 92}, 15);
+    const float palm = sdf::Box(p, {68, 118}, {40, 32}, 18);
+    const float thumb = sdf::Segment(p, {30, 112}, {16, 86}, 11);
+    return std::min({finger, palm, thumb});
+  };
+  b.Fill([&](Vec2 p) { return hand(p) - 5.f; }, ui::Hex(0x1B2433, 0.85f));
+  b.Fill(hand, ui::colors::kWhite);
+  return ui::Sprite::Whole(b.ToTexture());
+}
+
 // A button that pays only after a rewarded ad has been watched to the end.
 template <class F>
 void AfterRewardedAd(ui::Button* button, F action) {
@@ -155,6 +208,20 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
   warn->AddStep(engine::FeedbackStep::Run(std::make_shared<Blink>()).On(&warning->GetObject()));
   m->outOfPlayAreaFeedBack = warn;
   m->coinCollectSoundFeedBack = SoundFeedback(w, o, "CoinSound", "coin");
+
+  // The hint hand over the stick; the screens stop it from level 6 on.
+  if (refs.joystick) {
+    const ui::Sprite handSprite = HandSprite();
+    ui::Image* hand = ui::CreateImage(w, "HintHand", *refs.joystick, {110, 138}, ui::colors::kWhite, &handSprite);
+    hand->raycastTarget = false;
+    RectOf(hand).SetPivot({0.34f, 0.85f});  // the fingertip is the point that circles
+    hand->GetObject().SetActive(false);
+    engine::FeedbackPlayer* hint = w.CreateObject("HintHandFeedback", o)->AddComponent<engine::FeedbackPlayer>();
+    hint->unscaledTime = true;
+    hint->playOnEnable = true;
+    hint->AddStep(engine::FeedbackStep::Run(std::make_shared<CircleUntilSteered>()).On(&hand->GetObject()));
+    m->handRotationFeedback = hint;
+  }
 
   // Pause: the button beside the level number, Escape or Start; a panel says so.
   ui::Button* pause = ui::CreateButton(w, "PauseButton", canvas, {110, 110}, "II", Vec4(0.25f, 0.35f, 0.55f, 1));

@@ -18,6 +18,7 @@ struct ScreenRefs {
   GameManager* gameManager = nullptr;
   ArmoryBuilder* armoryBuilder = nullptr;
   engine::FeedbackPlayer* winFeedback = nullptr;  // gets the step that shows the win panel
+  engine::ui::RectTransform* joystick = nullptr;  // the hint hand circles over it
 };
 
 GameUIManager* AddGameScreens(engine::World& world, engine::ui::RectTransform& canvas, const ScreenRefs& refs);

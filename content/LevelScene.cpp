@@ -150,6 +150,7 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   refs.enemyManager = enemies;
   refs.gameManager = manager;
   refs.winFeedback = manager->gameWinFeedback.Get();
+  refs.joystick = widget.root.Get();
   GameUIManager* screens = AddGameScreens(w, *canvas, refs);
 
   TutorialRefs tutorial;

@@ -8,6 +8,7 @@
 #include "engine/feedback/FeedbackPlayer.h"
 #include "engine/ui/Builder.h"
 #include "engine/ui/EventSystem.h"
+#include "plane/Joystick.h"
 #include "plane/PlaneBoundaryController.h"
 #include "plane/PlaneInitializer.h"
 #include "plane/PlaneReviveController.h"
@@ -56,6 +57,7 @@ struct Screens {
       refs.enemyManager = em;
       refs.gameManager = gm;
       refs.winFeedback = winFeedback;
+      refs.joystick = ui::CreateElement(world, "Stick", *canvas, {320, 320});
       screens = AddGameScreens(world, *canvas, refs);
     });
     world.AddScene("menu", [](Scene&) {});
@@ -285,4 +287,29 @@ TEST(GameUIManagerTest, OutOfThePlayAreaAWarningBlinksUntilThePlaneIsBack) {
   s.plane->GetTransform().SetPosition({0, 30, 0});
   s.Frames(2);
   EXPECT_EQ(shownOver(60), 0);
+}
+
+TEST(GameUIManagerTest, TheHintHandCirclesOverTheStickOnEarlyLevelsUntilItIsMoved) {
+  struct Case {
+    int level;
+    bool hint;
+  } cases[] = {{1, true}, {5, true}, {6, false}};
+  for (const auto& c : cases) {
+    Screens s(c.level);
+    Transform* found = s.screens->GetObject().Parent()->GetTransform().Find("Stick");
+    ASSERT_TRUE(found);
+    Transform* hand = found->Find("HintHand");
+    ASSERT_TRUE(hand);
+    auto* rect = hand->Object().GetComponent<ui::RectTransform>();
+    s.Frames(30);
+    const Vec2 before = rect->AnchoredPosition();
+    s.Frames(30);
+    EXPECT_EQ(hand->Object().ActiveInHierarchy(), c.hint) << c.level;
+    if (c.hint) {
+      EXPECT_GT(glm::distance(before, rect->AnchoredPosition()), 10.f) << c.level;  // circling
+    }
+    Joystick::OnJoystickMove.Raise({1, 0});
+    s.Frames(2);
+    EXPECT_FALSE(hand->Object().ActiveInHierarchy()) << c.level;
+  }
 }
