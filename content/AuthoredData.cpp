@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/LocalizationContent.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -693,6 +695,7 @@ bool LoadAuthoredData(const std::filesystem::path& assetsDir, AuthoredData& out,
                               : std::string("slot 1 of type ") + ToString(first->armorySlotType));
     return false;
   }
+  if (!LoadLocalizationTable(assetsDir, data.localization, error)) return false;
   out = std::move(data);
   return true;
 }

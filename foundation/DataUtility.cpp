@@ -20,6 +20,7 @@ void DataUtility::StoreStringToPlayerPrefs(const std::string& key, const std::st
   Prefs::Get().SetString(key, value);
 }
 std::string DataUtility::GetStringFromPlayerPrefs(const std::string& key) { return Prefs::Get().GetString(key, ""); }
+void DataUtility::DeleteAllPlayerPrefs() { Prefs::Get().DeleteAll(); }
 
 namespace {
 struct ReadResult {
