@@ -189,9 +189,9 @@ LocalizationTMPro* LocalizationTMPro::KeepAsWritten(ui::Text* text) {
 void LocalizationTMPro::OnStart() {
   ui::Text* t = TextComponent();
   if (!t) return;
-  if (defaultWord.empty() && !t->text.empty()) {
+  if (defaultWord.empty()) {
     defaultWord = SingleLine(t->text);
-    isUsingBold = t->fontStyle == ui::FontStyle::Bold;
+    isUsingBold = t->fontStyle == ui::FontStyle::Bold;  // also for a text the code fills later
   }
   defaultFont = {t->font, t->boldFont};
   // A text that outlives its scene (the persistent one) follows the controller of every new scene.
@@ -232,18 +232,30 @@ void LocalizationTMPro::SetText(const std::string& value) {
 
 void LocalizationTMPro::RefreshLocalizationText() {
   ui::Text* t = TextComponent();
-  if (isDeactivated || !t) return;
+  if (!t) return;
   const LocalizationController* c = LocalizationController::instance();
-  if (!c || !c->isEnabled) {
+  const bool running = c && c->isEnabled;
+  // The code writes a deactivated text (often from a translated template): its words stay, but it
+  // still takes the language's font, or kana would fall back to another face.
+  if (isDeactivated) {
+    if (running) ApplyFont(*c);
+    return;
+  }
+  if (!running) {
     t->SetText(defaultWord);
     return;
   }
-  const int language = c->GetCurrentLanguageIndex();
   t->SetText(c->GetLocalizedWord(defaultWord));
-  const FontAsset font = language == 0 ? defaultFont : c->GetCurrentFont();
+  ApplyFont(*c);
+}
+
+void LocalizationTMPro::ApplyFont(const LocalizationController& c) {
+  ui::Text* t = TextComponent();
+  const int language = c.GetCurrentLanguageIndex();
+  const FontAsset font = language == 0 ? defaultFont : c.GetCurrentFont();
   t->font = font.regular;
   t->boldFont = font.bold;
   // Bold only where the language's font has a bold face.
-  const bool bold = isUsingBold && c->IsCurrentFontSupportsBold();
+  const bool bold = isUsingBold && c.IsCurrentFontSupportsBold();
   t->fontStyle = bold ? ui::FontStyle::Bold : ui::FontStyle::Normal;
 }

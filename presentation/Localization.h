@@ -104,6 +104,7 @@ class LocalizationTMPro : public engine::Behaviour<LocalizationTMPro> {
  private:
   void Subscribe();
   void Unsubscribe();
+  void ApplyFont(const LocalizationController& c);
   engine::Ref<LocalizationController> subscribed_;
   bool listensToLoads_ = false;
 };
