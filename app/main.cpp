@@ -9,6 +9,7 @@
 #include "app/Autopilot.h"
 #include "app/CommandLine.h"
 #include "content/AdsContent.h"
+#include "content/DebugContent.h"
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
 #include "content/Scenes.h"
@@ -162,6 +163,7 @@ int RunGame(const CommandLine& cl) {
   };
   Outcome outcome;
   world.OnSceneLoaded.Add([&](int index) {
+    if (cl.debugPanel) OpenDebugPanels(world);
     outcome.leftDecidedLevel = outcome.decided > 0;
     if (index == 2 && autopilot && outcome.decided < cl.levels) {
       // In the menu the autopilot presses Play, as a player going on would.
@@ -252,6 +254,10 @@ int main(int argc, char** argv) {
     return kExitBadCommandLine;
   }
   const CommandLine& cl = *parsed.line;
+  if (cl.debugPanel && !kDebugPanelsBuilt) {
+    std::fprintf(stderr, "propwash: --debug-panel: this build has no debug panels (they are in debug builds only)\n");
+    return kExitBadCommandLine;
+  }
   engine::Log::SetVerbose(cl.verbose);
   if (cl.mode == CommandLine::Mode::Help) {
     std::fputs(Usage(), stdout);

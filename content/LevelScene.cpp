@@ -4,6 +4,7 @@
 #include "content/AudioContent.h"
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
+#include "content/DebugContent.h"
 #include "content/HudScene.h"
 #include "content/LocalizationContent.h"
 #include "content/Models.h"
@@ -164,5 +165,6 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   AddInGameTutorial(w, tutorial);
   AddAudio(w, scene, "Battle");
   if (screens) KeepCodeWrittenTexts(*screens);
+  AddInGameDebugPanel(scene);
   AddLocalization(scene);
 }

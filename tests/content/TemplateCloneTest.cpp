@@ -44,7 +44,11 @@
 #include "plane/PlaneInputController.h"
 #include "plane/PlaneParticleSystemController.h"
 #include "plane/PlaneReviveController.h"
+#include "presentation/Localization.h"
 #include "presentation/ParticleSystemController.h"
+#if PROPWASH_DEBUG_PANELS
+#include "presentation/debug/DebugManager.h"
+#endif
 #include "presentation/TracerStreak.h"
 #include "weapons/Bomb.h"
 #include "weapons/Bomber.h"
@@ -264,6 +268,14 @@ void RegisterKinds() {
         F(attackRange), F(levelUntillFireRateIsChanged), F(changedFireRate);
   });
   Kind<EnemyDeathManager>([](auto& t, auto& c, auto& k) { F(enemyType); });
+  Kind<LocalizationController>([](auto& t, auto& c, auto& k) {
+    F(isEnabled), F(localizationData), F(localizedLanguages), RS(Roots), G(GetCurrentLanguageIndex);
+  });
+#if PROPWASH_DEBUG_PANELS
+  Kind<DebugManager>([](auto& t, auto& c, auto& k) {
+    F(terrainMaterial), F(textures), F(textureIndex), F(notificationIndex), R(debugPanel), R(levelInputField);
+  });
+#endif
   Kind<EnemyRewardController>([](auto& t, auto& c, auto& k) {
     F(killReward), F(isShip), F(coinCountToBurst);
   });
