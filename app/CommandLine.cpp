@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cctype>
 #include "app/CommandLine.h"
 
 #include <charconv>
@@ -18,6 +20,19 @@ bool ParseDouble(const std::string& s, double& out) {
   return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
 }
 }  // namespace
+
+bool ParseStoredFloat(const std::string& s, float& out) {
+  // What strtof refuses (ERANGE: overflow or underflow) is not a value the store can hold as given;
+  // the largest float itself ("3.4028235e+38") is fine.
+  if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return false;
+  char* end = nullptr;
+  errno = 0;
+  const float f = std::strtof(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || errno == ERANGE || !std::isfinite(f)) return false;
+  if (std::fpclassify(f) == FP_SUBNORMAL) return false;
+  out = f;
+  return true;
+}
 
 const char* Usage() {
   return "usage: propwash [--headless] [--frames N] [--seconds S] [--data-dir DIR] [--assets DIR]\n"
@@ -129,11 +144,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       cl.value = positional[1];
       if (cl.key.empty()) return {std::nullopt, "prefs set: KEY must not be empty"};
       int iv = 0;
-      double dv = 0;
+      float fv = 0;
       if (cl.kind == CommandLine::ValueKind::Int && !ParseNumber(cl.value, iv))
         return {std::nullopt, "--int: '" + cl.value + "' is not a 32-bit integer"};
-      if (cl.kind == CommandLine::ValueKind::Float && (!ParseDouble(cl.value, dv) || std::fabs(dv) > 3.4028234e38))
-        return {std::nullopt, "--float: '" + cl.value + "' is not a number"};
+      if (cl.kind == CommandLine::ValueKind::Float && !ParseStoredFloat(cl.value, fv))
+        return {std::nullopt, "--float: '" + cl.value + "' is not a number a 32-bit float holds"};
       break;
     }
   }

@@ -37,3 +37,5 @@ struct ParseResult {
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 const char* Usage();
+// A float as `prefs set --float` takes it: finite, not underflowing, in a 32-bit float's range.
+bool ParseStoredFloat(const std::string& s, float& out);

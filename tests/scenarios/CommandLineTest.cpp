@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -30,6 +32,10 @@ TEST(CommandLineTest, BadOptionsExitTwoWithOneLineAndUsage) {
       {{"prefs", "set", "k", "abc", "--int"}, "--int"},
       {{"prefs", "set", "k", "99999999999", "--int"}, "--int"},
       {{"prefs", "set", "k", "1e999", "--float"}, "--float"},
+      {{"prefs", "set", "k", "1e-40", "--float"}, "--float"},
+      {{"prefs", "set", "k", "-1e-45", "--float"}, "--float"},
+      {{"prefs", "set", "k", "3.5e38", "--float"}, "--float"},
+      {{"prefs", "set", "k", " 1", "--float"}, "--float"},
       {{"prefs", "dump", "--headless"}, "--headless"},
       {{"--scene", "99", "--headless", "--frames", "1", "--data-dir", "/tmp"}, "--scene"},
   };
@@ -68,7 +74,38 @@ TEST(CommandLineTest, PrefsSetThenDumpRoundTrips) {
   EXPECT_EQ(j["sign_up_time"], "12/22/2026 7:00:00 PM");
   EXPECT_EQ(j["quote\"key"], "x'; DROP TABLE prefs; --");
   EXPECT_EQ(j.size(), 4u);
+  // The largest and smallest normal floats are values like any other.
+  ASSERT_EQ(RunPropwash({"prefs", "set", "big", "3.4028235e+38", "--float", "--data-dir", dir}).exitCode, 0);
+  ASSERT_EQ(RunPropwash({"prefs", "set", "tiny", "1.1754944e-38", "--float", "--data-dir", dir}).exitCode, 0);
+  j = nlohmann::json::parse(RunPropwash({"prefs", "dump", "--data-dir", dir}).out);
+  EXPECT_EQ(j["big"].get<float>(), std::numeric_limits<float>::max());
+  EXPECT_EQ(j["tiny"].get<float>(), std::numeric_limits<float>::min());
   fs::remove_all(dir);
+}
+
+// Dumping is looking: a bad store is reported (exit 4, one line) and left exactly as found.
+TEST(CommandLineTest, PrefsDumpOfABadStoreChangesNothing) {
+  std::string dir = MakeTempDir("dump");
+  const std::string junk(5000, 'j');
+  { std::ofstream(dir + "/prefs.db", std::ios::binary) << junk; }
+  RunOutput r = RunPropwash({"prefs", "dump", "--data-dir", dir});
+  EXPECT_EQ(r.exitCode, 4);
+  ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
+  EXPECT_NE(r.err.find("is unreadable"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.out.empty()) << r.out;
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"prefs.db"});
+  std::ifstream in(dir + "/prefs.db", std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), junk);
+  fs::remove_all(dir);
+  // No store at all: an empty dump, and no store is made.
+  std::string empty = MakeTempDir("dump-empty");
+  r = RunPropwash({"prefs", "dump", "--data-dir", empty + "/sub"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "{}\n");
+  EXPECT_FALSE(fs::exists(empty + "/sub"));
+  fs::remove_all(empty);
 }
 
 TEST(CommandLineTest, HeadlessRunStepsTheFramesAsked) {
