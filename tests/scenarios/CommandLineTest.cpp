@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 #include <filesystem>
@@ -81,6 +82,30 @@ TEST(CommandLineTest, PrefsSetThenDumpRoundTrips) {
   EXPECT_EQ(j["big"].get<float>(), std::numeric_limits<float>::max());
   EXPECT_EQ(j["tiny"].get<float>(), std::numeric_limits<float>::min());
   fs::remove_all(dir);
+}
+
+// The game writes nothing into a supplied assets folder, however it is laid out: its sounds come
+// from the build, and an "audio" link planted there is not followed.
+TEST(CommandLineTest, AssetsFolderIsNeverWritten) {
+  const std::string assets = MakeTempDir("assets-ro"), victim = MakeTempDir("assets-victim");
+  fs::copy(std::string(PROPWASH_SOURCE_DIR) + "/assets", assets, fs::copy_options::recursive);
+  fs::remove_all(assets + "/audio");
+  fs::create_directory_symlink(victim, assets + "/audio");
+  auto listing = [](const std::string& dir) {
+    std::vector<std::string> names;
+    for (auto& e : fs::recursive_directory_iterator(dir)) names.push_back(e.path().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const auto before = listing(assets);
+  const std::string data = MakeTempDir("assets-ro-data");
+  RunOutput r = RunPropwash({"--headless", "--frames", "30", "--assets", assets, "--data-dir", data});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(listing(assets), before);
+  EXPECT_TRUE(fs::is_empty(victim));
+  fs::remove_all(assets);
+  fs::remove_all(victim);
+  fs::remove_all(data);
 }
 
 // Dumping is looking: a bad store is reported (exit 4, one line) and left exactly as found.
