@@ -12,6 +12,8 @@
 
 #include "foundation/JsonDocument.h"
 
+#include "content/LocalizationContent.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -675,6 +677,7 @@ bool LoadAuthoredData(const std::filesystem::path& assetsDir, AuthoredData& out,
                               : std::string("slot 1 of type ") + ToString(first->armorySlotType));
     return false;
   }
+  if (!LoadLocalizationTable(assetsDir, data.localization, error)) return false;
   out = std::move(data);
   return true;
 }

@@ -1,5 +1,6 @@
 // Scene 2: the main menu. For now a title and the button that flies the next level.
 #include "content/AudioContent.h"
+#include "content/LocalizationContent.h"
 #include "content/Scenes.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Builder.h"
@@ -30,4 +31,6 @@ void BuildMenuScene(engine::Scene& scene) {
   play->onClick.Add([world] { world->LoadScene(1); });
 
   AddAudio(w, scene, "Menu");
+  LocalizationTMPro::KeepAsWritten(level);
+  AddLocalization(scene);
 }

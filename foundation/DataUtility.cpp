@@ -48,6 +48,7 @@ void DataUtility::StoreStringToPlayerPrefs(const std::string& key, const std::st
 std::string DataUtility::GetStringFromPlayerPrefs(const std::string& key) {
   return HoldsOtherKind(key, engine::PrefKind::Text) ? std::string() : Prefs::Get().GetString(key, "");
 }
+void DataUtility::DeleteAllPlayerPrefs() { Prefs::Get().DeleteAll(); }
 
 namespace {
 struct ReadResult {

@@ -453,6 +453,7 @@ class LoadAuthoredDataTest : public ::testing::Test {
     Write("planes.json", Json::array({Plane(1), Plane(2)}).dump(2));
     Write("guns.json", Json::array({Gun(1), Gun(2)}).dump(2));
     Write("bombs.json", Json::array({Bomb(1)}).dump(2));
+    Write("localization.csv", "English,Español,Русский,日本語\nPLAY,JUGAR,ИГРАТЬ,プレイ\n");
   }
   void TearDown() override { fs::remove_all(dir); }
 
