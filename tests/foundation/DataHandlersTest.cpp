@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <thread>
 
@@ -184,4 +185,20 @@ TEST(OrNullTest, DestroyedObjectsBecomeEmpty) {
   EXPECT_EQ(OrNull(r).Get(), o);
   w.DestroyImmediate(o);
   EXPECT_FALSE(OrNull(r).IsSet());
+}
+
+TEST_F(StoreTest, CurrentLevelBelowOneReadsAsOneWithOneWarning) {
+  const int bad[] = {-3, -1, std::numeric_limits<int>::min()};
+  for (int stored : bad) {
+    store->SetInt("current_level", stored);
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(LevelDataHandler::GetCurrentLevel(), 1) << stored;
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u) << stored;
+    ASSERT_FALSE(log.Lines().empty());
+    EXPECT_EQ(log.Lines()[0].text, "current_level: expected 1 or more; got " + std::to_string(stored) + "; playing level 1");
+  }
+  store->SetInt("current_level", 1000);  // past the layouts: the generator's own rule picks one
+  LogCapture log;
+  EXPECT_EQ(LevelDataHandler::GetCurrentLevel(), 1000);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
 }
