@@ -307,6 +307,21 @@ TEST(FlightTest, CamerasFollowTheHeadingAndShakesFade) {
   EXPECT_EQ(cm->forwardVirtualCamera->noise.amplitudeGain, 0.f);
 }
 
+TEST(FlightTest, LevelEndDriftEndsTwoHundredBehindWhereTheCameraWasAtTheEnd) {
+  PlaneScene s;
+  SceneObject* rig = s.world.CreateObject("rig");
+  auto* cm = rig->AddComponent<CameraManager>();
+  for (auto* field : {&cm->forwardVirtualCamera, &cm->backwardVirtualCamera, &cm->gameStartVirtualCamera})
+    *field = s.world.CreateObject("vcam", rig)->AddComponent<VirtualCamera>();
+  SceneObject* cam = &cm->forwardVirtualCamera->GetObject();
+  cam->GetTransform().SetPosition({0, 40, 100});
+  s.Frames(1);
+  GameManager::OnGameWin.Raise();
+  cam->GetTransform().SetPosition({0, 40, 150});  // still following the plane during the wait
+  s.Frames(120 * 22);
+  EXPECT_NEAR(cam->GetTransform().Position().z, -100.f, 1e-3f);
+}
+
 TEST(FlightTest, TouchOnTheStickSteersByDirectionNotDistance) {
   PlaneScene s(4);
   auto& events = s.world.AddSubsystem<ui::UiEventSystem>(s.world);
