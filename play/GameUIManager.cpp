@@ -90,7 +90,12 @@ void GameUIManager::OnEnable() {
   GameManager::OnGameWin.Add(this, [this] {
     if (engine::FeedbackPlayer* f = outOfPlayAreaFeedBack.Get()) f->Stop();
   });
-  GameManager::OnGameStarted.Add(this, [this] { Show(bombButton, isAtleastOnBombAvailable); });
+  GameManager::OnGameStarted.Add(this, [this] {
+    Show(bombButton, isAtleastOnBombAvailable);
+    // The extra-weapon offer belongs to the start of the level: fitted in flight, a weapon would
+    // miss the start signal that arms it.
+    for (auto& b : extraArmoryButtons) Show(b, false);
+  });
   MultipleBombController::OnBomberChanged.Add(this, [this](Bomber* previous, Bomber* active) {
     previousBomber = previous;
     activeBomber = active;
