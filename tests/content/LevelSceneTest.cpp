@@ -20,7 +20,13 @@
 #include "engine/ui/EventSystem.h"
 #include "foundation/LevelDataHandler.h"
 #include "foundation/ServiceLocator.h"
+#include "engine/render/MeshRenderer.h"
 #include "plane/Plane.h"
+#include "plane/PlaneDestroyMeshController.h"
+#include "plane/PlaneEngineSoundController.h"
+#include "plane/PlaneFeedbackController.h"
+#include "plane/PlaneParticleSystemController.h"
+#include "plane/PlaneReviveController.h"
 #include "play/CampaignGameManager.h"
 #include "play/GameUIManager.h"
 #include "services/AdManager.h"
@@ -124,5 +130,29 @@ TEST_F(LevelScene, ExtraWeaponOfferGoesWhenTheLevelStarts) {
 TEST_F(LevelScene, NoOfferOnTheFirstLevelOfARun) {
   Play(8);
   EXPECT_TRUE(Offers().empty());
+}
+}  // namespace
+
+namespace {
+// A downed enemy plane leaves its wreck on the ground, as the player's does.
+TEST_F(LevelScene, ADownedEnemyPlaneFallsAndLeavesItsWreck) {
+  Play(5);
+  world.FindFirst<CampaignGameManager>()->StartGame({1, 0});
+  Plane* enemy = nullptr;
+  for (Plane* p : All<Plane>())
+    if (!p->GetObject().GetComponent<PlaneReviveController>()) enemy = p;
+  ASSERT_NE(enemy, nullptr) << "level 5 holds an enemy plane";
+  auto* wreck = enemy->GetObject().GetComponentInChildren<PlaneDestroyMeshController>(true);
+  ASSERT_NE(wreck, nullptr);
+  ASSERT_NE(enemy->GetObject().GetComponent<PlaneFeedbackController>(), nullptr);
+  ASSERT_NE(enemy->GetObject().GetComponent<PlaneParticleSystemController>(), nullptr);
+  EXPECT_EQ(enemy->GetObject().GetComponent<PlaneEngineSoundController>(), nullptr) << "its own engine sound only";
+  Frames(60);
+  EXPECT_FALSE(wreck->meshRenderer->Enabled());
+  enemy->TakeDamage(enemy->MaxHealth());
+  for (int i = 0; i < 120 * 10 && !enemy->IsGrounded(); ++i) Frames(1);
+  ASSERT_TRUE(enemy->IsGrounded()) << "the wreck comes down";
+  EXPECT_TRUE(wreck->meshRenderer->Enabled());
+  for (auto& r : wreck->meshRenderesToDisable) EXPECT_FALSE(r->Enabled());
 }
 }  // namespace
