@@ -37,7 +37,7 @@ bool ParseStoredFloat(const std::string& s, float& out) {
 const char* Usage() {
   return "usage: propwash [--headless] [--frames N] [--seconds S] [--data-dir DIR] [--assets DIR]\n"
          "                [--seed N] [--scene N] [--level N] [--levels N] [--autopilot[=dive]] [--events] [--screenshot FILE.png]\n"
-         "                [--size WIDTHxHEIGHT] [--verbose]\n"
+         "                [--size WIDTHxHEIGHT] [--verbose] [--clock-offset S]\n"
          "       propwash prefs dump [--data-dir DIR]\n"
          "       propwash prefs set KEY VALUE --int|--float|--text [--data-dir DIR]\n";
 }
@@ -115,6 +115,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       double d = 0;
       if (!v || !ParseDouble(*v, d) || d <= 0) return {std::nullopt, a + ": expected a positive number of seconds"};
       cl.seconds = d;
+    } else if (play && a == "--clock-offset") {
+      // Moves the wall clock (locks, timers) by S seconds; negative is the past.
+      const std::string* v = needValue(a);
+      double d = 0;
+      if (!v || !ParseDouble(*v, d) || std::fabs(d) > 3.2e9) return {std::nullopt, a + ": expected a number of seconds"};
+      cl.clockOffsetSeconds = d;
     } else if (play && a == "--size") {
       const std::string* v = needValue(a);
       const size_t x = v ? v->find('x') : std::string::npos;

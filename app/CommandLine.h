@@ -24,6 +24,7 @@ struct CommandLine {
   bool verbose = false;  // debug log lines on stderr too
   std::string screenshot;
   int width = 1280, height = 720;  // the window, in pixels
+  double clockOffsetSeconds = 0;   // shifts the wall clock (tests of locks and timers)
 
   // prefs set
   std::string key;

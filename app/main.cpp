@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
+#include "engine/core/WallClock.h"
 #include "engine/core/World.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/audio/AudioSystem.h"
@@ -129,6 +130,7 @@ int RunGame(const CommandLine& cl) {
   } else {
     engine::Random::SeedFromClock();
   }
+  engine::WallClock::SetShiftSeconds(cl.clockOffsetSeconds);
   auto store = OpenStore();
   engine::Prefs::Install(store.get());
   if (cl.level > 0) LevelDataHandler::SetCurrentLevel(cl.level);
