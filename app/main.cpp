@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <csignal>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Autopilot.h"
@@ -12,6 +15,7 @@
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
 #include "content/Scenes.h"
+#include "content/ServicesContent.h"
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -103,6 +107,16 @@ bool HasDisplay() {
   return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
 }
 
+// A crash a moment after start, to see the crash reporter at work.
+void CrashOnPurpose(engine::World& world, const std::string& how) {
+  world.Tweens().DelayedCall(0.05f, [how] {
+    engine::Log::Warning("Crashing on purpose (--crash " + how + ")");
+    if (how == "signal") std::raise(SIGSEGV);
+    // Escapes the thread's function: nothing catches it.
+    std::thread([] { throw std::runtime_error("crash requested on the command line"); }).join();
+  }, true);
+}
+
 struct Outcome {
   std::string result = "running";
   int level = 0;
@@ -134,6 +148,7 @@ int RunGame(const CommandLine& cl) {
 
   engine::World world;
   engine::World::RunStartupHooks();
+  InstallAnalytics(world, engine::Paths::Data(), PROPWASH_VERSION);
   bool headless = cl.headless;
   bool fellBack = false;
   if (!headless && !HasDisplay()) {
@@ -191,6 +206,7 @@ int RunGame(const CommandLine& cl) {
     --outcome.decided;
   });
   world.LoadSceneNow(cl.scene >= 0 ? cl.scene : 0);
+  if (!cl.crash.empty()) CrashOnPurpose(world, cl.crash);
 
   engine::RunOptions opt;
   opt.width = cl.width;
