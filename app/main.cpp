@@ -38,6 +38,7 @@
 #include "play/GameUIManager.h"
 #include "services/AdManager.h"
 #include "services/AdsSettings.h"
+#include "services/DesktopNotificationService.h"
 
 namespace {
 constexpr int kExitBadCommandLine = 2;
@@ -47,6 +48,20 @@ constexpr int kExitStartupFailure = 4;
 std::unique_ptr<engine::PreferenceStore> OpenStore() {
   return engine::PreferenceStore::Open(engine::Paths::Data() / "prefs.db",
                                        [](const std::string& line) { engine::Log::Error(line); });
+}
+
+// The stand-in's notification schedule, as one JSON array.
+int RunNotifications() {
+  std::vector<DesktopNotificationService::Entry> entries;
+  std::string error;
+  const auto file = engine::Paths::Data() / "notifications.json";
+  if (!DesktopNotificationService::ReadSchedule(file, entries, error)) {
+    std::fprintf(stderr, "propwash: %s\n", error.c_str());
+    return kExitStartupFailure;
+  }
+  std::cout << DesktopNotificationService::Listing(entries).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+            << "\n";
+  return 0;
 }
 
 int RunPrefs(const CommandLine& cl) {
@@ -158,6 +173,11 @@ int RunGame(const CommandLine& cl) {
     fellBack = true;
   }
   AddSubsystems(world, headless);
+  PlatformAnswers answers;
+  answers.notificationPermission = cl.notificationPermission;
+  answers.openedFromNotification = cl.openedFromNotification;
+  answers.headless = headless;
+  InstallNotifications(world, engine::Paths::Data(), answers);
   layers::Define(world);
   BuildGameTemplates(world, content);
   RegisterScenes(world, content);
@@ -275,6 +295,7 @@ int main(int argc, char** argv) {
   engine::Paths::SetData(cl.dataDir.empty() ? engine::Paths::DefaultDataDir() : std::filesystem::path(cl.dataDir));
   if (!cl.assetsDir.empty()) engine::Paths::SetAssets(cl.assetsDir);
   try {
+    if (cl.mode == CommandLine::Mode::Notifications) return RunNotifications();
     return cl.mode == CommandLine::Mode::Play ? RunGame(cl) : RunPrefs(cl);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "propwash: %s\n", e.what());
