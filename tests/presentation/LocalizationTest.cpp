@@ -325,3 +325,15 @@ TEST_F(GameScenesTest, AdOverlayOutlivesItsSceneAndFollowsTheNextScenesLanguage)
 }
 
 }  // namespace
+
+namespace {
+// A template copied in after its scene's controller started would keep English words: templates
+// carry no words (numbers and symbols only), or the code that copies them localizes the copy.
+TEST_F(GameScenesTest, TemplatesCarryNoWords) {
+  std::string worded;
+  for (SceneObject* root : world.Templates().RootObjects())
+    for (ui::Text* t : root->GetComponentsInChildren<ui::Text>(true))
+      if (HasLetters(t->text)) worded += " " + root->Name() + "/" + t->GetObject().Name() + " \"" + t->text + "\"";
+  EXPECT_EQ(worded, "");
+}
+}  // namespace
