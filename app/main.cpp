@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <csignal>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Autopilot.h"
@@ -13,10 +16,12 @@
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
 #include "content/Scenes.h"
+#include "content/ServicesContent.h"
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
+#include "engine/core/WallClock.h"
 #include "engine/core/World.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/audio/AudioSystem.h"
@@ -36,6 +41,7 @@
 #include "play/GameUIManager.h"
 #include "services/AdManager.h"
 #include "services/AdsSettings.h"
+#include "services/DesktopNotificationService.h"
 
 namespace {
 constexpr int kExitBadCommandLine = 2;
@@ -45,6 +51,20 @@ constexpr int kExitStartupFailure = 4;
 std::unique_ptr<engine::PreferenceStore> OpenStore() {
   return engine::PreferenceStore::Open(engine::Paths::Data() / "prefs.db",
                                        [](const std::string& line) { engine::Log::Error(line); });
+}
+
+// The stand-in's notification schedule, as one JSON array.
+int RunNotifications() {
+  std::vector<DesktopNotificationService::Entry> entries;
+  std::string error;
+  const auto file = engine::Paths::Data() / "notifications.json";
+  if (!DesktopNotificationService::ReadSchedule(file, entries, error)) {
+    std::fprintf(stderr, "propwash: %s\n", error.c_str());
+    return kExitStartupFailure;
+  }
+  std::cout << DesktopNotificationService::Listing(entries).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+            << "\n";
+  return 0;
 }
 
 int RunPrefs(const CommandLine& cl) {
@@ -117,6 +137,16 @@ bool HasDisplay() {
   return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
 }
 
+// A crash a moment after start, to see the crash reporter at work.
+void CrashOnPurpose(engine::World& world, const std::string& how) {
+  world.Tweens().DelayedCall(0.05f, [how] {
+    engine::Log::Warning("Crashing on purpose (--crash " + how + ")");
+    if (how == "signal") std::raise(SIGSEGV);
+    // Escapes the thread's function: nothing catches it.
+    std::thread([] { throw std::runtime_error("crash requested on the command line"); }).join();
+  }, true);
+}
+
 struct Outcome {
   std::string result = "running";
   int level = 0;
@@ -130,6 +160,7 @@ int RunGame(const CommandLine& cl) {
   } else {
     engine::Random::SeedFromClock();
   }
+  engine::WallClock::SetShiftSeconds(cl.clockOffsetSeconds);
   auto store = OpenStore();
   engine::Prefs::Install(store.get());
   if (cl.level > 0) LevelDataHandler::SetCurrentLevel(cl.level);
@@ -150,6 +181,7 @@ int RunGame(const CommandLine& cl) {
 
   engine::World world;
   engine::World::RunStartupHooks();
+  InstallAnalytics(world, engine::Paths::Data(), PROPWASH_VERSION);
   bool headless = cl.headless;
   bool fellBack = false;
   if (!headless && !HasDisplay()) {
@@ -159,6 +191,11 @@ int RunGame(const CommandLine& cl) {
     fellBack = true;
   }
   AddSubsystems(world, headless);
+  PlatformAnswers answers;
+  answers.notificationPermission = cl.notificationPermission;
+  answers.openedFromNotification = cl.openedFromNotification;
+  answers.headless = headless;
+  InstallNotifications(world, engine::Paths::Data(), answers);
   layers::Define(world);
   BuildGameTemplates(world, content);
   RegisterScenes(world, content);
@@ -208,6 +245,7 @@ int RunGame(const CommandLine& cl) {
     --outcome.decided;
   });
   world.LoadSceneNow(cl.scene >= 0 ? cl.scene : 0);
+  if (!cl.crash.empty()) CrashOnPurpose(world, cl.crash);
 
   engine::RunOptions opt;
   opt.width = cl.width;
@@ -277,6 +315,7 @@ int main(int argc, char** argv) {
   engine::Paths::SetData(cl.dataDir.empty() ? engine::Paths::DefaultDataDir() : std::filesystem::path(cl.dataDir));
   if (!cl.assetsDir.empty()) engine::Paths::SetAssets(cl.assetsDir);
   try {
+    if (cl.mode == CommandLine::Mode::Notifications) return RunNotifications();
     return cl.mode == CommandLine::Mode::Play ? RunGame(cl) : RunPrefs(cl);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "propwash: %s\n", e.what());

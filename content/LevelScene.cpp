@@ -8,6 +8,7 @@
 #include "content/LocalizationContent.h"
 #include "content/Models.h"
 #include "content/Scenes.h"
+#include "content/ServicesContent.h"
 #include "content/TutorialContent.h"
 #include "enemies/EnemyManager.h"
 #include "engine/feedback/FeedbackPlayer.h"
@@ -153,6 +154,7 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   refs.winFeedback = manager->gameWinFeedback.Get();
   refs.joystick = widget.root.Get();
   GameUIManager* screens = AddGameScreens(w, *canvas, refs);
+  AddCampaignAnalytics(w, screens);
 
   TutorialRefs tutorial;
   tutorial.gameManager = manager;

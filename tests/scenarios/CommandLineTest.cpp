@@ -21,6 +21,7 @@ TEST(CommandLineTest, BadOptionsExitTwoWithOneLineAndUsage) {
       {{"--frames", "ten"}, "--frames"},
       {{"--frames"}, "--frames"},
       {{"--seconds", "-1"}, "--seconds"},
+      {{"--clock-offset", "soon"}, "--clock-offset"},
       {{"--seed", "x"}, "--seed"},
       {{"--levels", "0"}, "--levels"},
       {{"--size", "1280"}, "--size"},
