@@ -135,7 +135,7 @@ TEST(PlaneTest, KnockedPlaneRegainsControlAfterOneRealSecondUnlessKilled) {
   s.Frames(62);
   EXPECT_FALSE(p->IsCollided);
   EXPECT_FALSE(p->rigidBody->UseGravity());
-  EXPECT_TRUE(p->jiggleSequence.IsPlaying());
+  EXPECT_TRUE(p->jiggleSequence->IsPlaying());
 
   Plane* q = s.MakePlane("second");
   s.Frames(1);
