@@ -11,6 +11,7 @@
 
 #include "app/Autopilot.h"
 #include "app/CommandLine.h"
+#include "app/PlayerLoadout.h"
 #include "content/AdsContent.h"
 #include "content/DebugContent.h"
 #include "content/GameContent.h"
@@ -224,6 +225,7 @@ int RunGame(const CommandLine& cl) {
       }, true);
     }
     if (index != 1) return;
+    if (cl.playerLoadout) GivePlayerLoadout(LevelDataHandler::GetCurrentLevel(), content.data);
     outcome.level = LevelDataHandler::GetCurrentLevel();
     outcome.result = "running";
     if (autopilot) attachAutopilot();
