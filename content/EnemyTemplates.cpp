@@ -2,19 +2,21 @@
 // bookkeeping, its weapons and its reactions (health bar, wreck swap, blackened parts). Tuning
 // values live here as template data.
 #include "content/EnemyTemplates.h"
-#include "content/PlanePresentation.h"
 
 #include <algorithm>
 #include <string>
 #include <tuple>
 
+#include "content/AudioContent.h"
 #include "content/EffectTemplates.h"
 #include "content/EnemyModels.h"
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
+#include "content/PlanePresentation.h"
 #include "enemies/Building.h"
 #include "enemies/Character.h"
 #include "enemies/DamageReactions.h"
+#include "enemies/DamageablesFeedbackController.h"
 #include "enemies/EnemyDeathManager.h"
 #include "enemies/EnemyPlane.h"
 #include "enemies/EnemyRewardController.h"
@@ -31,7 +33,9 @@
 #include "level/LevelGenerator.h"
 #include "plane/Plane.h"
 #include "presentation/ParticleSystemController.h"
+#include "weapons/FireableFeedbackController.h"
 #include "weapons/Gunner.h"
+#include "weapons/LaunchableFeedBackController.h"
 #include "weapons/Launcher.h"
 #include "weapons/Missile.h"
 #include "weapons/ObjectPooler.h"
@@ -87,6 +91,19 @@ void ExplosionFx(SceneObject* root, std::initializer_list<const char*> tags) {
   auto* fx = root->AddComponent<ParticleSystemController>();
   fx->particleTypeToPlayOnExplode = ParticlesPlayType::AllAtOnce;
   for (const char* t : tags) fx->particleNamesToPlayOnExplode.emplace_back(t);
+}
+
+// Kills and hits are heard through the level's AudioManager, whose caps keep a salvo from roaring.
+void TargetSounds(engine::World& w, SceneObject* root, float explosionVolume) {
+  auto* f = root->AddComponent<DamageablesFeedbackController>();
+  f->feedbackPlayersToPlayOnExplode.emplace_back(GameSfxFeedback(w, root, "ExplodeFeedback", "Explosion", explosionVolume));
+  f->feedbackPlayersToPlayOnDamage.emplace_back(GameSfxFeedback(w, root, "HitFeedback", "Hit", 0.35f));
+}
+
+// Enemy gunfire: a shot of the named effect each time the weapon fires.
+void FireSound(engine::World& w, SceneObject* weapon, const char* effect, float volume) {
+  weapon->AddComponent<FireableFeedbackController>()->feedbackPlayersToPlayOnFire.emplace_back(
+      GameSfxFeedback(w, weapon, "FireFeedback", effect, volume));
 }
 
 SceneObject* HealthBar(engine::World& w, SceneObject* parent, float height, float width, bool hiddenUntilHit) {
@@ -167,6 +184,11 @@ SceneObject* MakeMissile(engine::World& w, SceneObject* parent, const std::strin
   m->rigidBody = rb;
   m->targetLayers = Bit(layers::kPlayer);
   ExplosionFx(o, {content::fx::kSmallExplosion});
+  // Heard at launch (a shell is a cannon shot) and when it bursts.
+  auto* sound = o->AddComponent<LaunchableFeedBackController>();
+  sound->feedbackPlayersToPlayOnLaunch.emplace_back(
+      GameSfxFeedback(w, o, "LaunchFeedback", name == "Shell" ? "Cannon" : "MissileLaunch", name == "Shell" ? 0.5f : 0.7f));
+  sound->feedbackPlayersToPlayOnExplode.emplace_back(GameSfxFeedback(w, o, "ExplodeFeedback", "Explosion", 0.45f));
   SceneObject* smoke = w.Templates().CreateObject("Smoke", o);
   smoke->GetTransform().SetLocalPosition({0, 0, -1.0f});
   smoke->GetTransform().SetLocalEulerAngles({0, 180, 0});
@@ -251,6 +273,7 @@ SceneObject* MakeVehicle(engine::World& w, const VehicleSpec& s) {
     ExplosionFx(root, {content::fx::kBigExplosion});
   else
     ExplosionFx(root, {content::fx::kExplosion, content::fx::kSmoke});
+  TargetSounds(w, root, s.blastRadius >= 10 ? 1.f : 0.8f);
   HealthBar(w, root, m.barHeight, std::max(2.5f, m.bodySize.z * 0.6f), true);
   return root;
 }
@@ -306,6 +329,7 @@ SceneObject* MakeTroop(engine::World& w) {
   c->levelUntillFireRateIsChanged = 13;
   c->changedFireRate = 0.1f;
   root->AddComponent<EnemyDeathManager>()->enemyType = EnemyType::Troops;
+  FireSound(w, root, "Gun", 0.25f);
   return root;
 }
 
@@ -349,6 +373,7 @@ SceneObject* MakeEnemyPlane(engine::World& w, int variant) {
   gun->hitDamageGrowthScaleFactor = 0.2f;
   gun->hitDamageExponentialGrowthFactor = 1;
   gun->Speed = 120;
+  FireSound(w, gunObject, "Gun", 0.45f);
   root->AddComponent<EnemyDeathManager>()->enemyType = EnemyType::Plane;
   root->AddComponent<EnemyRewardController>()->killReward = variant == 2 ? 40 : 30;
   // The same presentation as the player's plane: a downed one leaves its wreck on the ground.
@@ -378,6 +403,7 @@ SceneObject* MakeShip(engine::World& w) {
   auto* wreck = m.wreck->AddComponent<DestroyedMeshController>();
   for (SceneObject* p : m.intact)
     if (auto* r = p->GetComponent<engine::MeshRenderer>()) wreck->meshRenderesToDisable.emplace_back(r);
+  TargetSounds(w, root, 1.f);
   HealthBar(w, root, 14, 20, false);
   return root;
 }
@@ -459,6 +485,7 @@ EnemyContent BuildEnemyTemplates(engine::World& w) {
     box->SetCenter({0, m.bodySize.y * 0.5f, 0});
     root->AddComponent<Building>()->maxHealth = 150.f + 75.f * i;
     Reactions(w, m);
+    TargetSounds(w, root, 0.9f);
     HealthBar(w, root, m.barHeight, 5, true);
     e.buildings.emplace_back(root);
   }

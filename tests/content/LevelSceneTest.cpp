@@ -2,6 +2,7 @@
 // run headless in-process: what the screens and components expect of the scene content.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@
 #include "engine/ui/EventSystem.h"
 #include "foundation/LevelDataHandler.h"
 #include "foundation/ServiceLocator.h"
+#include "enemies/Character.h"
+#include "enemies/Vehicle.h"
+#include "engine/core/Event.h"
 #include "engine/render/MeshRenderer.h"
 #include "plane/Plane.h"
 #include "plane/PlaneDestroyMeshController.h"
@@ -34,6 +38,7 @@
 #include "tests/support/UiTap.h"
 #include "weapons/Bomber.h"
 #include "weapons/Gunner.h"
+#include "weapons/Launcher.h"
 
 namespace {
 using namespace engine;
@@ -154,5 +159,41 @@ TEST_F(LevelScene, ADownedEnemyPlaneFallsAndLeavesItsWreck) {
   ASSERT_TRUE(enemy->IsGrounded()) << "the wreck comes down";
   EXPECT_TRUE(wreck->meshRenderer->Enabled());
   for (auto& r : wreck->meshRenderesToDisable) EXPECT_FALSE(r->Enabled());
+}
+}  // namespace
+
+namespace {
+// Kills, launches and enemy gunfire are heard: the level's AudioManager plays them by name.
+TEST_F(LevelScene, KillsLaunchesAndEnemyGunfirePlayTheirEffects) {
+  std::vector<std::string> played;
+  EventTrace::SetObserver([&](std::string_view name, const std::vector<std::string>& args, const std::string&) {
+    if (name == "AudioManager.PlayInGameSFX" && !args.empty()) played.push_back(args[0]);
+  });
+  Play(12);
+  auto count = [&](const char* effect) {
+    return std::count(played.begin(), played.end(), "\"" + std::string(effect) + "\"");
+  };
+  std::vector<Vehicle*> vehicles = All<Vehicle>();
+  ASSERT_FALSE(vehicles.empty());
+  vehicles[0]->TakeDamage(1);
+  EXPECT_EQ(count("Hit"), 1);
+  vehicles[0]->TakeDamage(100000);
+  EXPECT_EQ(count("Explosion"), 1);
+  std::vector<Launcher*> launchers = All<Launcher>();
+  ASSERT_FALSE(launchers.empty()) << "level 12 holds a launcher";
+  for (Launcher* l : launchers) {
+    if (!l->targetTransform) l->targetTransform = &All<Plane>()[0]->GetObject();
+    l->Fire();
+  }
+  EXPECT_GE(count("MissileLaunch") + count("Cannon"), 1);
+  std::vector<Character*> troops = All<Character>();
+  ASSERT_FALSE(troops.empty());
+  troops[0]->plane = All<Plane>()[0];
+  for (int i = 0; i < 120 * 8 && count("Gun") == 0; ++i) {
+    troops[0]->Fire();  // a rifle shot once its reload has passed
+    Frames(1);
+  }
+  EXPECT_GE(count("Gun"), 1);
+  EventTrace::SetObserver(nullptr);
 }
 }  // namespace
