@@ -84,6 +84,7 @@ struct VehicleSpec {
   float dodgeSpeed = 8;
   int killReward = 10;
   bool counted = true;  // carries an EnemyDeathManager
+  int riders = 0;       // troops riding on an open bed
 };
 
 // Pooled bursts where the object explodes.
@@ -238,6 +239,25 @@ void AddLauncher(engine::World& w, SceneObject* root, const content::VehicleMode
   l->fireFromStart = s.fireFromStart;
 }
 
+SceneObject* MakeTroop(engine::World& w, SceneObject* parent = nullptr, bool counted = true);
+
+// Riders on the open bed of a truck, counted with their truck (its registry entry covers them):
+// any hit on the truck kills them. Blockers at the bed's ends and between them keep them aboard.
+void AddRiders(engine::World& w, SceneObject* root, Vehicle& v, int count) {
+  const float bedTop = 1.6f, bedCentre = 1.0f;
+  for (int i = 0; i < count; ++i) {
+    SceneObject* rider = MakeTroop(w, root, false);
+    rider->GetTransform().SetLocalPosition({i % 2 ? -0.55f : 0.55f, bedTop, bedCentre + (i % 2 ? 0.85f : -0.8f)});
+    v.charactersOnTop.emplace_back(rider->GetComponent<Character>());
+  }
+  for (float z : {bedCentre - 2.0f, bedCentre + 0.05f, bedCentre + 2.0f}) {
+    SceneObject* block = w.Templates().CreateObject("RiderBlocker", root);
+    block->SetLayer(layers::kTroopBlocker);
+    block->GetTransform().SetLocalPosition({0, bedTop + 1.1f, z});
+    block->AddComponent<engine::BoxCollider>()->SetSize({2.3f, 1.4f, 0.2f});
+  }
+}
+
 SceneObject* MakeVehicle(engine::World& w, const VehicleSpec& s) {
   SceneObject* root = w.CreateTemplate(s.name);
   root->SetTag("Vehicle");
@@ -268,6 +288,7 @@ SceneObject* MakeVehicle(engine::World& w, const VehicleSpec& s) {
   root->AddComponent<EnemyRewardController>()->killReward = s.killReward;
   LooseParts(m, {0, 16, 0});
   AddLauncher(w, root, m, s.launcher);
+  if (s.riders > 0) AddRiders(w, root, *v, s.riders);
   Reactions(w, m);
   if (s.blastRadius >= 10)
     ExplosionFx(root, {content::fx::kBigExplosion});
@@ -282,8 +303,8 @@ const LauncherSpec kRack{LauncherSpec::Rack, "Missile", 55, 0.22f, {6, 0.4f, 1},
 const LauncherSpec kHomingRack{LauncherSpec::Rack, "HomingMissile", 60, 0.18f, {7, 0.5f, 1}, 24};
 const LauncherSpec kShells{LauncherSpec::Endless, "Shell", 45, 0.5f, {1.5f, 0.15f, 1}, 55};
 
-SceneObject* MakeTroop(engine::World& w) {
-  SceneObject* root = w.CreateTemplate("Troop");
+SceneObject* MakeTroop(engine::World& w, SceneObject* parent, bool counted) {
+  SceneObject* root = parent ? w.Templates().CreateObject("Rider", parent) : w.CreateTemplate("Troop");
   root->SetLayer(layers::kTroops);
   SceneObject* model = content::BuildTroopModel(w, root);
   (void)model;
@@ -328,7 +349,7 @@ SceneObject* MakeTroop(engine::World& w) {
   c->hitDamageExponentialGrowthFactor = 1;
   c->levelUntillFireRateIsChanged = 13;
   c->changedFireRate = 0.1f;
-  root->AddComponent<EnemyDeathManager>()->enemyType = EnemyType::Troops;
+  if (counted) root->AddComponent<EnemyDeathManager>()->enemyType = EnemyType::Troops;
   FireSound(w, root, "Gun", 0.25f);
   return root;
 }
@@ -415,6 +436,7 @@ EnemyContent BuildEnemyTemplates(engine::World& w) {
   for (VehicleKind k : {VehicleKind::CargoTruck, VehicleKind::OpenTruck, VehicleKind::ArmouredTruck}) {
     VehicleSpec s{k == VehicleKind::CargoTruck ? "CargoTruck" : k == VehicleKind::OpenTruck ? "OpenTruck" : "HalfTrack", k};
     s.health = {k == VehicleKind::ArmouredTruck ? 45.f : 30.f, 3, 1.1f};
+    if (k == VehicleKind::OpenTruck) s.riders = 2;
     e.trucks.emplace_back(MakeVehicle(w, s));
   }
   VehicleSpec fuel{"FuelTruck", VehicleKind::FuelTruck};

@@ -24,6 +24,7 @@
 #include "enemies/Character.h"
 #include "enemies/Vehicle.h"
 #include "engine/core/Event.h"
+#include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "plane/Plane.h"
 #include "plane/PlaneDestroyMeshController.h"
@@ -195,5 +196,30 @@ TEST_F(LevelScene, KillsLaunchesAndEnemyGunfirePlayTheirEffects) {
   }
   EXPECT_GE(count("Gun"), 1);
   EventTrace::SetObserver(nullptr);
+}
+}  // namespace
+
+namespace {
+// Riders stay on their truck's bed while the level runs, and die with the first hit on it
+// without being booked as troops of their own.
+TEST_F(LevelScene, RidersStayOnTheirTruckAndDieWithTheFirstHit) {
+  Play(7);
+  world.FindFirst<CampaignGameManager>()->StartGame({1, 0});
+  SceneObject* truck = world.Instantiate(*world.FindTemplate("OpenTruck"), Vec3(0, 30, 40), math::Identity());
+  auto* v = truck->GetComponent<Vehicle>();
+  ASSERT_EQ(v->charactersOnTop.size(), 2u);
+  LogCapture log;
+  Frames(120 * 5);
+  for (auto& r : v->charactersOnTop) {
+    const Vec3 at = r->GetTransform().LocalPosition();
+    EXPECT_NEAR(at.y, 1.6f, 0.05f) << "on the bed";
+    EXPECT_GT(at.z, -1.0f);
+    EXPECT_LT(at.z, 3.0f);
+    EXPECT_FALSE(r->IsExploded());
+  }
+  v->TakeDamage(1);
+  for (auto& r : v->charactersOnTop) EXPECT_TRUE(r->IsExploded());
+  Frames(10);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0u) << (log.Lines().empty() ? "" : log.Lines()[0].text);
 }
 }  // namespace
