@@ -223,3 +223,37 @@ TEST_F(LevelScene, RidersStayOnTheirTruckAndDieWithTheFirstHit) {
   EXPECT_EQ(log.Count(LogLevel::Warning), 0u) << (log.Lines().empty() ? "" : log.Lines()[0].text);
 }
 }  // namespace
+
+namespace {
+bool Logged(const LogCapture& log, const std::string& start) {
+  for (const auto& l : log.Lines())
+    if (l.text.rfind(start, 0) == 0) return true;
+  return false;
+}
+
+// The non-rewarded ads are asked for in play: app-open at start-up, a banner with the end panels,
+// an interstitial on the end panel's OK from the ad buttons' level on.
+TEST_F(LevelScene, AppOpenBannerAndInterstitialAreAskedForInPlay) {
+  LogCapture log;
+  world.LoadSceneNow(0);
+  Frames(120);
+  EXPECT_TRUE(Logged(log, "Showing app open ad."));
+  Play(20);
+  auto* gm = world.FindFirst<CampaignGameManager>();
+  gm->StartGame({1, 0});
+  Frames(2);
+  EXPECT_FALSE(Logged(log, "Loading banner ad."));
+  gm->Win();
+  EXPECT_TRUE(Logged(log, "Loading banner ad."));
+  Frames(120 * 6);  // the panel's figures fill, then its OK shows
+  ui::Button* ok = Screens()->winOkButton.Get();
+  ui::Button* coin2x = Screens()->coin2xButton.Get();
+  ui::Button* leave = ok->GetObject().ActiveInHierarchy() ? ok : coin2x;
+  ASSERT_TRUE(leave->GetObject().ActiveInHierarchy());
+  if (leave == coin2x) leave = Screens()->noThanksButton.Get();
+  ASSERT_TRUE(leave && leave->GetObject().ActiveInHierarchy());
+  fixture::TapButton(world, *events, *leave);
+  Frames(5);
+  EXPECT_TRUE(Logged(log, "Showing interstitial ad."));
+}
+}  // namespace
