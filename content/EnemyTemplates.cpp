@@ -378,7 +378,7 @@ SceneObject* MakeEnemyPlane(engine::World& w, int variant) {
   init->healthExponentialGrowthFactor = 1.1f;
   root->AddComponent<EnemyPlaneInputController>();
   auto* sound = root->AddComponent<EnemyPlaneEngineSoundController>();
-  sound->engineAudio = engine::LoadStockSound((engine::Paths::Assets() / "audio").string(), "engine_drone");
+  sound->engineAudio = engine::LoadStockSound(engine::Paths::Sounds().string(), "engine_drone");
   sound->playOptions.loop = true;
   sound->playOptions.volume = 0.35f;
   root->AddComponent<EnemyGunController>();

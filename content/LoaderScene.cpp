@@ -1,5 +1,6 @@
 // Scene 0: the start-up loader and its loading screen.
 #include "content/AdPlacements.h"
+#include "content/LocalizationContent.h"
 #include "content/Scenes.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Builder.h"
@@ -51,4 +52,6 @@ void BuildLoaderScene(engine::Scene& scene) {
   sl->loadBarFill = fill;
   sl->percentageText = percent;
   AddAppOpenAd(w);
+  LocalizationTMPro::KeepAsWritten(percent);
+  AddLocalization(scene);
 }

@@ -23,7 +23,7 @@ using engine::Vec3;
 
 namespace {
 engine::AudioClipPtr Stock(const char* name) {
-  return engine::LoadStockSound((engine::Paths::Assets() / "audio").string(), name);
+  return engine::LoadStockSound(engine::Paths::Sounds().string(), name);
 }
 
 // Shakes the level's active camera through its manager: the feedback library's own shake step

@@ -138,7 +138,7 @@ void Plane::ExplodeOnGroundHit(const engine::SceneObject& other) {
   isGrounded_ = true;
   onGrounded_.Raise();
   if (currentHealth_ > 0) {
-    engine::Log::Info(other.Name());
+    engine::Log::Debug(other.Name());
     TakeDamage(currentHealth_);
   }
 }

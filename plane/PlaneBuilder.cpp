@@ -10,6 +10,7 @@
 #include "foundation/PlaneDataHandler.h"
 #include "level/LevelGenerator.h"
 #include "plane/Plane.h"
+#include "play/ChallengesGameManager.h"
 
 namespace {
 engine::Ref<Plane> g_announced;
@@ -66,6 +67,14 @@ void PlaneBuilder::BuildPlane() {
   p->SetRotateSpeed(value(PlaneUpgradeType::Pitch));
   p->SetMaxHealth(value(PlaneUpgradeType::Health));
   p->SetCurrentHealth(p->MaxHealth());
+  // A challenge has no terrain to wait for: the plane starts at its escape height.
+  if (!levelGenerator) {
+    const ChallengesGameManager* challenge = challengesManager.Get();
+    const float height = challenge ? challenge->MaxHeightToPassForWin() : 0.f;
+    p->GetTransform().SetPosition({0, height, -100});
+    g_announced = p;
+    OnBuiltPlane.Raise(p);
+  }
 }
 
 void PlaneBuilder::SetPlanePosition() {

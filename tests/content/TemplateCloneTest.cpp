@@ -45,6 +45,7 @@
 #include "plane/PlaneInputController.h"
 #include "plane/PlaneParticleSystemController.h"
 #include "plane/PlaneReviveController.h"
+#include "presentation/Localization.h"
 #include "presentation/ParticleSystemController.h"
 #include "presentation/TracerStreak.h"
 #include "weapons/Bomb.h"
@@ -319,6 +320,9 @@ void RegisterKinds() {
   Kind<AimRig>([](auto& t, auto& c, auto& k) { R(part), R(target), G(Weight); });
   Kind<ui::Canvas>([](auto& t, auto& c, auto& k) { F(renderMode), F(sortOrder), F(scaleMode); });
   Kind<ui::Image>([](auto& t, auto& c, auto& k) { F(color), F(fillAmount), F(preserveAspect); });
+  Kind<LocalizationController>([](auto& t, auto& c, auto& k) {
+    F(isEnabled), RS(Roots), F(localizationData), k.Eq(t.localizedLanguages.size(), c.localizedLanguages.size(), "localizedLanguages");
+  });
   Kind<ui::RectTransform>([](auto& t, auto& c, auto& k) { G(SizeDelta), G(AnchoredPosition); });
 }
 

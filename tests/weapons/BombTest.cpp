@@ -246,7 +246,7 @@ TEST(RoundShotTest, BallOnTheGroundKillsTroopsWithinTwoUnitsAndLogsItsName) {
   EXPECT_FALSE(ball->GetObject().ActiveSelf());
   EXPECT_EQ(near->explosions, 1);
   EXPECT_EQ(far->explosions, 0);
-  EXPECT_TRUE(log.Contains(LogLevel::Info, ball->GetObject().Name()));
+  EXPECT_TRUE(log.Contains(LogLevel::Debug, ball->GetObject().Name()));
 }
 
 TEST(BomberTest, BombersAreSwitchedOffWithThePlaneAndBackOnRevive) {
