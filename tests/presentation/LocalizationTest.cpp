@@ -102,10 +102,13 @@ TEST_F(ControllerTest, FontAndBoldFollowTheLanguage) {
   EXPECT_EQ(play->font, ui::kCjkFont);
   EXPECT_EQ(play->boldFont, ui::kCjkBoldFont);
   EXPECT_EQ(play->fontStyle, ui::FontStyle::Bold);
+  EXPECT_EQ(play->FaceFile(), ui::kCjkBoldFont) << "bold draws the language font's own bold face";
   EXPECT_EQ(comma->fontStyle, ui::FontStyle::Normal);
+  EXPECT_EQ(comma->FaceFile(), ui::kCjkFont);
   EXPECT_EQ(coins->font, ui::kCjkFont) << "a code-written text keeps its words but takes the font";
   Change(2);
   EXPECT_EQ(play->fontStyle, ui::FontStyle::Normal) << "Russian is set without bold here";
+  EXPECT_EQ(play->FaceFile(), ui::kDefaultFont);
   Change(0);
   EXPECT_EQ(play->font, "") << "language 0 puts the authored font back";
   EXPECT_EQ(play->fontStyle, ui::FontStyle::Bold);
