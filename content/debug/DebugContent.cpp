@@ -90,7 +90,7 @@ void AddInGameDebugPanel(engine::Scene& scene) {
   o->SetActive(false);
   auto* m = o->AddComponent<InGameDebugManager>();
   ui::Image* panel = ui::CreateImage(w, "Panel", *canvas, {380, 230}, kPanel);
-  RectOf(panel).Set({0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 0}, {380, 230});
+  RectOf(panel).Set({0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {20, 160}, {380, 230});  // clear of the stick
   ui::InputField* speed = ui::CreateInputField(w, "SpeedInputField", RectOf(panel), {340, 80}, "Speed");
   speed->contentType = ui::InputField::ContentType::Standard;  // text too: a non-number reads as 0
   RectOf(speed).SetAnchoredPosition({0, 50});
