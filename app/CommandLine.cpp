@@ -37,7 +37,7 @@ bool IsLoopbackUrl(const std::string& url) {
 const char* Usage() {
   return "usage: propwash [--headless] [--frames N] [--seconds S] [--data-dir DIR] [--assets DIR]\n"
          "                [--seed N] [--scene N] [--level N] [--levels N] [--autopilot[=dive]] [--events] [--screenshot FILE.png]\n"
-         "                [--size WIDTHxHEIGHT] [--notification-permission granted|denied|ask]\n"
+         "                [--size WIDTHxHEIGHT] [--verbose] [--notification-permission granted|denied|ask]\n"
          "                [--opened-from-notification ID] [--probe-url http://127.0.0.1:PORT/PATH]\n"
          "       propwash prefs dump [--data-dir DIR]\n"
          "       propwash prefs set KEY VALUE --int|--float|--text [--data-dir DIR]\n"
@@ -91,6 +91,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       cl.kind = a == "--int" ? CommandLine::ValueKind::Int
                 : a == "--float" ? CommandLine::ValueKind::Float
                                  : CommandLine::ValueKind::Text;
+    } else if (a == "--verbose") {
+      cl.verbose = true;
     } else if (play && a == "--headless") {
       cl.headless = true;
     } else if (play && (a == "--autopilot" || a == "--autopilot=dive")) {

@@ -288,6 +288,7 @@ int main(int argc, char** argv) {
     return kExitBadCommandLine;
   }
   const CommandLine& cl = *parsed.line;
+  engine::Log::SetVerbose(cl.verbose);
   if (cl.mode == CommandLine::Mode::Help) {
     std::fputs(Usage(), stdout);
     return 0;

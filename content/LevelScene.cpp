@@ -5,6 +5,7 @@
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
 #include "content/HudScene.h"
+#include "content/LocalizationContent.h"
 #include "content/Models.h"
 #include "content/Scenes.h"
 #include "content/ServicesContent.h"
@@ -164,4 +165,6 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   tutorial.planeId = PlaneDataHandler::GetCurrentPlaneId();
   AddInGameTutorial(w, tutorial);
   AddAudio(w, scene, "Battle");
+  if (screens) KeepCodeWrittenTexts(*screens);
+  AddLocalization(scene);
 }

@@ -1,5 +1,6 @@
 // Scene 2: the main menu. For now a title and the button that flies the next level.
 #include "content/AudioContent.h"
+#include "content/LocalizationContent.h"
 #include "content/Scenes.h"
 #include "content/ServicesContent.h"
 #include "engine/render/Camera.h"
@@ -38,4 +39,6 @@ void BuildMenuScene(engine::Scene& scene) {
   AddMenuServices(w, services);
 
   AddAudio(w, scene, "Menu");
+  LocalizationTMPro::KeepAsWritten(level);
+  AddLocalization(scene);
 }

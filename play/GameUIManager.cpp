@@ -15,6 +15,7 @@
 #include "plane/Plane.h"
 #include "plane/PlaneBoundaryController.h"
 #include "plane/PlaneReviveController.h"
+#include "presentation/Localization.h"
 #include "play/BombTimerUIController.h"
 #include "play/CampaignGameManager.h"
 #include "play/CampaignRewardManager.h"
@@ -309,7 +310,7 @@ void GameUIManager::OnClickReviveSkipButton() {
   Show(revivePanel, false);
   Show(losePanel, true);
   // Formatted from the panel's own text each time, so a second loss shows fresh figures.
-  if (Text* t = losePercentageText.Get()) t->SetText(Replace(losePercentTemplate_, "{perc}", std::to_string(DamagePercentage())));
+  if (Text* t = losePercentageText.Get()) t->SetText(Replace(Localize(losePercentTemplate_), "{perc}", std::to_string(DamagePercentage())));
   if (!Campaign()) return;
   const RewardManager* rm = rewardManager.Get();
   const int total = rm ? rm->TotalCoinReward() : 0;
@@ -352,7 +353,7 @@ void GameUIManager::FillWinPanel() {
   if (campaign)
     if (Text* t = winRewardGemText.Get()) t->SetText(std::to_string(gems) + "+");
   const int p = DamagePercentage();
-  if (Text* t = winPercentageText.Get()) t->SetText(Replace(winPercentTemplate_, "{perc}", std::to_string(p)));
+  if (Text* t = winPercentageText.Get()) t->SetText(Replace(Localize(winPercentTemplate_), "{perc}", std::to_string(p)));
   if (Image* badge = badgeImage.Get(); badge && badgeSpritesInRankOrder.size() >= 3) {
     if (!campaign || p == 100) {
       badge->sprite = badgeSpritesInRankOrder[0];

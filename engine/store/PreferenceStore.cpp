@@ -473,6 +473,14 @@ PreferenceStore::~PreferenceStore() {
 
 bool PreferenceStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
+std::optional<PrefKind> PreferenceStore::KindOf(std::string_view key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  return it->second.kind;
+}
+
+bool PreferenceStore::FirstNotice(const std::string& note) const { return notices_.insert(note).second; }
+
 int32_t PreferenceStore::GetInt(std::string_view key, int32_t def) const {
   auto it = values_.find(key);
   return it != values_.end() && it->second.kind == PrefKind::Int ? it->second.i : def;

@@ -9,6 +9,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,6 +47,11 @@ class PreferenceStore {
   PreferenceStore& operator=(const PreferenceStore&) = delete;
 
   bool HasKey(std::string_view key) const;
+  // What the key holds; empty when absent.
+  std::optional<PrefKind> KindOf(std::string_view key) const;
+  // True the first time `note` is given to this store: lets readers warn once about a bad value
+  // they see on every frame.
+  bool FirstNotice(const std::string& note) const;
   // Absent keys and keys holding another kind give `def`.
   int32_t GetInt(std::string_view key, int32_t def = 0) const;
   float GetFloat(std::string_view key, float def = 0.f) const;
@@ -80,6 +87,7 @@ class PreferenceStore {
   bool writeFailed_ = false;
   bool failing_ = false;  // the last write failed; report only the first of a run
   std::map<std::string, PrefValue, std::less<>> values_;
+  mutable std::set<std::string> notices_;
 };
 
 // The process-wide store behind the game's static accessors.

@@ -120,3 +120,26 @@ TEST(CommandLineTest, CorruptStoreIsKeptAsideAndTheGameStartsEmpty) {
     fs::remove_all(dir);
   }
 }
+
+// Developer chatter such as a troop's "IM DEAD" stays off stderr unless --verbose asks for it.
+TEST(CommandLineTest, DebugLinesShowOnlyWithVerbose) {
+  auto run = [](bool verbose) {
+    // A fresh store owns no gun past the first level: fit one gun and one bomb so troops fall.
+    const std::string dir = MakeTempDir("verbose");
+    for (auto [key, value] : {std::pair{"Gun_1_count", "1"}, {"Gun_1_1_plane_id", "1"}, {"Gun_1_1_1_slot_id", "1"},
+                              {"Bomb_1_count", "1"}, {"Bomb_1_1_plane_id", "1"}, {"Bomb_1_1_1_slot_id", "2"}})
+      EXPECT_EQ(RunPropwash({"prefs", "set", key, value, "--int", "--data-dir", dir}).exitCode, 0);
+    std::vector<std::string> args = {"--headless", "--autopilot", "--seed", "5", "--level", "5", "--events", "--data-dir", dir};
+    if (verbose) args.push_back("--verbose");
+    RunOutput r = RunPropwash(args);
+    fs::remove_all(dir);
+    return r;
+  };
+  RunOutput quiet = run(false);
+  ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+  EXPECT_NE(quiet.out.find("Character.OnExplode"), std::string::npos);  // troops did die
+  EXPECT_EQ(quiet.err.find("IM DEAD"), std::string::npos) << quiet.err;
+  RunOutput loud = run(true);
+  ASSERT_EQ(loud.exitCode, 0) << loud.err;
+  EXPECT_NE(loud.err.find("debug: IM DEAD"), std::string::npos) << loud.err;
+}

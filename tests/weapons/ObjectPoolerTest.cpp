@@ -89,7 +89,7 @@ TEST(ObjectPoolerTest, DuplicateTagIsLoggedAndSkippedWhileLaterPoolsStillBuild) 
   LogCapture log;
   p.Build();
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Pool with tag Coin already exists; the duplicate is skipped"));
-  EXPECT_EQ(p.pooler->sceneObjectsPoolDictionary["Coin"].size(), 2u);
+  EXPECT_EQ((*p.pooler->sceneObjectsPoolDictionary)["Coin"].size(), 2u);
   EXPECT_EQ(p.pooler->SpawnSceneObjectFromPool("Coin", {}, math::Identity())->Name(), "first");
   EXPECT_NE(p.pooler->SpawnSceneObjectFromPool("BulletTrail", {}, math::Identity()), nullptr);
 }
