@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cctype>
 #include "app/CommandLine.h"
 
 #include <charconv>
@@ -34,10 +36,24 @@ bool IsLoopbackUrl(const std::string& url) {
 }
 }  // namespace
 
+bool ParseStoredFloat(const std::string& s, float& out) {
+  // What strtof refuses (ERANGE: overflow or underflow) is not a value the store can hold as given;
+  // the largest float itself ("3.4028235e+38") is fine.
+  if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return false;
+  char* end = nullptr;
+  errno = 0;
+  const float f = std::strtof(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || errno == ERANGE || !std::isfinite(f)) return false;
+  if (std::fpclassify(f) == FP_SUBNORMAL) return false;
+  out = f;
+  return true;
+}
+
 const char* Usage() {
   return "usage: propwash [--headless] [--frames N] [--seconds S] [--data-dir DIR] [--assets DIR]\n"
          "                [--seed N] [--scene N] [--level N] [--levels N] [--autopilot[=dive]] [--events] [--screenshot FILE.png]\n"
-         "                [--size WIDTHxHEIGHT] [--verbose] [--notification-permission granted|denied|ask]\n"
+         "                [--size WIDTHxHEIGHT] [--verbose] [--clock-offset S]\n"
+         "                [--notification-permission granted|denied|ask]\n"
          "                [--opened-from-notification ID] [--probe-url http://127.0.0.1:PORT/PATH]\n"
          "       propwash prefs dump [--data-dir DIR]\n"
          "       propwash prefs set KEY VALUE --int|--float|--text [--data-dir DIR]\n"
@@ -120,6 +136,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       double d = 0;
       if (!v || !ParseDouble(*v, d) || d <= 0) return {std::nullopt, a + ": expected a positive number of seconds"};
       cl.seconds = d;
+    } else if (play && a == "--clock-offset") {
+      // Moves the wall clock (locks, timers) by S seconds; negative is the past.
+      const std::string* v = needValue(a);
+      double d = 0;
+      if (!v || !ParseDouble(*v, d) || std::fabs(d) > 3.2e9) return {std::nullopt, a + ": expected a number of seconds"};
+      cl.clockOffsetSeconds = d;
     } else if (play && a == "--size") {
       const std::string* v = needValue(a);
       const size_t x = v ? v->find('x') : std::string::npos;
@@ -172,11 +194,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       cl.value = positional[1];
       if (cl.key.empty()) return {std::nullopt, "prefs set: KEY must not be empty"};
       int iv = 0;
-      double dv = 0;
+      float fv = 0;
       if (cl.kind == CommandLine::ValueKind::Int && !ParseNumber(cl.value, iv))
         return {std::nullopt, "--int: '" + cl.value + "' is not a 32-bit integer"};
-      if (cl.kind == CommandLine::ValueKind::Float && (!ParseDouble(cl.value, dv) || std::fabs(dv) > 3.4028234e38))
-        return {std::nullopt, "--float: '" + cl.value + "' is not a number"};
+      if (cl.kind == CommandLine::ValueKind::Float && !ParseStoredFloat(cl.value, fv))
+        return {std::nullopt, "--float: '" + cl.value + "' is not a number a 32-bit float holds"};
       break;
     }
   }

@@ -24,6 +24,7 @@ struct CommandLine {
   bool verbose = false;  // debug log lines on stderr too
   std::string screenshot;
   int width = 1280, height = 720;  // the window, in pixels
+  double clockOffsetSeconds = 0;   // shifts the wall clock (tests of locks and timers)
   // Platform stand-ins: the system's answers and a loopback connectivity probe.
   std::string notificationPermission = "granted";  // granted, denied or ask
   int openedFromNotification = -1;                 // the notification id the program was opened from
@@ -43,3 +44,5 @@ struct ParseResult {
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 const char* Usage();
+// A float as `prefs set --float` takes it: finite, not underflowing, in a 32-bit float's range.
+bool ParseStoredFloat(const std::string& s, float& out);

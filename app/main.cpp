@@ -21,6 +21,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
+#include "engine/core/WallClock.h"
 #include "engine/core/World.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/audio/AudioSystem.h"
@@ -30,6 +31,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/runtime/UiInputBridge.h"
 #include "engine/store/PreferenceStore.h"
+#include "engine/store/PrefsCommit.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Widgets.h"
 #include "engine/ui/UiRenderer.h"
@@ -67,14 +69,25 @@ int RunNotifications() {
 }
 
 int RunPrefs(const CommandLine& cl) {
-  auto store = OpenStore();
   if (cl.mode == CommandLine::Mode::PrefsDump) {
+    // Looking changes nothing: a bad store is reported, never set aside or replaced.
+    bool failed = false;
+    auto store = engine::PreferenceStore::OpenReadOnly(engine::Paths::Data() / "prefs.db", [&](const std::string& line) {
+      std::fprintf(stderr, "propwash: %s\n", line.c_str());
+      failed = true;
+    });
+    if (failed) return kExitStartupFailure;
     std::cout << store->DumpJson() << "\n";
     return 0;
   }
+  auto store = OpenStore();
+  float f = 0;
   switch (cl.kind) {
     case CommandLine::ValueKind::Int: store->SetInt(cl.key, std::stoi(cl.value)); break;
-    case CommandLine::ValueKind::Float: store->SetFloat(cl.key, std::stof(cl.value)); break;
+    case CommandLine::ValueKind::Float:
+      if (!ParseStoredFloat(cl.value, f)) return kExitBadCommandLine;  // checked when parsed
+      store->SetFloat(cl.key, f);
+      break;
     case CommandLine::ValueKind::Text: store->SetString(cl.key, cl.value); break;
   }
   return 0;
@@ -104,6 +117,7 @@ void TraceEvents(engine::World& world) {
 // sound, and the renderers (the camera rig moves in the renderer's late phase, so it is there
 // headless too).
 void AddSubsystems(engine::World& world, bool headless) {
+  world.AddSubsystem<engine::PrefsCommit>();
   world.AddSubsystem<engine::Input>();
   world.AddSubsystem<engine::ui::UiEventSystem>(world);
   world.AddSubsystem<engine::UiInputBridge>();
@@ -159,9 +173,12 @@ int RunGame(const CommandLine& cl) {
   } else {
     engine::Random::SeedFromClock();
   }
+  engine::WallClock::SetShiftSeconds(cl.clockOffsetSeconds);
   auto store = OpenStore();
   engine::Prefs::Install(store.get());
   if (cl.level > 0) LevelDataHandler::SetCurrentLevel(cl.level);
+  // From here on the writes of one frame are committed together, at the start of the next.
+  store->HoldWrites(true);
 
   GameContent content;
   std::string error;

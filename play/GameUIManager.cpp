@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "enemies/EnemyManager.h"
@@ -26,6 +27,14 @@
 #include "weapons/MultipleBombController.h"
 
 using engine::ui::Button;
+
+std::string GameUIManager::HealthText(float health) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(health));
+  std::string text(buf);
+  if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) text.resize(text.size() - 2);
+  return text == "-0" ? "0" : text;
+}
 
 namespace {
 void Show(const engine::Ref<Button>& b, bool on) {
@@ -82,7 +91,12 @@ void GameUIManager::OnEnable() {
   GameManager::OnGameWin.Add(this, [this] {
     if (engine::FeedbackPlayer* f = outOfPlayAreaFeedBack.Get()) f->Stop();
   });
-  GameManager::OnGameStarted.Add(this, [this] { Show(bombButton, isAtleastOnBombAvailable); });
+  GameManager::OnGameStarted.Add(this, [this] {
+    Show(bombButton, isAtleastOnBombAvailable);
+    // The extra-weapon offer belongs to the start of the level: fitted in flight, a weapon would
+    // miss the start signal that arms it.
+    for (auto& b : extraArmoryButtons) Show(b, false);
+  });
   MultipleBombController::OnBomberChanged.Add(this, [this](Bomber* previous, Bomber* active) {
     previousBomber = previous;
     activeBomber = active;
@@ -122,7 +136,7 @@ void GameUIManager::OnStart() {
 
   const int level = LevelDataHandler::GetCurrentLevel();
   if (Text* t = currentLevelText.Get()) t->SetText(std::to_string(level));
-  if (Text* t = planeHealthText.Get(); t && p) t->SetText(std::to_string(static_cast<int>(p->MaxHealth())));
+  if (Text* t = planeHealthText.Get(); t && p) t->SetText(HealthText(p->MaxHealth()));
   RefreshHealth();
   if (ArmoryBuilder* ab = armoryBuilder.Get(); ab && bombButton) bombButton->SetInteractable(ab->Activate());
   if (!Campaign()) {
@@ -199,7 +213,7 @@ void GameUIManager::RefreshHealth() {
   const Plane* p = plane.Get();
   if (!p) return;
   if (Image* f = planeHealthFill.Get()) f->SetFillAmount(p->MaxHealth() > 0 ? p->CurrentHealth() / p->MaxHealth() : 0.f);
-  if (Text* t = planeHealthText.Get()) t->SetText(std::to_string(static_cast<int>(p->CurrentHealth())));
+  if (Text* t = planeHealthText.Get()) t->SetText(HealthText(p->CurrentHealth()));
 }
 
 void GameUIManager::SetUpDamageBar() {

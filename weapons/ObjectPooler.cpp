@@ -92,7 +92,12 @@ Launchable* ObjectPooler::SpawnLaunchableFromPool(const std::string& tag, const 
   SceneObject& o = l->GetObject();
   o.SetActive(true);
   o.GetTransform().SetPositionAndRotation(position, rotation);
-  o.GetTransform().SetLocalScale(Vec3(1));  // an exploded launchable was shrunk to nothing
+  // An exploded launchable was shrunk to nothing: it comes back at its template's scale (shells
+  // are built at half size and must fly and hit as such).
+  Vec3 scale(1);
+  for (const LaunchablePool& p : launchablePools)
+    if (p.tag == tag && p.launchableTemplate) scale = p.launchableTemplate->GetTransform().LocalScale();
+  o.GetTransform().SetLocalScale(scale);
   l->Respawned();
   return l;
 }

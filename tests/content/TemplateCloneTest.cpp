@@ -24,6 +24,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/feedback/FeedbackPlayer.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -397,4 +398,53 @@ TEST_F(TemplateClone, EveryTemplateKeepsItsSettingsAndPointsInsideItself) {
   EXPECT_TRUE(unchecked.empty()) << "component kinds with no clone check: " << names;
 }
 
+}  // namespace
+
+namespace {
+// The game's own missiles, fired the way a launcher fires them: their smoke trail must show.
+TEST_F(TemplateClone, LaunchedMissilesTrailSmoke) {
+  world.AddSubsystem<PhysicsWorld>();
+  world.CreateEmptyScene();
+  for (const char* name : {"Missile", "HomingMissile"}) {
+    SCOPED_TRACE(name);
+    SceneObject* tpl = world.FindTemplate(name);
+    ASSERT_NE(tpl, nullptr);
+    SceneObject* o = world.Instantiate(*tpl, Vec3(0, 20, 0), math::Identity());
+    auto* missile = o->GetComponent<Missile>();
+    ParticleSystem* smoke = o->GetComponentInChildren<ParticleSystem>(true);
+    ASSERT_TRUE(missile && smoke);
+    world.Step(1.f / 120);
+    missile->Launch(Vec3(0));
+    for (int i = 0; i < 30; ++i) world.Step(1.f / 120);
+    EXPECT_GT(smoke->ParticleCount(), 0);
+  }
+  // Off a tank's rack.
+  for (const char* name : {"MissileLauncherTank", "HomingMissileLauncherTank"}) {
+    SCOPED_TRACE(name);
+    SceneObject* tank = world.Instantiate(*world.FindTemplate(name), Vec3(0, 5, 0), math::Identity());
+    world.Step(1.f / 120);
+    auto* rack = tank->GetComponent<FiniteLauncher>();
+    ASSERT_TRUE(rack && !rack->launchables.empty());
+    Missile* m = rack->launchables[0].Get();
+    rack->Fire();
+    for (int i = 0; i < 30; ++i) world.Step(1.f / 120);
+    ParticleSystem* smoke = m->GetObject().GetComponentInChildren<ParticleSystem>(true);
+    ASSERT_NE(smoke, nullptr);
+    EXPECT_GT(smoke->ParticleCount(), 0);
+  }
+  // From the level's pools, as endless launchers take them, twice round the ring.
+  SceneObject* pools = world.Instantiate(*content.objectPooler);
+  world.Step(1.f / 120);
+  auto* pooler = pools->GetComponent<ObjectPooler>();
+  for (int use = 0; use < 40; ++use) {
+    Launchable* l = pooler->SpawnLaunchableFromPool(use % 2 ? "HomingMissile" : "Missile", Vec3(0, 20, use), math::Identity());
+    ASSERT_NE(l, nullptr);
+    l->Launch(Vec3(0));  // takes back its smoke emitter, left in the world by the last explosion
+    ParticleSystem* smoke = l->GetObject().GetComponentInChildren<ParticleSystem>(true);
+    ASSERT_NE(smoke, nullptr) << use;
+    for (int i = 0; i < 30; ++i) world.Step(1.f / 120);
+    EXPECT_GT(smoke->ParticleCount(), 0) << use;
+    l->Explode();
+  }
+}
 }  // namespace
