@@ -162,7 +162,6 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   tutorial.mainCamera = cam;
   tutorial.hudCanvas = canvas;
   tutorial.bombButton = screens ? screens->bombButton.Get() : nullptr;
-  tutorial.planeId = PlaneDataHandler::GetCurrentPlaneId();
   AddInGameTutorial(w, tutorial);
   AddAudio(w, scene, "Battle");
   if (screens) KeepCodeWrittenTexts(*screens);
