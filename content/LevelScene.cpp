@@ -1,6 +1,7 @@
 // Scene 1: the campaign level, the same scene for every level number.
 #include <string>
 
+#include "content/AdPlacements.h"
 #include "content/AudioContent.h"
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
@@ -164,6 +165,7 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   tutorial.bombButton = screens ? screens->bombButton.Get() : nullptr;
   AddInGameTutorial(w, tutorial);
   AddAudio(w, scene, "Battle");
+  AddLevelEndBanner(w);
   if (screens) KeepCodeWrittenTexts(*screens);
   AddLocalization(scene);
 }
