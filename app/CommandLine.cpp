@@ -22,7 +22,7 @@ bool ParseDouble(const std::string& s, double& out) {
 const char* Usage() {
   return "usage: propwash [--headless] [--frames N] [--seconds S] [--data-dir DIR] [--assets DIR]\n"
          "                [--seed N] [--scene N] [--level N] [--levels N] [--autopilot[=dive]] [--events] [--screenshot FILE.png]\n"
-         "                [--size WIDTHxHEIGHT]\n"
+         "                [--size WIDTHxHEIGHT] [--ui-script FILE] [--ui-dump] [--linger S]\n"
          "       propwash prefs dump [--data-dir DIR]\n"
          "       propwash prefs set KEY VALUE --int|--float|--text [--data-dir DIR]\n";
 }
@@ -78,6 +78,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       cl.autopilotDive = a == "--autopilot=dive";
     } else if (play && a == "--events") {
       cl.events = true;
+    } else if (play && a == "--ui-dump") {
+      cl.uiDump = true;
+    } else if (play && a == "--ui-script") {
+      const std::string* v = needValue(a);
+      if (!v || v->empty()) return {std::nullopt, a + ": expected a file name"};
+      cl.uiScript = *v;
+    } else if (play && a == "--linger") {
+      const std::string* v = needValue(a);
+      double d = 0;
+      if (!v || !ParseDouble(*v, d) || d < 0 || d > 3600) return {std::nullopt, a + ": expected seconds from 0 to 3600"};
+      cl.linger = d;
     } else if (play && (a == "--frames" || a == "--scene" || a == "--level" || a == "--levels" || a == "--seed")) {
       const std::string* v = needValue(a);
       long long n = 0;

@@ -23,6 +23,9 @@ struct CommandLine {
   bool events = false;
   std::string screenshot;
   int width = 1280, height = 720;  // the window, in pixels
+  std::string uiScript;  // --ui-script FILE: steps driving the screens (app/UiScript.h)
+  bool uiDump = false;   // --ui-dump: the UI's state as one JSON line when the run ends
+  double linger = 0;     // --linger S: seconds stepped on after the run's normal stop
 
   // prefs set
   std::string key;
