@@ -10,6 +10,7 @@
 // line: "<file>: <field path>: expected …; got …".
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,7 @@ struct AuthoredData {
   std::vector<GunData> guns;
   std::vector<BombData> bombs;
   HangarData hangar;  // hangar.json
+  std::shared_ptr<const std::string> localization;  // localization.csv, checked
 };
 
 // False with one line in `error` on the first problem; `out` is only written on success.

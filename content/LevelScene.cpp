@@ -5,8 +5,10 @@
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
 #include "content/HudScene.h"
+#include "content/LocalizationContent.h"
 #include "content/Models.h"
 #include "content/Scenes.h"
+#include "content/ServicesContent.h"
 #include "content/TutorialContent.h"
 #include "enemies/EnemyManager.h"
 #include "engine/feedback/FeedbackPlayer.h"
@@ -22,6 +24,7 @@
 #include "plane/CameraManager.h"
 #include "plane/DesktopSteering.h"
 #include "plane/FixedJoystick.h"
+#include "menu/PlaneUpgradeData.h"
 #include "plane/PlaneBuilder.h"
 #include "play/CampaignGameManager.h"
 #include "play/GameUIManager.h"
@@ -152,6 +155,7 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   refs.winFeedback = manager->gameWinFeedback.Get();
   refs.joystick = widget.root.Get();
   GameUIManager* screens = AddGameScreens(w, *canvas, refs);
+  AddCampaignAnalytics(w, screens);
 
   TutorialRefs tutorial;
   tutorial.gameManager = manager;
@@ -159,7 +163,9 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   tutorial.mainCamera = cam;
   tutorial.hudCanvas = canvas;
   tutorial.bombButton = screens ? screens->bombButton.Get() : nullptr;
-  tutorial.planeId = PlaneDataHandler::GetCurrentPlaneId();
+  tutorial.planeId = ReadCurrentPlaneId(static_cast<int>(content.data.planes.size()), nullptr);  // the builder warns
   AddInGameTutorial(w, tutorial);
   AddAudio(w, scene, "Battle");
+  if (screens) KeepCodeWrittenTexts(*screens);
+  AddLocalization(scene);
 }

@@ -5,8 +5,10 @@
 
 #include "content/AudioContent.h"
 #include "content/GameContent.h"
+#include "content/LocalizationContent.h"
 #include "content/Models.h"
 #include "content/Scenes.h"
+#include "content/ServicesContent.h"
 #include "content/WeaponModels.h"
 #include "engine/feedback/FeedbackPlayer.h"
 #include "engine/render/Camera.h"
@@ -465,5 +467,22 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   managers->SetActive(true);
   screens->SetActive(true);
   viewerObject->SetActive(true);
+  MenuServiceRefs services;
+  services.settingsButton = settingsButton;
+  services.musicSlider = music;
+  services.soundsSlider = sfx;
+  services.levelToShowChallengesButtonFrom = menu->levelToShowChallengesButtonFrom;
+  services.levelToShowDailyRewardsButtonFrom = menu->levelToShowDailyRewardsButtonFrom;
+  AddMenuServices(w, services);
+
   AddAudio(w, scene, "Menu");
+  // Texts the code writes, and symbols, are never looked up in the language table.
+  for (ui::Text* t : {levelText, coins.text, gems.text, name, price, unlockText, version, speed.cost, speed.value,
+                      pitch.cost, pitch.value, health.cost, health.value})
+    LocalizationTMPro::KeepAsWritten(t);
+  for (ui::Button* b : {left, right, settingsButton, closeSettings})
+    for (ui::Text* t : b->GetObject().GetComponentsInChildren<ui::Text>(true)) LocalizationTMPro::KeepAsWritten(t);
+  if (SceneObject* mark = lockImage->GetObject().FindChild("Mark"))
+    LocalizationTMPro::KeepAsWritten(mark->GetComponent<ui::Text>());
+  AddLocalization(scene);
 }

@@ -1,12 +1,18 @@
 #include "menu/PlaneUpgradeData.h"
 
 #include "engine/core/Log.h"
+#include "engine/store/PreferenceStore.h"
+#include "foundation/DataUtility.h"
 #include "foundation/PlaneDataHandler.h"
+#include "foundation/StoreKeys.h"
 
 int ReadCurrentPlaneId(int planeCount, const char* who) {
-  const int id = PlaneDataHandler::GetCurrentPlaneId();
+  // Bounded by the plane table here rather than by the store's wider range, so a tampered id
+  // gives one line that says what is flown.
+  const int id = storekeys::OneIfZero(DataUtility::GetIntFromPlayerPrefs("current_plane_id"));
   if (id >= 1 && id <= planeCount) return id;
-  if (who) engine::Log::Warning(std::string(who) + ": stored current_plane_id " + std::to_string(id) + " is not a plane (1.." +
+  if (who && engine::Prefs::Get().FirstNotice(std::string(who) + " current_plane_id " + std::to_string(id)))
+    engine::Log::Warning(std::string(who) + ": stored current_plane_id " + std::to_string(id) + " is not a plane (1.." +
                        std::to_string(planeCount) + "); flying plane 1");
   return 1;
 }

@@ -6,14 +6,27 @@
 #include "foundation/LevelDataHandler.h"
 #include "foundation/ServiceLocator.h"
 #include "level/LevelGenerator.h"
+#include "play/ChallengesGameManager.h"
 
 void PlaneBoundaryController::OnStart() {
+  ServiceLocator* reg = ServiceLocator::ForSceneOf(*this);
   LevelGenerator* gen = nullptr;
-  if (!ServiceLocator::ForSceneOf(*this)->TryGet<LevelGenerator>(gen) || !gen) return;
-  const float top = LevelDataHandler::GetCurrentLevel() == 1 ? 50.f : gen->HighestPlatformHeight() + 100.f;
-  const float end = gen->RightMostSocketTransformPosition().z;
-  minPlayAreaZPosition = -120;
-  minBoundaryZPosition = -140;
+  GameManager* manager = nullptr;
+  float top = 0, end = 0;
+  if (reg->TryGet<LevelGenerator>(gen) && gen) {
+    top = LevelDataHandler::GetCurrentLevel() == 1 ? 50.f : gen->HighestPlatformHeight() + 100.f;
+    end = gen->RightMostSocketTransformPosition().z;
+    minPlayAreaZPosition = -120;
+    minBoundaryZPosition = -140;
+  } else if (reg->TryGet<GameManager>(manager) && dynamic_cast<ChallengesGameManager*>(manager)) {
+    const auto* challenge = static_cast<ChallengesGameManager*>(manager);
+    top = challenge->MaxHeightToPassForWin() + 100.f;
+    end = challenge->MaxDistanceToPassForWin();
+    minPlayAreaZPosition = -140;
+    minBoundaryZPosition = -160;
+  } else {
+    return;
+  }
   minPlayAreaYPosition = 0;
   maxPlayAreaYPosition = top;
   minBoundaryYPosition = 0;

@@ -11,6 +11,7 @@
 #include "level/LevelGenerator.h"
 #include "menu/PlaneUpgradeData.h"
 #include "plane/Plane.h"
+#include "play/ChallengesGameManager.h"
 
 namespace {
 engine::Ref<Plane> g_announced;
@@ -19,7 +20,7 @@ std::string g_announcedName;
 }
 
 const PlaneData* PlaneBuilder::CurrentPlaneData() const {
-  const int id = builtPlaneId > 0 ? builtPlaneId : PlaneDataHandler::GetCurrentPlaneId();
+  const int id = builtPlaneId > 0 ? builtPlaneId : ReadCurrentPlaneId(static_cast<int>(planeDatas.size()), nullptr);
   return id >= 1 && id <= static_cast<int>(planeDatas.size()) ? &planeDatas[id - 1] : nullptr;
 }
 
@@ -53,14 +54,33 @@ void PlaneBuilder::BuildPlane() {
   plane = p;
   if (!p) return;
   const PlaneData& data = planeDatas[id - 1];
+  // A stored level off the table fits the nearest entry: a missing one would give 0 (a 0-health
+  // plane ignores all damage), as the loadout does for weapons.
   auto value = [&](PlaneUpgradeType t) {
-    const auto* u = data.GetUpgradeDataByLevel(t, ReadPlaneUpgradeLevel(data, t, id, "PlaneBuilder"));
-    return u ? u->UpgradeValue : 0.f;
+    const int stored = PlaneDataHandler::GetPlaneUpgradeLevel(t, id);
+    const int maxLevel = data.GetMaxUpgradeCount(t);
+    if (maxLevel < 1) {
+      engine::Log::Error("PlaneBuilder: " + data.displayName + " has no " + ToString(t) + " upgrades");
+      return 0.f;
+    }
+    const int level = std::clamp(stored, 1, maxLevel);
+    if (level != stored)
+      engine::Log::Warning("PlaneBuilder: " + data.displayName + " has no " + ToString(t) + " upgrade level " +
+                           std::to_string(stored) + "; using " + std::to_string(level));
+    return data.GetUpgradeDataByLevel(t, level)->UpgradeValue;
   };
   p->SetMoveSpeed(value(PlaneUpgradeType::Speed));
   p->SetRotateSpeed(value(PlaneUpgradeType::Pitch));
   p->SetMaxHealth(value(PlaneUpgradeType::Health));
   p->SetCurrentHealth(p->MaxHealth());
+  // A challenge has no terrain to wait for: the plane starts at its escape height.
+  if (!levelGenerator) {
+    const ChallengesGameManager* challenge = challengesManager.Get();
+    const float height = challenge ? challenge->MaxHeightToPassForWin() : 0.f;
+    p->GetTransform().SetPosition({0, height, -100});
+    g_announced = p;
+    OnBuiltPlane.Raise(p);
+  }
 }
 
 void PlaneBuilder::SetPlanePosition() {

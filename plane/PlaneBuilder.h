@@ -7,12 +7,14 @@
 #include "engine/core/SceneObject.h"
 #include "menu/PlaneData.h"
 
+class ChallengesGameManager;
 class LevelGenerator;
 class Plane;
 
 class PlaneBuilder : public engine::Behaviour<PlaneBuilder> {
  public:
-  engine::Ref<LevelGenerator> levelGenerator;
+  engine::Ref<LevelGenerator> levelGenerator;             // campaign scenes
+  engine::Ref<ChallengesGameManager> challengesManager;  // challenge scenes
   std::vector<engine::Ref<engine::SceneObject>> planeTemplates;  // index = plane id - 1
   std::vector<PlaneData> planeDatas;                             // index = plane id - 1
   engine::Ref<Plane> plane;

@@ -84,7 +84,8 @@ void ArmoryBuilder::BuildArmory(Plane* plane) {
   }
   // The plane actually built (a tampered stored id was bounded there).
   const PlaneBuilder* built = planeBuilder.Get();
-  const int planeId = built && built->builtPlaneId > 0 ? built->builtPlaneId : PlaneDataHandler::GetCurrentPlaneId();
+  const PlaneData* flown = built ? built->CurrentPlaneData() : nullptr;
+  const int planeId = flown ? flown->id : PlaneDataHandler::GetCurrentPlaneId();
 
   multipleBombController = plane->GetObject().GetComponentInChildren<MultipleBombController>(true);
   for (int id = 1; id <= static_cast<int>(bombDatas.size()); ++id) {

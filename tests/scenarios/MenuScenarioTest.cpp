@@ -93,13 +93,18 @@ class MenuScenario : public ::testing::Test {
 TEST_F(MenuScenario, FirstFrameStoresOnlyWhatTheMenuWrites) {
   RunOutput r = RunPropwash({"--headless", "--data-dir", dir, "--scene", "2", "--frames", "10", "--events"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(Prefs(), Json::parse(R"({"1_plane_unlock_status": 1, "armory_slots_reset_status": 1, "coin_count": 0,
+  Json stored = Prefs();
+  stored.erase("first_notification_permission_request_status");  // the notifications' own first frame
+  EXPECT_EQ(stored, Json::parse(R"({"1_plane_unlock_status": 1, "armory_slots_reset_status": 1, "coin_count": 0,
       "current_plane_id": 1, "gem_count": 0, "music_on_status": 0.5, "music_vol_set_status": 1,
       "sfx_on_status": 0.5, "sfx_vol_set_status": 1})"));
   std::vector<std::string> order;
   for (const auto& line : Lines(r.out)) {
     Json j = Json::parse(line, nullptr, false);
-    if (j.contains("event") && j["event"] != "SceneManager.sceneLoaded") order.push_back(j["event"]);
+    if (!j.contains("event")) continue;
+    const std::string name = j["event"];
+    for (const char* menu : {"CurrencyManager.", "ArmoryManager.", "PlaneManager."})
+      if (name.rfind(menu, 0) == 0) order.push_back(name);
     if (j.contains("event") && j["event"].get<std::string>().rfind("CurrencyManager.", 0) == 0) {
       EXPECT_EQ(j["args"][0], 0);
     }
@@ -260,7 +265,7 @@ TEST_F(MenuScenario, TamperedPlaneIdAndLevelAreBoundedInTheMenuAndTheLevel) {
   RunOutput r = RunPropwash({"--headless", "--data-dir", dir, "--events", "--seconds", "5"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(count(r.err, "PlaneBuilder: stored current_plane_id 99"), 1) << r.err;
-  EXPECT_EQ(count(r.err, "PlaneBuilder: stored Speed level 99"), 1) << r.err;
+  EXPECT_EQ(count(r.err, "PlaneBuilder: Sparrow has no Speed upgrade level 99"), 1) << r.err;
   bool built = false;
   for (const auto& line : Lines(r.out)) {
     Json j = Json::parse(line, nullptr, false);
