@@ -14,6 +14,7 @@
 #include "app/Autopilot.h"
 #include "app/CommandLine.h"
 #include "app/UiScript.h"
+#include "app/PlayerLoadout.h"
 #include "content/AdsContent.h"
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
@@ -245,6 +246,7 @@ int RunGame(const CommandLine& cl) {
       world.CreateObject("MenuAutopilot")->AddComponent<MenuAutopilot>();
     }
     if (index != 1) return;
+    if (cl.playerLoadout) GivePlayerLoadout(LevelDataHandler::GetCurrentLevel(), content.data);
     outcome.level = LevelDataHandler::GetCurrentLevel();
     outcome.result = "running";
     if (autopilot) attachAutopilot();

@@ -24,7 +24,6 @@
 #include "plane/CameraManager.h"
 #include "plane/DesktopSteering.h"
 #include "plane/FixedJoystick.h"
-#include "menu/PlaneUpgradeData.h"
 #include "plane/PlaneBuilder.h"
 #include "play/CampaignGameManager.h"
 #include "play/GameUIManager.h"
@@ -163,7 +162,6 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   tutorial.mainCamera = cam;
   tutorial.hudCanvas = canvas;
   tutorial.bombButton = screens ? screens->bombButton.Get() : nullptr;
-  tutorial.planeId = ReadCurrentPlaneId(static_cast<int>(content.data.planes.size()), nullptr);  // the builder warns
   AddInGameTutorial(w, tutorial);
   AddAudio(w, scene, "Battle");
   if (screens) KeepCodeWrittenTexts(*screens);

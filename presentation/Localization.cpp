@@ -8,6 +8,7 @@
 #include "engine/runtime/DeviceLocale.h"
 #include "engine/ui/Text.h"
 #include "foundation/DataUtility.h"
+#include "foundation/StoreKeys.h"
 
 namespace ui = engine::ui;
 
@@ -168,7 +169,7 @@ void LocalizationController::ChangeLanguage(int languageIndex) {
   SetSelectedLanguageIndex(languageIndex);
 }
 
-int LocalizationController::GetSelectedLanguageIndex() { return DataUtility::GetIntFromPlayerPrefs(kSelectedLanguageKey); }
+int LocalizationController::GetSelectedLanguageIndex() { return storekeys::SelectedLanguageIndex(); }
 
 void LocalizationController::SetSelectedLanguageIndex(int languageIndex) {
   DataUtility::StoreIntToPlayerPrefs(kSelectedLanguageKey, languageIndex);
