@@ -266,7 +266,7 @@ void MenuAutopilot::OnUpdate() {
   if (!play || !events || !play->GetObject().ActiveInHierarchy() || !play->IsInteractable()) return;
   // A tap on the button's middle, through the UI's pointer events.
   engine::ui::UpdateLayout(GetWorld());
-  const Vec2 at = play->GetObject().GetComponent<engine::ui::RectTransform>()->ScreenPosition();
+  const Vec2 at = play->GetObject().GetComponent<engine::ui::RectTransform>()->ScreenPoint({0.5f, 0.5f});
   events->PointerDown(0, at.x, at.y);
   events->PointerUp(0, at.x, at.y);
   waited_ = 0;  // a tap that did not take is tried again after another look

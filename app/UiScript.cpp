@@ -68,7 +68,8 @@ const std::map<std::string, engine::ui::UiKey>& EditKeys() {
 
 engine::Vec2 Middle(engine::World& world, engine::SceneObject& o) {
   engine::ui::UpdateLayout(world);
-  return o.GetComponent<engine::ui::RectTransform>()->ScreenPosition();
+  // The rect's middle, wherever its pivot is.
+  return o.GetComponent<engine::ui::RectTransform>()->ScreenPoint({0.5f, 0.5f});
 }
 }  // namespace
 

@@ -248,8 +248,8 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   SceneObject* carrier = w.CreateObject("PlaneCarrier", flight);
   carrier->AddComponent<ui::DumpPosition>();
   SceneObject* stills = w.CreateObject("ParkedPlanes", rig);
-  stills->GetTransform().SetLocalPosition({-15, -3.6f, -9});
-  stills->GetTransform().SetLocalEulerAngles({0, 35, 0});
+  stills->GetTransform().SetLocalPosition({-16, -3.9f, 3});
+  stills->GetTransform().SetLocalEulerAngles({0, -30, 0});
 
   std::vector<engine::Ref<SceneObject>> planeObjects, planeStills;
   for (size_t i = 0; i < content.hangarPlanes.size(); ++i) {

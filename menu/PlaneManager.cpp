@@ -25,12 +25,15 @@ void PlaneManager::OnStart() {
   planesMeshRenderers.assign(planeObjects.size(), {});
   planeMeshRenderersColors.assign(planeObjects.size(), {});
   for (size_t i = 0; i < planeObjects.size(); ++i) {
-    engine::SceneObject* o = planeObjects[i].Get();
-    if (!o) continue;
-    for (engine::MeshRenderer* r : o->GetComponentsInChildren<engine::MeshRenderer>(true)) {
-      planesMeshRenderers[i].emplace_back(r);
-      // Each renderer paints its own copy: the models share their material with the level's planes.
-      planeMeshRenderersColors[i].push_back(r->GetMaterial() ? r->GetMaterial()->GetColor() : engine::Vec4(1));
+    // The still copy is painted with the plane, so a locked plane shows nowhere in colour.
+    for (const auto* list : {&planeObjects, &planeStillObjects}) {
+      engine::SceneObject* o = i < list->size() ? (*list)[i].Get() : nullptr;
+      if (!o) continue;
+      for (engine::MeshRenderer* r : o->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+        planesMeshRenderers[i].emplace_back(r);
+        // Each renderer paints its own copy: the models share their material with the level's planes.
+        planeMeshRenderersColors[i].push_back(r->GetMaterial() ? r->GetMaterial()->GetColor() : engine::Vec4(1));
+      }
     }
   }
   const int level = LevelDataHandler::GetCurrentLevel();

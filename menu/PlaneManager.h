@@ -24,7 +24,7 @@ class PlaneManager : public engine::Behaviour<PlaneManager> {
   engine::Ref<CurrencyManager> _currencyManager;
 
   std::vector<PlaneUpgradeData> planeUpgradeDatas;
-  std::vector<std::vector<engine::Ref<engine::MeshRenderer>>> planesMeshRenderers;
+  std::vector<std::vector<engine::Ref<engine::MeshRenderer>>> planesMeshRenderers;  // under both objects of a plane
   std::vector<std::vector<engine::Vec4>> planeMeshRenderersColors;
 
   // The plane shown in the hangar.

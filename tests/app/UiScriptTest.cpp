@@ -60,6 +60,10 @@ TEST(UiScriptTest, StepsAreFingerEventsThatACoveringPanelStops) {
   // A panel over B takes its taps, as it would a finger's.
   engine::ui::Image* cover = engine::ui::CreateImage(world, "Cover", *canvas, {300, 200}, engine::Vec4(0, 0, 0, 0.5f));
   cover->GetObject().GetComponent<engine::ui::RectTransform>()->SetAnchoredPosition({500, 0});
+  // A is pinned by its corner, as corner buttons are; a badge over that corner must not take the tap.
+  a->GetObject().GetComponent<engine::ui::RectTransform>()->SetPivot({1, 1});
+  engine::ui::Image* badge = engine::ui::CreateImage(world, "Badge", *canvas, {40, 40}, engine::Vec4(1, 0, 0, 1));
+  (void)badge;
 
   std::vector<UiStep> steps;
   std::string error;

@@ -163,6 +163,19 @@ TEST_F(MenuScenario, PlayAfterLookingAtAnUnownedPlaneFliesTheOwnedOne) {
   ASSERT_NE(built, nullptr);
   EXPECT_EQ((*built)["planeId"], 1);
   EXPECT_EQ((*built)["displayName"], "Sparrow");
+  EXPECT_EQ((*built)["args"][0]["name"], "PlayerPlane1") << "the plane itself, not null";
+}
+
+TEST_F(MenuScenario, TheAutopilotChainsLevelsThroughTheMenusPlayButton) {
+  RunOutput r = RunPropwash({"--headless", "--data-dir", dir, "--seed", "7", "--autopilot", "--levels", "4", "--events"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<int> scenes;
+  for (const auto& line : Lines(r.out)) {
+    Json j = Json::parse(line, nullptr, false);
+    if (j.contains("event") && j["event"] == "SceneManager.sceneLoaded") scenes.push_back(j["args"][0]);
+  }
+  EXPECT_EQ(scenes, (std::vector<int>{0, 1, 1, 2, 1, 2, 1, 2})) << "level 1 and 2 in a row, then each level from the menu";
+  EXPECT_EQ(Prefs()["current_level"], 5);
 }
 
 TEST_F(MenuScenario, StatisticUpgradesPayTheirCostAndStopAtTheTop) {
