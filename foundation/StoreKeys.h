@@ -45,7 +45,8 @@ std::string BoundedTimeText(const std::string& key);
 bool IsRoundTripTime(const std::string& text);
 
 // Keys that components read directly, bounded the same way.
-inline int SelectedLanguageIndex() { return BoundedInt("selected_language_index", 0, kMaxLanguageIndex); }
+// -1: follow the device language.
+inline int SelectedLanguageIndex() { return BoundedInt("selected_language_index", -1, kMaxLanguageIndex); }
 inline bool DailyRewardClaimed(int day) { return Flag("reward_claimed_" + S(day)); }
 inline std::string SignUpTime() { return BoundedTimeText("sign_up_time"); }
 

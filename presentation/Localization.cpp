@@ -8,7 +8,6 @@
 #include "engine/runtime/DeviceLocale.h"
 #include "engine/ui/Text.h"
 #include "foundation/DataUtility.h"
-#include "foundation/StoreKeys.h"
 
 namespace ui = engine::ui;
 
@@ -169,7 +168,8 @@ void LocalizationController::ChangeLanguage(int languageIndex) {
   SetSelectedLanguageIndex(languageIndex);
 }
 
-int LocalizationController::GetSelectedLanguageIndex() { return storekeys::SelectedLanguageIndex(); }
+// Bounded against the language list by Init, with its one warning line.
+int LocalizationController::GetSelectedLanguageIndex() { return DataUtility::GetIntFromPlayerPrefs(kSelectedLanguageKey); }
 
 void LocalizationController::SetSelectedLanguageIndex(int languageIndex) {
   DataUtility::StoreIntToPlayerPrefs(kSelectedLanguageKey, languageIndex);

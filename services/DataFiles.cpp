@@ -1,12 +1,13 @@
 #include "services/DataFiles.h"
 
+#include "engine/core/SafeFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <random>
 
 namespace datafiles {
 namespace {
@@ -58,22 +59,9 @@ bool Replace(const std::filesystem::path& file, std::string_view content, std::s
     error = file.string() + ": is a symlink; not following it";
     return false;
   }
-  std::random_device rd;
-  const std::filesystem::path temp = file.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(rd());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = Why(temp);
-    return false;
-  }
-  bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
-  if (!ok) error = Why(temp);
-  ::close(fd);
-  if (ok && ::rename(temp.c_str(), file.c_str()) != 0) {
-    error = Why(file);
-    ok = false;
-  }
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  // Temporary file beside it, synced, renamed over it, the folder synced: a crash or power cut
+  // leaves the old record or the new one.
+  return engine::WriteFileAtomically(file, content, error);
 }
 
 std::optional<std::string> Read(const std::filesystem::path& file, std::string& error) {
