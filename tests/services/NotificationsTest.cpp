@@ -344,3 +344,25 @@ TEST(NotificationsTest, OpenEventNamesTheNotification) {
   MenuFirebaseManager::NotificationOpenSent = false;
 }
 }  // namespace
+
+// The schedule is read under the same rules as every file: duplicate fields and absurd nesting are
+// refused in one line, never silently taken or recursed into.
+TEST(DesktopNotificationScheduleTest, StrictJsonRulesApply) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* says;
+  } cases[] = {
+      {"duplicate field", R"({"notifications": [], "notifications": [{"id": 1}]})", "notifications: duplicate field"},
+      {"deep nesting", "{\"notifications\": " + std::string(100000, '['), "nested deeper than 64 levels"},
+      {"not an object", "[]", "expected an object with a \"notifications\" array"},
+  };
+  for (const auto& c : cases) {
+    std::vector<DesktopNotificationService::Entry> out;
+    std::string error;
+    EXPECT_FALSE(DesktopNotificationService::ParseSchedule(c.text, "notifications.json", out, error)) << c.what;
+    EXPECT_EQ(error.rfind("notifications.json: ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+}
