@@ -65,6 +65,8 @@ std::optional<TimePoint> Parse(std::string_view s) {
     return std::nullopt;
   static constexpr int kMonthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (mo < 1 || mo > 12 || d < 1 || d > kMonthDays[mo - 1] || h > 23 || mi > 59 || se > 60) return std::nullopt;
+  // The clock counts nanoseconds from 1970: years far outside it overflow (found by fuzz_schedule).
+  if (y < 1900 || y > 2200) return std::nullopt;
   size_t i = 19;
   long long nanos = 0;
   if (i < s.size() && s[i] == '.') {

@@ -357,6 +357,19 @@ TEST(DesktopNotificationScheduleTest, StrictJsonRulesApply) {
       {"deep nesting", "{\"notifications\": " + std::string(100000, '['), "nested deeper than 64 levels"},
       {"not an object", "[]", "expected an object with a \"notifications\" array"},
   };
+  // Found by fuzzing: a fire time in year 1015 overflowed the clock; now that entry is skipped.
+  {
+    engine::LogCapture log;
+    std::vector<DesktopNotificationService::Entry> out;
+    std::string error;
+    EXPECT_TRUE(DesktopNotificationService::ParseSchedule(
+        R"({"notifications": [{"id": 4, "title": "a", "text": "b", "channel": "c",
+            "fire_time": "1015-01-01T19:00:00+01:00", "status": "scheduled"}]})",
+        "notifications.json", out, error))
+        << error;
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u);
+  }
   for (const auto& c : cases) {
     std::vector<DesktopNotificationService::Entry> out;
     std::string error;
