@@ -1,5 +1,6 @@
 // Scene 2: the main menu. For now a title and the button that flies the next level.
 #include "content/AudioContent.h"
+#include "content/DebugContent.h"
 #include "content/LocalizationContent.h"
 #include "content/Scenes.h"
 #include "content/ServicesContent.h"
@@ -40,5 +41,6 @@ void BuildMenuScene(engine::Scene& scene) {
 
   AddAudio(w, scene, "Menu");
   LocalizationTMPro::KeepAsWritten(level);
+  AddDebugPanel(scene);
   AddLocalization(scene);
 }

@@ -17,18 +17,6 @@ std::string Why(const std::filesystem::path& file) {
   return file.string() + ": " + std::strerror(e);
 }
 
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 bool MakeParent(const std::filesystem::path& file, std::string& error) {
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
@@ -38,30 +26,11 @@ bool MakeParent(const std::filesystem::path& file, std::string& error) {
 }  // namespace
 
 bool AppendLine(const std::filesystem::path& file, std::string_view line, std::string& error) {
-  if (!MakeParent(file, error)) return false;
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = Why(file);
-    return false;
-  }
-  std::string whole(line);
-  whole.push_back('\n');
-  const bool ok = WriteAll(fd, whole);
-  if (!ok) error = Why(file);
-  ::close(fd);
-  return ok;
+  return MakeParent(file, error) && engine::AppendLineDurably(file, line, error);
 }
 
 bool Replace(const std::filesystem::path& file, std::string_view content, std::string& error) {
-  if (!MakeParent(file, error)) return false;
-  struct stat st {};
-  if (::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    error = file.string() + ": is a symlink; not following it";
-    return false;
-  }
-  // Temporary file beside it, synced, renamed over it, the folder synced: a crash or power cut
-  // leaves the old record or the new one.
-  return engine::WriteFileAtomically(file, content, error);
+  return MakeParent(file, error) && engine::WriteFileAtomically(file, content, error);
 }
 
 std::optional<std::string> Read(const std::filesystem::path& file, std::string& error) {
