@@ -52,7 +52,7 @@ bool ParseStoredFloat(const std::string& s, float& out) {
 const char* Usage() {
   return "usage: propwash [--headless] [--frames N] [--seconds S] [--data-dir DIR] [--assets DIR]\n"
          "                [--seed N] [--scene N] [--level N] [--levels N] [--autopilot[=dive]] [--events] [--screenshot FILE.png]\n"
-         "                [--size WIDTHxHEIGHT] [--verbose] [--clock-offset S]\n"
+         "                [--size WIDTHxHEIGHT] [--fps-cap N] [--vsync on|off] [--verbose] [--clock-offset S]\n"
          "                [--notification-permission granted|denied|ask]\n"
          "                [--opened-from-notification ID] [--probe-url http://127.0.0.1:PORT/PATH]\n"
          "       propwash prefs dump [--data-dir DIR]\n"
@@ -151,6 +151,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return {std::nullopt, a + ": expected WIDTHxHEIGHT in pixels, from 320x240 to 7680x4320"};
       cl.width = static_cast<int>(w);
       cl.height = static_cast<int>(h);
+    } else if (play && a == "--fps-cap") {
+      const std::string* v = needValue(a);
+      unsigned long long n = 0;
+      if (!v || !ParseNumber(*v, n) || (n != 0 && (n < 10 || n > 1000)))
+        return {std::nullopt, a + ": expected 0 (no cap) or frames a second from 10 to 1000"};
+      cl.fpsCap = static_cast<int>(n);
+    } else if (play && a == "--vsync") {
+      const std::string* v = needValue(a);
+      if (!v || (*v != "on" && *v != "off")) return {std::nullopt, a + ": expected on or off"};
+      cl.vsync = *v == "on" ? 1 : 0;
     } else if (play && a == "--notification-permission") {
       const std::string* v = needValue(a);
       if (!v || (*v != "granted" && *v != "denied" && *v != "ask"))
