@@ -139,6 +139,13 @@ GLuint Compile(GLenum type, const std::string& src, std::string& err) {
 
 }  // namespace
 
+int ShadowMapSizeFor(int width, int height, int most) {
+  const int side = std::max(width, height);
+  int size = 512;
+  while (size * 2 <= side) size *= 2;
+  return std::max(16, std::min(size, most));
+}
+
 std::string GlslPrefix() {
   return epoxy_is_desktop_gl() ? "#version 330 core\n"
                                : "#version 300 es\nprecision highp float;\nprecision highp int;\n"
@@ -456,6 +463,13 @@ void Renderer::Render(World& world) {
   stats_ = {};
   stats_.frameMs = lastFrameMs;
   g.drawCalls = &stats_.drawCalls;
+  if (settings.oneFrameInFlight) {
+    // Everything queued so far is the previous frame, its UI and its swap.
+    if (GLsync done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) {
+      glClientWaitSync(done, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(1'000'000'000));
+      glDeleteSync(done);
+    }
+  }
   gpu::FlushTrash();
 
   const int W = Screen::Width(), H = Screen::Height();
@@ -575,7 +589,7 @@ void Renderer::Render(World& world) {
 
   // --- Shadow map ---
   if (shadows) {
-    g.EnsureShadowMap(settings.shadowMapSize);
+    g.EnsureShadowMap(ShadowMapSizeFor(W, H, settings.shadowMapSize));
     glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
     glViewport(0, 0, g.shadowSize, g.shadowSize);
     glEnable(GL_DEPTH_TEST);
