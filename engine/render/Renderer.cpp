@@ -454,14 +454,14 @@ void Renderer::Render(World& world) {
   const double t0 = NowSeconds();
   if (lastRenderTime_ >= 0) stats_.frameMs = float((t0 - lastRenderTime_) * 1000.0);
   lastRenderTime_ = t0;
+  const float lastFrameMs = stats_.frameMs;
+  const int lastUiDraws = stats_.uiDrawCalls;  // the UI draws after this pass
+  stats_ = {};  // a new frame, drawn or not
+  stats_.frameMs = lastFrameMs;
   Gl& g = *gl_;
   if (!SDL_GL_GetCurrentContext()) return;  // nothing to draw into
   if (!g.tried) g.Init();
   if (!g.ok) return;
-  const float lastFrameMs = stats_.frameMs;
-  const int lastUiDraws = stats_.uiDrawCalls;  // the UI draws after this pass
-  stats_ = {};
-  stats_.frameMs = lastFrameMs;
   g.drawCalls = &stats_.drawCalls;
   if (settings.oneFrameInFlight) {
     // Everything queued so far is the previous frame, its UI and its swap.
