@@ -1,6 +1,7 @@
-// The busiest campaign level rendered in flight (and the main menu) through the offscreen video driver (llvmpipe when
-// there is no GPU), at 1280x720 and 1920x1080: whole frames (logic, physics, 3D and UI) with the
-// wall time, the CPU time of every thread (llvmpipe shades on all cores) and the draw calls.
+// The busiest campaign level rendered in flight through the offscreen video driver (llvmpipe when
+// there is no GPU) at 1280x720 and 1920x1080, and the main menu: whole frames (logic, physics, 3D
+// and UI) with the wall time, the CPU time of every thread (llvmpipe shades on all cores) and the
+// draw calls.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
