@@ -77,6 +77,7 @@ struct Batch {
   bool mirrored;
   size_t first;  // into the instance array
   int count;
+  float nearest = 0;  // of its instances, along the view
 };
 
 struct DynBatch {
@@ -574,14 +575,21 @@ void Renderer::Render(World& world) {
                         (shadowPass || (g.batches.back().mirrored == it.mirrored && g.batches.back().key == it.key));
       if (same) {
         ++g.batches.back().count;
+        g.batches.back().nearest = std::min(g.batches.back().nearest, it.dist);
       } else {
-        g.batches.push_back({it.mesh, it.key, it.mirrored, g.instances.size(), 1});
+        g.batches.push_back({it.mesh, it.key, it.mirrored, g.instances.size(), 1, it.dist});
       }
       g.instances.push_back(it.inst);
     }
     return std::pair<size_t, size_t>(start, g.batches.size());
   };
   const auto opaqueRange = group(g.opaque, false);
+  // Near to far, so the depth test spares the shading of what nearer meshes hide (a software
+  // rasteriser pays per shaded pixel). Within a queue only: queues order on purpose.
+  std::stable_sort(g.batches.begin() + long(opaqueRange.first), g.batches.begin() + long(opaqueRange.second),
+                   [](const Batch& a, const Batch& b) {
+                     return a.key.queue != b.key.queue ? a.key.queue < b.key.queue : a.nearest < b.nearest;
+                   });
   const auto casterRange = group(g.casters, true);
   const auto transRange = group(g.transparent, false);
   glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
