@@ -298,6 +298,8 @@ int RunGame(const CommandLine& cl) {
   engine::RunOptions opt;
   opt.width = cl.width;
   opt.height = cl.height;
+  opt.frameRateOverride = cl.fpsCap;
+  if (cl.vsync >= 0) opt.vsync = cl.vsync > 0;
   opt.frames = cl.frames;
   opt.seconds = cl.seconds;
   engine::RunResult r;

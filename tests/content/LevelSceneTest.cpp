@@ -257,3 +257,14 @@ TEST_F(LevelScene, AppOpenBannerAndInterstitialAreAskedForInPlay) {
   EXPECT_TRUE(Logged(log, "Showing interstitial ad."));
 }
 }  // namespace
+
+namespace {
+TEST_F(LevelScene, HeadlessLevelNeverPaintsTheTerrainTextures) {
+  Play(15);  // a level past the first texture change
+  ASSERT_FALSE(content.terrainTextures.empty());
+  for (const TexturePtr& t : content.terrainTextures) EXPECT_FALSE(t->Made()) << t->name;
+  // A renderer (or anything reading the pixels) still gets the whole atlas.
+  EXPECT_GT(content.terrainTextures[1]->Width(), 0);
+  EXPECT_TRUE(content.terrainTextures[1]->Made());
+}
+}  // namespace
