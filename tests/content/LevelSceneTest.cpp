@@ -21,6 +21,7 @@
 #include "foundation/LevelDataHandler.h"
 #include "foundation/ServiceLocator.h"
 #include "engine/render/MeshRenderer.h"
+#include "plane/DesktopSteering.h"
 #include "plane/FixedJoystick.h"
 #include "plane/Plane.h"
 #include "plane/PlaneDestroyMeshController.h"
@@ -226,7 +227,7 @@ TEST_F(LevelScene, KeysTurnTheHeadingGraduallyHoldItAndFlipDirection) {
   FixedJoystick* stick = world.FindFirst<FixedJoystick>();
   Plane* plane = world.FindFirst<Plane>();
   ASSERT_TRUE(stick && plane);
-  const float rate = plane->RotateSpeed();
+  const float rate = plane->RotateSpeed() * world.FindFirst<DesktopSteering>()->turnRateShare;
   ASSERT_GT(rate, 0.f);
   input->QueueKey(Key::Down, true);
   Frames(30);  // a quarter of a second
