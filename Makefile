@@ -1,8 +1,10 @@
 # make run   - set up, build (release) and play the game in a window
 # make test  - set up, build (debug) and run every test
 # make bench - set up, build (release) and run the benchmarks
+# make install - build (release) and install for this user (PREFIX=~/.local; e.g. PREFIX=/usr/local)
 JOBS ?= $(shell nproc)
-.PHONY: setup run test bench asan-test clean
+.PHONY: setup run test bench asan-test clean install
+PREFIX ?= $(HOME)/.local
 
 setup:
 	@bash scripts/setup
@@ -30,6 +32,11 @@ bench: setup build/release/build.ninja
 	@cmake --build --preset release -j $(JOBS)
 	@for b in build/release/bench/bench_*; do echo "== $$b"; \
 	  SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=$${SDL_AUDIODRIVER:-dummy} $$b --benchmark_min_time=0.2 || exit 1; done
+
+install: setup build/release/build.ninja
+	@cmake --build --preset release -j $(JOBS) --target propwash stock_sounds
+	@cmake --install build/release --prefix $(PREFIX)
+	@echo "Installed: $(PREFIX)/bin/propwash (saves in \$${XDG_DATA_HOME:-~/.local/share}/propwash)"
 
 clean:
 	rm -rf build

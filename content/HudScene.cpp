@@ -31,6 +31,7 @@
 #include "presentation/Localization.h"
 #include "engine/core/Layers.h"
 #include "play/ControlsGuide.h"
+#include "play/HitCue.h"
 #include "play/LowAltitudeWarning.h"
 #include "play/PauseController.h"
 #include "services/AdButtonController.h"
@@ -89,6 +90,18 @@ ui::Sprite SurrenderFlagSprite() {
   b.Fill([&](Vec2 p) { return std::min(pole(p), flag(p)) - 3.f; }, ui::Hex(0x101820, 0.9f));
   b.Fill(pole, ui::Hex(0xC9A15A));
   b.Fill(flag, ui::colors::kWhite);
+  return ui::Sprite::Whole(b.ToTexture());
+}
+
+// Red at the screen's edges, clear in the middle: the hit flash.
+ui::Sprite EdgeTintSprite() {
+  ui::icons::Bitmap b(160, 90);
+  b.Shade([](Vec2) { return -10.f; },
+          [](Vec2 p) {
+            const float dx = std::fabs(p.x / 160.f - 0.5f) * 2.f, dy = std::fabs(p.y / 90.f - 0.5f) * 2.f;
+            const float edge = std::clamp((std::max(dx, dy) - 0.62f) / 0.38f, 0.f, 1.f);
+            return Vec4(0.9f, 0.08f, 0.05f, edge * edge);
+          });
   return ui::Sprite::Whole(b.ToTexture());
 }
 
@@ -470,6 +483,14 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
     m->keepMoneyButton->GetObject().SetActive(false);
     m->loseOkButton->GetObject().SetActive(true);
   });
+
+  // A hit flashes red in from the edges and shakes the view a little.
+  const ui::Sprite tintSprite = EdgeTintSprite();
+  ui::Image* tint = ui::CreateImage(w, "HitTint", canvas, {1920, 1080}, ui::colors::kWhite, &tintSprite);
+  RectOf(tint).Stretch();
+  tint->raycastTarget = false;
+  tint->GetObject().SetActive(false);
+  o->AddComponent<HitCue>()->edgeTint = tint;
 
   // Flying into the ground: a warning a second before.
   ui::Text* pullUp = Label(w, canvas, "PullUpWarning", {1000, 110}, "PULL UP!", 84, Vec4(1, 0.3f, 0.2f, 1));
