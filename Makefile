@@ -2,8 +2,11 @@
 # make test  - set up, build (debug) and run every test
 # make bench - set up, build (release) and run the benchmarks
 # make install - build (release) and install for this user (PREFIX=~/.local; e.g. PREFIX=/usr/local)
+# make fuzz  - build the loaders' fuzz targets (clang) and run each for FUZZ_SECONDS
+# make soak  - the whole campaign headless under ASan+UBSan, with findings and memory reported
 JOBS ?= $(shell nproc)
-.PHONY: setup run test bench asan-test clean install
+FUZZ_SECONDS ?= 60
+.PHONY: setup run test bench asan-test fuzz soak clean install
 PREFIX ?= $(HOME)/.local
 
 setup:
@@ -37,6 +40,14 @@ install: setup build/release/build.ninja
 	@cmake --build --preset release -j $(JOBS) --target propwash stock_sounds
 	@cmake --install build/release --prefix $(PREFIX)
 	@echo "Installed: $(PREFIX)/bin/propwash (saves in \$${XDG_DATA_HOME:-~/.local/share}/propwash)"
+
+fuzz: setup
+	@JOBS=$(JOBS) bash scripts/fuzz $(FUZZ_SECONDS)
+
+soak: setup
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS) --target propwash stock_sounds
+	@bash scripts/soak
 
 clean:
 	rm -rf build
