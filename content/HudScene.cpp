@@ -27,6 +27,13 @@
 #include "play/BombTimerUIController.h"
 #include "play/CampaignRewardManager.h"
 #include "play/GameUIManager.h"
+#include "content/GameLayers.h"
+#include "content/PauseMenu.h"
+#include "presentation/Localization.h"
+#include "engine/core/Layers.h"
+#include "play/ControlsGuide.h"
+#include "play/HitCue.h"
+#include "play/LowAltitudeWarning.h"
 #include "play/PauseController.h"
 #include "services/AdButtonController.h"
 
@@ -84,6 +91,18 @@ ui::Sprite SurrenderFlagSprite() {
   b.Fill([&](Vec2 p) { return std::min(pole(p), flag(p)) - 3.f; }, ui::Hex(0x101820, 0.9f));
   b.Fill(pole, ui::Hex(0xC9A15A));
   b.Fill(flag, ui::colors::kWhite);
+  return ui::Sprite::Whole(b.ToTexture());
+}
+
+// Red at the screen's edges, clear in the middle: the hit flash.
+ui::Sprite EdgeTintSprite() {
+  ui::icons::Bitmap b(160, 90);
+  b.Shade([](Vec2) { return -10.f; },
+          [](Vec2 p) {
+            const float dx = std::fabs(p.x / 160.f - 0.5f) * 2.f, dy = std::fabs(p.y / 90.f - 0.5f) * 2.f;
+            const float edge = std::clamp((std::max(dx, dy) - 0.62f) / 0.38f, 0.f, 1.f);
+            return Vec4(0.9f, 0.08f, 0.05f, edge * edge);
+          });
   return ui::Sprite::Whole(b.ToTexture());
 }
 
@@ -253,17 +272,11 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
     m->handRotationFeedback = hint;
   }
 
-  // Pause: the button beside the level number, Escape or Start; a panel says so.
+  // Pause: the button beside the level number, Escape or Start open the pause menu.
   ui::Button* pause = ui::CreateButton(w, "PauseButton", canvas, {110, 110}, "II", Vec4(0.25f, 0.35f, 0.55f, 1));
   Place(pause, {0, 1}, {480, -20});
   m->pauseButton = pause;
-  ui::Image* pausedPanel = ui::CreateImage(w, "PausedPanel", canvas, {1920, 1080}, Vec4(0, 0, 0, 0.45f));
-  RectOf(pausedPanel).Stretch();
-  Label(w, RectOf(pausedPanel), "Paused", {900, 160}, "PAUSED", 110);
-  pausedPanel->GetObject().SetActive(false);
-  auto* pauser = o->AddComponent<PauseController>();
-  pauser->pausedPanel = &pausedPanel->GetObject();
-  pause->onClick.Add([pauser] { pauser->Toggle(); });
+  AddPauseMenu(w, o, pause);
 
   // Top centre: damage done to the enemy force, with the surrender mark.
   ui::Image* damageBg = nullptr;
@@ -474,6 +487,31 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
     m->keepMoneyButton->GetObject().SetActive(false);
     m->loseOkButton->GetObject().SetActive(true);
   });
+
+  // A hit flashes red in from the edges and shakes the view a little.
+  const ui::Sprite tintSprite = EdgeTintSprite();
+  ui::Image* tint = ui::CreateImage(w, "HitTint", canvas, {1920, 1080}, ui::colors::kWhite, &tintSprite);
+  RectOf(tint).Stretch();
+  tint->raycastTarget = false;
+  tint->GetObject().SetActive(false);
+  o->AddComponent<HitCue>()->edgeTint = tint;
+
+  // Flying into the ground: a warning a second before.
+  ui::Text* pullUp = Label(w, canvas, "PullUpWarning", {1000, 110}, "PULL UP!", 84, Vec4(1, 0.3f, 0.2f, 1));
+  Place(pullUp, {0.5f, 1}, {0, -330});
+  pullUp->GetObject().SetActive(false);
+  auto* low = o->AddComponent<LowAltitudeWarning>();
+  low->warning = &pullUp->GetObject();
+  low->groundMask = engine::Layers::Bit(layers::kGround);
+
+  // The first level tells a desktop player the keys (from the live bindings) until just after the start.
+  ui::Image* hintPlate = Plate(w, canvas, "ControlsHint", {1500, 64});
+  Place(hintPlate, {0.5f, 0}, {0, 24});
+  ui::Text* hintText = Label(w, RectOf(hintPlate), "Text", {1480, 64}, "", 30, ui::colors::kWhite, false);
+  LocalizationTMPro::KeepAsWritten(hintText);
+  auto* hint = o->AddComponent<ControlsHintController>();
+  hint->text = hintText;
+  hint->panel = &hintPlate->GetObject();
 
   // A first-levels crash replays the level by itself after a moment: say so.
   ui::Image* retry = Plate(w, canvas, "TryAgain", {760, 170});
