@@ -55,6 +55,7 @@ const char* Usage() {
          "                [--size WIDTHxHEIGHT] [--verbose] [--clock-offset S] [--player-loadout] [--debug-panel]\n"
          "                [--notification-permission granted|denied|ask]\n"
          "                [--opened-from-notification ID] [--probe-url http://127.0.0.1:PORT/PATH]\n"
+         "                [--ui-script FILE] [--ui-dump] [--linger S]\n"
          "       propwash prefs dump [--data-dir DIR]\n"
          "       propwash prefs set KEY VALUE --int|--float|--text [--data-dir DIR]\n"
          "       propwash notifications [--data-dir DIR]\n";
@@ -118,6 +119,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       cl.events = true;
     } else if (play && a == "--debug-panel") {
       cl.debugPanel = true;
+    } else if (play && a == "--ui-dump") {
+      cl.uiDump = true;
+    } else if (play && a == "--ui-script") {
+      const std::string* v = needValue(a);
+      if (!v || v->empty()) return {std::nullopt, a + ": expected a file name"};
+      cl.uiScript = *v;
+    } else if (play && a == "--linger") {
+      const std::string* v = needValue(a);
+      double d = 0;
+      if (!v || !ParseDouble(*v, d) || d < 0 || d > 3600) return {std::nullopt, a + ": expected seconds from 0 to 3600"};
+      cl.linger = d;
     } else if (play && a == "--player-loadout") {
       cl.playerLoadout = true;
     } else if (play && (a == "--frames" || a == "--scene" || a == "--level" || a == "--levels" || a == "--seed")) {

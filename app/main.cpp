@@ -1,6 +1,8 @@
 // propwash: the game, its headless runs and the support tools (see CommandLine.cpp for options).
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <chrono>
@@ -12,6 +14,7 @@
 
 #include "app/Autopilot.h"
 #include "app/CommandLine.h"
+#include "app/UiScript.h"
 #include "app/PlayerLoadout.h"
 #include "content/AdsContent.h"
 #include "content/DebugContent.h"
@@ -35,6 +38,7 @@
 #include "engine/store/PreferenceStore.h"
 #include "engine/store/PrefsCommit.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/UiDump.h"
 #include "engine/ui/Widgets.h"
 #include "engine/ui/UiRenderer.h"
 #include "foundation/LevelDataHandler.h"
@@ -50,6 +54,7 @@ namespace {
 constexpr int kExitBadCommandLine = 2;
 constexpr int kExitBadData = 3;
 constexpr int kExitStartupFailure = 4;
+constexpr int kExitUiScript = 5;
 
 std::unique_ptr<engine::PreferenceStore> OpenStore() {
   return engine::PreferenceStore::Open(engine::Paths::Data() / "prefs.db",
@@ -103,7 +108,10 @@ void TraceEvents(engine::World& world) {
     line["event"] = std::string(name);
     if (!args.empty()) {
       nlohmann::json a = nlohmann::json::array();
-      for (const auto& s : args) a.push_back(nlohmann::json::parse(s, nullptr, false));
+      for (const auto& s : args) {
+        auto v = nlohmann::json::parse(s, nullptr, false);
+        a.push_back(v.is_discarded() ? nlohmann::json(s) : v);  // never a line that is not JSON
+      }
       line["args"] = a;
     }
     if (!details.empty()) {
@@ -182,8 +190,20 @@ int RunGame(const CommandLine& cl) {
   // From here on the writes of one frame are committed together, at the start of the next.
   store->HoldWrites(true);
 
-  GameContent content;
   std::string error;
+  std::vector<UiStep> uiSteps;
+  if (!cl.uiScript.empty()) {
+    std::ifstream in(cl.uiScript, std::ios::binary);
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || !ParseUiScript(text.str(), uiSteps, error)) {
+      std::fprintf(stderr, "propwash: --ui-script %s: %s\n", cl.uiScript.c_str(),
+                   in ? error.c_str() : "cannot be read");
+      return kExitBadCommandLine;
+    }
+  }
+
+  GameContent content;
   if (!LoadAuthoredData(engine::Paths::Assets(), content.data, error)) {
     std::fprintf(stderr, "propwash: %s\n", error.c_str());
     return kExitBadData;
@@ -206,6 +226,11 @@ int RunGame(const CommandLine& cl) {
     fellBack = true;
   }
   AddSubsystems(world, headless);
+  UiScriptRunner* script = nullptr;
+  if (!cl.uiScript.empty())
+    script = &world.AddSubsystem<UiScriptRunner>(std::move(uiSteps), [](const std::string& line) {
+      std::cout << line << "\n" << std::flush;
+    });
   PlatformAnswers answers;
   answers.notificationPermission = cl.notificationPermission;
   answers.openedFromNotification = cl.openedFromNotification;
@@ -242,10 +267,8 @@ int RunGame(const CommandLine& cl) {
     if (cl.debugPanel) OpenDebugPanels(world);
     outcome.leftDecidedLevel = outcome.decided > 0;
     if (index == 2 && autopilot && outcome.decided < cl.levels) {
-      // In the menu the autopilot presses Play, as a player going on would.
-      world.Tweens().DelayedCall(1.f, [&world] {
-        if (auto* play = world.FindFirst<engine::ui::Button>()) play->Press();
-      }, true);
+      // In the menu the autopilot taps Play, as a player going on would.
+      world.CreateObject("MenuAutopilot")->AddComponent<MenuAutopilot>();
     }
     if (index != 1) return;
     if (cl.playerLoadout) GivePlayerLoadout(LevelDataHandler::GetCurrentLevel(), content.data);
@@ -308,6 +331,16 @@ int RunGame(const CommandLine& cl) {
     engine::RunResult h = engine::RunHeadless(world, opt, done);
     r.frames += h.frames;
     r.simSeconds += h.simSeconds;
+    if (cl.linger > 0 && !world.QuitRequested()) {
+      // A run that stopped on a scene change still sees the next scene's first frames.
+      engine::RunOptions more = opt;
+      more.frames = -1;
+      more.seconds = cl.linger;
+      engine::RunResult l = engine::RunHeadless(world, more);
+      r.frames += l.frames;
+      r.simSeconds += l.simSeconds;
+    }
+    if (cl.uiDump) std::cout << "{\"ui\": " << engine::ui::DumpUiJson(world) << "}\n";
     nlohmann::json summary;
     summary["scene"] = world.ActiveSceneIndex();
     summary["level"] = outcome.level > 0 ? outcome.level : LevelDataHandler::GetCurrentLevel();
@@ -321,6 +354,10 @@ int RunGame(const CommandLine& cl) {
   PlaneReviveController::OnPlaneRevived.RemoveAll(&outcome);
   engine::EventTrace::SetObserver(nullptr);
   engine::Prefs::Install(nullptr);
+  if (script && script->Failed()) {
+    std::fprintf(stderr, "propwash: --ui-script %s: %s\n", cl.uiScript.c_str(), script->Error().c_str());
+    return kExitUiScript;
+  }
   return 0;
 }
 }  // namespace

@@ -10,6 +10,7 @@ void BuildGameTemplates(engine::World& world, GameContent& content) {
   BuildTerrainTemplates(world, content);
   BuildPlaneTemplates(world, content);
   BuildWeaponTemplates(world, content);
+  BuildMenuTemplates(world, content);
   content.enemies = BuildEnemyTemplates(world);
   AddEnemyPools(content);
   content.backdrop = content::BuildBackdrop(world, world.CreateTemplate("Backdrop"));
@@ -20,5 +21,5 @@ void BuildGameTemplates(engine::World& world, GameContent& content) {
 void RegisterScenes(engine::World& world, const GameContent& content) {
   world.AddScene("Loader", [](engine::Scene& s) { BuildLoaderScene(s); });
   world.AddScene("Campaign", [&content](engine::Scene& s) { BuildLevelScene(s, content); });
-  world.AddScene("MainMenu", [](engine::Scene& s) { BuildMenuScene(s); });
+  world.AddScene("MainMenu", [&content](engine::Scene& s) { BuildMenuScene(s, content); });
 }

@@ -42,6 +42,7 @@
 #include "plane/PlaneEngineSoundController.h"
 #include "plane/PlaneFeedbackController.h"
 #include "plane/PlaneInitializer.h"
+#include "plane/PlaneMenuAnimators.h"
 #include "plane/PlaneInputController.h"
 #include "plane/PlaneParticleSystemController.h"
 #include "plane/PlaneReviveController.h"
@@ -173,6 +174,8 @@ void RegisterKinds() {
         F(timeToCompleteOneRotation), G(MoveSpeed), G(RotateSpeed), G(MaxHealth), G(CurrentHealth);
   });
   Kind<PlaneInitializer>([](auto&, auto&, auto&) {});
+  // The hangar's display planes.
+  Kind<PlanePropellorAnimator>([](auto& t, auto& c, auto& k) { RS(propellerTransforms), F(timeToCompleteOneRotation); });
   Kind<PlaneInputController>([](auto& t, auto& c, auto& k) {
     R(plane), F(isMoveInputEnabled), F(isRotationInputEnabled);
   });
