@@ -252,6 +252,8 @@ TEST_F(LevelScene, KeysTurnTheHeadingGraduallyHoldItAndFlipDirection) {
   EXPECT_NEAR(std::asin(stick->input.y) * 180.f / 3.14159265f, pitch, 0.01f);
   EXPECT_TRUE(world.FindFirst<CampaignGameManager>()->GameStarted());
 }
+
+namespace {
 // Kills, launches and enemy gunfire are heard: the level's AudioManager plays them by name.
 TEST_F(LevelScene, KillsLaunchesAndEnemyGunfirePlayTheirEffects) {
   std::vector<std::string> played;
