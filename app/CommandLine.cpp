@@ -52,7 +52,7 @@ bool ParseStoredFloat(const std::string& s, float& out) {
 const char* Usage() {
   return "usage: propwash [--headless] [--frames N] [--seconds S] [--data-dir DIR] [--assets DIR]\n"
          "                [--seed N] [--scene N] [--level N] [--levels N] [--autopilot[=dive]] [--events] [--screenshot FILE.png]\n"
-         "                [--size WIDTHxHEIGHT] [--verbose] [--clock-offset S] [--player-loadout]\n"
+         "                [--size WIDTHxHEIGHT] [--verbose] [--clock-offset S] [--player-loadout] [--debug-panel]\n"
          "                [--notification-permission granted|denied|ask]\n"
          "                [--opened-from-notification ID] [--probe-url http://127.0.0.1:PORT/PATH]\n"
          "                [--ui-script FILE] [--ui-dump] [--linger S]\n"
@@ -128,6 +128,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       double d = 0;
       if (!v || !ParseDouble(*v, d) || d < 0 || d > 3600) return {std::nullopt, a + ": expected seconds from 0 to 3600"};
       cl.linger = d;
+    } else if (play && a == "--debug-panel") {
+      cl.debugPanel = true;
     } else if (play && a == "--player-loadout") {
       cl.playerLoadout = true;
     } else if (play && (a == "--frames" || a == "--scene" || a == "--level" || a == "--levels" || a == "--seed")) {

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <chrono>
 #include <csignal>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,7 @@
 #include "app/UiScript.h"
 #include "app/PlayerLoadout.h"
 #include "content/AdsContent.h"
+#include "content/DebugContent.h"
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
 #include "content/Scenes.h"
@@ -46,6 +48,7 @@
 #include "services/AdManager.h"
 #include "services/AdsSettings.h"
 #include "services/DesktopNotificationService.h"
+#include "services/InternetAvailabilityManager.h"
 
 namespace {
 constexpr int kExitBadCommandLine = 2;
@@ -145,6 +148,18 @@ bool HasDisplay() {
   return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
 }
 
+// Keeps a headless run's real-time clock from running ahead of the wall clock.
+class WallClockPacer : public engine::Subsystem {
+ public:
+  void FrameBegin(engine::World& world) override {
+    const auto ahead = std::chrono::duration<double>(world.GetTime().unscaledTime) - (std::chrono::steady_clock::now() - start_);
+    if (ahead.count() > 0) std::this_thread::sleep_for(ahead);
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
 // A crash a moment after start, to see the crash reporter at work.
 void CrashOnPurpose(engine::World& world, const std::string& how) {
   world.Tweens().DelayedCall(0.05f, [how] {
@@ -230,6 +245,15 @@ int RunGame(const CommandLine& cl) {
   }
   if (cl.events) TraceEvents(world);
   AdManager* ads = InstallAds(world, adsSettings, headless || cl.autopilot);
+  // Unattended runs count as online unless a test points the probe at its own server.
+  const bool unattendedProbe = headless || cl.autopilot || !cl.screenshot.empty();
+  ProbeSettings probeSettings = adsSettings.probe;
+  if (!cl.probeUrl.empty()) probeSettings.url = cl.probeUrl;
+  InternetAvailabilityManager* watch = InstallConnectivityWatch(
+      world, cl.probeUrl.empty() && unattendedProbe ? std::shared_ptr<IConnectivityProbe>(std::make_shared<FixedConnectivity>(true))
+                                                    : std::make_shared<HttpConnectivityProbe>(probeSettings));
+  // A real probe takes real time: a headless run must not race through its one-second re-checks.
+  if (headless && !cl.probeUrl.empty()) world.AddSubsystem<WallClockPacer>();
 
   // The autopilot flies every campaign level once it is on: asked for, or standing in for a
   // window that could not be opened.
@@ -240,6 +264,7 @@ int RunGame(const CommandLine& cl) {
   };
   Outcome outcome;
   world.OnSceneLoaded.Add([&](int index) {
+    if (cl.debugPanel) OpenDebugPanels(world);
     outcome.leftDecidedLevel = outcome.decided > 0;
     if (index == 2 && autopilot && outcome.decided < cl.levels) {
       // In the menu the autopilot taps Play, as a player going on would.
@@ -285,6 +310,7 @@ int RunGame(const CommandLine& cl) {
       std::fprintf(stderr, "propwash: %s; running headless%s\n", r.error.c_str(), cl.autopilot ? "" : " with the autopilot");
       headless = true;
       if (ads) MakeAdsUnattended(*ads);
+      if (cl.probeUrl.empty()) watch->probe = std::make_shared<FixedConnectivity>(true);
       if (!autopilot && world.ActiveSceneIndex() == 1) attachAutopilot();
       autopilot = true;
     }
@@ -344,6 +370,10 @@ int main(int argc, char** argv) {
     return kExitBadCommandLine;
   }
   const CommandLine& cl = *parsed.line;
+  if (cl.debugPanel && !kDebugPanelsBuilt) {
+    std::fprintf(stderr, "propwash: --debug-panel: this build has no debug panels (they are in debug builds only)\n");
+    return kExitBadCommandLine;
+  }
   engine::Log::SetVerbose(cl.verbose);
   if (cl.mode == CommandLine::Mode::Help) {
     std::fputs(Usage(), stdout);

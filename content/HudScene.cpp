@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "content/AdPlacements.h"
 #include "content/AudioContent.h"
 #include "content/WeaponIcons.h"
 #include "plane/Joystick.h"
@@ -418,6 +419,8 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
   // Every button waits for the figures: the screens show the right ones once the panel is filled.
   for (auto* b : {m->winOkButton.Get(), m->coin2xButton.Get(), m->gem2xButton.Get(), m->noThanksButton.Get()})
     b->GetObject().SetActive(false);
+  AddInterstitial(*m->winOkButton.Get());
+  AddInterstitial(*m->noThanksButton.Get());  // it leaves the level as OK does
   AfterRewardedAd(m->coin2xButton.Get(), [m] { m->OnClick2xCoinButton(); });
   AfterRewardedAd(m->gem2xButton.Get(), [m] { m->OnClick2xGemButton(); });
   // Brought in when the screens fill it (3 s after the rewards), never with its template figures.
@@ -465,6 +468,7 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
   m->loseOkButton = PanelButton(w, lose, "OkButton", "OK", Vec4(0.3f, 0.72f, 0.3f, 1), {0, -300}, {260, 90});
   m->loseRetryButton = PanelButton(w, lose, "RetryButton", "RETRY", Vec4(0.2f, 0.6f, 0.9f, 1), {300, -300}, {220, 90});
   m->loseOkButton->GetObject().SetActive(false);
+  AddInterstitial(*m->loseOkButton.Get());
   AfterRewardedAd(m->keepMoneyButton.Get(), [m] {
     if (auto* rm = dynamic_cast<CampaignRewardManager*>(m->rewardManager.Get())) rm->KeepAllRewardsOnLose();
     m->keepMoneyButton->GetObject().SetActive(false);

@@ -1,9 +1,11 @@
 // Scene 1: the campaign level, the same scene for every level number.
 #include <string>
 
+#include "content/AdPlacements.h"
 #include "content/AudioContent.h"
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
+#include "content/DebugContent.h"
 #include "content/HudScene.h"
 #include "content/LocalizationContent.h"
 #include "content/Models.h"
@@ -164,6 +166,8 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   tutorial.bombButton = screens ? screens->bombButton.Get() : nullptr;
   AddInGameTutorial(w, tutorial);
   AddAudio(w, scene, "Battle");
+  AddLevelEndBanner(w);
   if (screens) KeepCodeWrittenTexts(*screens);
+  AddInGameDebugPanel(scene);
   AddLocalization(scene);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/AudioContent.h"
+#include "content/DebugContent.h"
 #include "content/GameContent.h"
 #include "content/LocalizationContent.h"
 #include "content/Models.h"
@@ -484,5 +485,6 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
     for (ui::Text* t : b->GetObject().GetComponentsInChildren<ui::Text>(true)) LocalizationTMPro::KeepAsWritten(t);
   if (SceneObject* mark = lockImage->GetObject().FindChild("Mark"))
     LocalizationTMPro::KeepAsWritten(mark->GetComponent<ui::Text>());
+  AddDebugPanel(scene);
   AddLocalization(scene);
 }

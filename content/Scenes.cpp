@@ -1,6 +1,7 @@
 #include "content/Scenes.h"
 
 #include "content/EnemyTemplates.h"
+#include "content/DebugContent.h"
 #include "content/GameContent.h"
 #include "content/LocalizationContent.h"
 #include "content/Models.h"
@@ -14,6 +15,7 @@ void BuildGameTemplates(engine::World& world, GameContent& content) {
   AddEnemyPools(content);
   content.backdrop = content::BuildBackdrop(world, world.CreateTemplate("Backdrop"));
   BuildLocalizationTemplate(world, content.data.localization);
+  BuildDebugTemplates(world, content);
 }
 
 void RegisterScenes(engine::World& world, const GameContent& content) {

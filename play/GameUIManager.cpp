@@ -13,6 +13,7 @@
 #include "foundation/LevelDataHandler.h"
 #include "foundation/ServiceLocator.h"
 #include "foundation/SettingsDataHandler.h"
+#include "menu/UIAnimationHelper.h"
 #include "plane/Plane.h"
 #include "plane/PlaneBoundaryController.h"
 #include "plane/PlaneReviveController.h"
@@ -450,21 +451,8 @@ void GameUIManager::OnClickRetryButton() {
 }
 
 void GameUIManager::CountUp(const R<Text>& text, int from, int to, float seconds, const char* suffix) {
-  R<Text> target = text;
-  const std::string tail = suffix;
-  auto show = [target, from, to, tail](float t) {
-    if (Text* x = target.Get()) x->SetText(std::to_string(static_cast<int>(from + (to - from) * t)) + tail);
-  };
-  float t0 = 0;
-  GetWorld()
-      .Tweens()
-      .To<float>([t0] { return t0; }, [show](const float& t) { show(t); }, 1.f, seconds)
-      .SetEase(engine::Ease::Linear)
-      .SetUpdate(true)
-      .SetTarget(target.Get())
-      .OnComplete([target, to, tail] {
-        if (Text* x = target.Get()) x->SetText(std::to_string(to) + tail);
-      });
+  // The shared count-up, with its curve, as the menus' currency display uses it.
+  UIAnimationHelper::PlayNumberTextIncreaseAnimationForCollectAnimation(text.Get(), from, to, seconds, std::nullopt, suffix);
 }
 
 void GameUIManager::StopAfter(const R<engine::FeedbackPlayer>& f, float seconds) {

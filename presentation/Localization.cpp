@@ -97,7 +97,7 @@ void LocalizationController::Init() {
   localizationEntries.clear();
   ReadLocalizationTable(*localizationData, languageToIndexMap, localizationEntries);
 
-  int stored = GetSelectedLanguageIndex();
+  int stored = storekeys::SelectedLanguageIndex(static_cast<int>(localizedLanguages.size()));
   if (stored == -1) {
     // Follow the device: the last language whose code matches wins; no match keeps English.
     const std::string device = engine::DeviceLanguage();
@@ -106,11 +106,6 @@ void LocalizationController::Init() {
       if (!device.empty() && localizedLanguages[i].systemLanguage == device) index = static_cast<int>(i);
     currentLanguageIndex = index;
     return;
-  }
-  if (stored < 0 || stored >= static_cast<int>(localizedLanguages.size())) {
-    engine::Log::Warning("Localization: stored language index " + std::to_string(stored) + " is not one of the " +
-                         std::to_string(localizedLanguages.size()) + " languages; using 0");
-    stored = 0;
   }
   currentLanguageIndex = stored;
 }

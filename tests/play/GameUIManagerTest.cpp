@@ -7,6 +7,7 @@
 #include "enemies/EnemyDeathManager.h"
 #include "enemies/EnemyManager.h"
 #include "engine/feedback/FeedbackPlayer.h"
+#include "engine/tween/Ease.h"
 #include "engine/ui/Builder.h"
 #include "engine/ui/EventSystem.h"
 #include "plane/Joystick.h"
@@ -231,6 +232,22 @@ TEST(GameUIManagerTest, WinPanelBadgeFollowsTheDamageShare) {
     EXPECT_NE(s.screens->winPercentageText->text.find(std::to_string(s.screens->DamagePercentage()) + "%"),
               std::string::npos);
   }
+}
+
+TEST(GameUIManagerTest, WinCoinsCountUpOnTheSharedCurve) {
+  Screens s(5);
+  s.rewards->AddReward(40);
+  s.truck->TakeDamage(10000);
+  s.gm->Win();
+  s.world.GetTime().timeScale = 0;  // the panel runs on real time
+  s.Frames(360 + 60);               // 3 s after the rewards are stored, then half the count
+  const float eased = Evaluate(s.world.Tweens().DefaultEase(), 0.5f);
+  const int total = s.rewards->TotalCoinReward();
+  ASSERT_GT(total, 0);
+  const int shown = std::stoi(s.screens->winRewardCoinText->text);
+  EXPECT_NEAR(shown, static_cast<int>(total * eased), 1) << "linear would show " << total / 2;
+  s.Frames(70);
+  EXPECT_EQ(s.screens->winRewardCoinText->text, std::to_string(total) + "+");
 }
 
 TEST(GameUIManagerTest, OkLeadsToTheNextLevelEarlyAndToTheMenuLater) {

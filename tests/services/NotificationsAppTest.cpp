@@ -36,7 +36,7 @@ const json* Entry(const json& list, int id) {
 double HoursFromNow(const json& e) {
   auto t = walltime::Parse(e["fire_time"].get<std::string>());
   EXPECT_TRUE(t.has_value()) << e.dump();
-  return std::chrono::duration<double, std::ratio<3600>>(*t - walltime::Clock::now()).count();
+  return std::chrono::duration<double, std::ratio<3600>>(*t - walltime::Now()).count();
 }
 
 int Count(const std::string& out, const std::string& event) {
@@ -62,7 +62,7 @@ TEST(NotificationsAppTest, GrantedAtLevelEightThenLevelNine) {
   const int days[] = {2, 7, 15};
   for (int k = 0; k < 3; ++k) {
     const json& e = *Entry(list, 4 + k);
-    EXPECT_EQ(e["fire_time"], walltime::LocalText(walltime::LocalDayAt(walltime::Clock::now(), days[k], 19)));
+    EXPECT_EQ(e["fire_time"], walltime::LocalText(walltime::LocalDayAt(walltime::Now(), days[k], 19)));
     EXPECT_EQ(e["status"], "scheduled");
   }
   EXPECT_EQ((*Entry(list, 4))["title"], "One Mission Away!");
