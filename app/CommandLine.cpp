@@ -117,6 +117,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       cl.autopilotDive = a == "--autopilot=dive";
     } else if (play && a == "--events") {
       cl.events = true;
+    } else if (play && a == "--debug-panel") {
+      cl.debugPanel = true;
     } else if (play && a == "--ui-dump") {
       cl.uiDump = true;
     } else if (play && a == "--ui-script") {
@@ -128,8 +130,6 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       double d = 0;
       if (!v || !ParseDouble(*v, d) || d < 0 || d > 3600) return {std::nullopt, a + ": expected seconds from 0 to 3600"};
       cl.linger = d;
-    } else if (play && a == "--debug-panel") {
-      cl.debugPanel = true;
     } else if (play && a == "--player-loadout") {
       cl.playerLoadout = true;
     } else if (play && (a == "--frames" || a == "--scene" || a == "--level" || a == "--levels" || a == "--seed")) {

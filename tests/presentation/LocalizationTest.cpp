@@ -234,7 +234,8 @@ TEST_F(GameScenesTest, EveryAuthoredTextHasARowAndFitsInEveryLanguage) {
     ASSERT_TRUE(c) << "scene " << scene;
     // Every text in the scene carries the component, and every active one has its row.
     std::vector<ui::Text*> texts;
-    for (SceneObject* r : world.ActiveScene()->RootObjects()) r->GetComponentsInChildren<ui::Text>(texts, true);
+    for (Scene* s : world.LoadedScenes())
+      for (SceneObject* r : s->RootObjects()) r->GetComponentsInChildren<ui::Text>(texts, true);
     for (ui::Text* t : texts) {
       auto* l = t->GetObject().GetComponent<LocalizationTMPro>();
       ASSERT_TRUE(l) << "scene " << scene << ": " << t->GetObject().Name() << " \"" << t->text << "\"";
@@ -304,6 +305,27 @@ TEST_F(GameScenesTest, LostLevelShowsThePercentageLineInJapanese) {
   EXPECT_TRUE(line->GetObject().ActiveInHierarchy());
   auto* title = screens->losePanel->GetComponentInChildren<ui::Text>(true);
   EXPECT_EQ(title->text, "任務失敗");
+}
+
+TEST_F(GameScenesTest, PersistentNoInternetPanelFollowsEachScenesLanguage) {
+  LocalizationController::SetSelectedLanguageIndex(1);
+  Load(0);
+  SceneObject* panel = nullptr;
+  for (SceneObject* r : world.PersistentScene().RootObjects())
+    if (r->Name() == "NoInternetCanvas") panel = r;
+  ASSERT_TRUE(panel);
+  panel->FindChild("NoInternetPanel")->SetActive(true);  // as the watch shows it when offline
+  Frames(1);
+  auto* title = panel->FindChild("NoInternetPanel/Box/Title")->GetComponent<ui::Text>();
+  EXPECT_EQ(title->text, "SIN INTERNET");
+  Controller()->ChangeLanguage(3);
+  Frames(1);
+  EXPECT_EQ(title->text, "インターネット接続なし");
+  EXPECT_EQ(title->FaceFile(), ui::kCjkBoldFont);
+  Load(2);  // the menu's controller reads the stored Japanese
+  Controller()->ChangeLanguage(2);
+  Frames(1);
+  EXPECT_EQ(title->text, "НЕТ ИНТЕРНЕТА");
 }
 
 TEST_F(GameScenesTest, AdOverlayOutlivesItsSceneAndFollowsTheNextScenesLanguage) {

@@ -8,6 +8,7 @@
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
 #include "content/Scenes.h"
+#include "content/ServicesContent.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Paths.h"
 #include "engine/feedback/FeedbackSoundManager.h"
@@ -16,6 +17,7 @@
 #include "engine/runtime/UiInputBridge.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Layout.h"
+#include "services/ConnectivityProbe.h"
 #include "tests/support/LevelFixture.h"
 
 namespace fixture {
@@ -45,6 +47,7 @@ struct GameWorld {
     AdsSettings ads;
     ads.standIn.countdownSeconds = 1;
     InstallAds(world, ads, true);
+    InstallConnectivityWatch(world, std::make_shared<FixedConnectivity>(true));
   }
   void Load(int index) {
     world.LoadSceneNow(index);
