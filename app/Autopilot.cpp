@@ -63,7 +63,7 @@ float Autopilot::GroundAheadHeight(float z) const {
 }
 
 // Leaves a decided level the way a player would: OK (or no thanks) on the win panel, the revive
-// offer taken (an ad watched to the end), OK on the lose panel.
+// offer taken (an ad watched to the end), OK on the lose panel; takes an extra-weapon offer first.
 bool Autopilot::PressEndScreenButtons() {
   // Under a full-screen ad there is nothing to press but the ad, and it closes itself.
   AdManager* ads = nullptr;
@@ -72,8 +72,11 @@ bool Autopilot::PressEndScreenButtons() {
   GameUIManager* screens = nullptr;
   ServiceLocator::ForSceneOf(*this)->TryGet<GameUIManager>(screens);
   if (!screens) return false;
-  for (engine::ui::Button* b : {screens->winOkButton.Get(), screens->noThanksButton.Get(), screens->reviveButton.Get(),
-                                screens->loseOkButton.Get()}) {
+  std::vector<engine::ui::Button*> buttons = {screens->winOkButton.Get(), screens->noThanksButton.Get(),
+                                              screens->reviveButton.Get(), screens->loseOkButton.Get()};
+  // An extra weapon offered at the start of the level is taken, as a player keen on it would.
+  for (const auto& offer : screens->extraArmoryButtons) buttons.push_back(offer.Get());
+  for (engine::ui::Button* b : buttons) {
     if (b && b->GetObject().ActiveInHierarchy() && b->IsInteractable()) {
       // A player reads the panel before pressing.
       if (b != waitingOn_) {
