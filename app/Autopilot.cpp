@@ -11,8 +11,12 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "foundation/ServiceLocator.h"
+#include "menu/MenuUIManager.h"
 #include "plane/FixedJoystick.h"
 #include "plane/Plane.h"
 #include "plane/PlaneReviveController.h"
@@ -62,8 +66,9 @@ float Autopilot::GroundAheadHeight(float z) const {
   return highest;
 }
 
-// Leaves a decided level the way a player would: OK (or no thanks) on the win panel, the revive
-// offer taken (an ad watched to the end), OK on the lose panel; takes an extra-weapon offer first.
+// Leaves a decided level the way a player would, whatever a panel offers first: OK (or no thanks)
+// on the win panel, the revive offer taken (an ad watched to the end), no thanks to keeping the
+// coins, then OK on the lose panel; and takes an extra-weapon offer at the start of a level.
 bool Autopilot::PressEndScreenButtons() {
   // Under a full-screen ad there is nothing to press but the ad, and it closes itself.
   AdManager* ads = nullptr;
@@ -73,7 +78,8 @@ bool Autopilot::PressEndScreenButtons() {
   ServiceLocator::ForSceneOf(*this)->TryGet<GameUIManager>(screens);
   if (!screens) return false;
   std::vector<engine::ui::Button*> buttons = {screens->winOkButton.Get(), screens->noThanksButton.Get(),
-                                              screens->reviveButton.Get(), screens->loseOkButton.Get()};
+                                              screens->reviveButton.Get(), screens->losePanelNoThanksButton.Get(),
+                                              screens->loseOkButton.Get()};
   // An extra weapon offered at the start of the level is taken, as a player keen on it would.
   for (const auto& offer : screens->extraArmoryButtons) buttons.push_back(offer.Get());
   for (engine::ui::Button* b : buttons) {
@@ -253,4 +259,19 @@ void Autopilot::Push(FixedJoystick& stick, Vec2 direction) {
   if (glm::length(lastDirection_) > 0 && glm::dot(direction, lastDirection_) > 0.9998f) return;
   lastDirection_ = direction;
   stick.Steer(direction);
+}
+
+void MenuAutopilot::OnUpdate() {
+  waited_ += GetWorld().GetTime().unscaledDeltaTime;
+  if (waited_ < readTime) return;
+  const MenuUIManager* menu = GetWorld().FindFirst<MenuUIManager>();
+  engine::ui::Button* play = menu ? menu->playButton.Get() : nullptr;
+  auto* events = GetWorld().GetSubsystem<engine::ui::UiEventSystem>();
+  if (!play || !events || !play->GetObject().ActiveInHierarchy() || !play->IsInteractable()) return;
+  // A tap on the button's middle, through the UI's pointer events.
+  engine::ui::UpdateLayout(GetWorld());
+  const Vec2 at = play->GetObject().GetComponent<engine::ui::RectTransform>()->ScreenPoint({0.5f, 0.5f});
+  events->PointerDown(0, at.x, at.y);
+  events->PointerUp(0, at.x, at.y);
+  waited_ = 0;  // a tap that did not take is tried again after another look
 }

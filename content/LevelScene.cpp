@@ -5,6 +5,7 @@
 #include "content/AudioContent.h"
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
+#include "content/DebugContent.h"
 #include "content/HudScene.h"
 #include "content/LocalizationContent.h"
 #include "content/Models.h"
@@ -163,10 +164,10 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   tutorial.mainCamera = cam;
   tutorial.hudCanvas = canvas;
   tutorial.bombButton = screens ? screens->bombButton.Get() : nullptr;
-  tutorial.planeId = PlaneDataHandler::GetCurrentPlaneId();
   AddInGameTutorial(w, tutorial);
   AddAudio(w, scene, "Battle");
   AddLevelEndBanner(w);
   if (screens) KeepCodeWrittenTexts(*screens);
+  AddInGameDebugPanel(scene);
   AddLocalization(scene);
 }

@@ -123,6 +123,9 @@ LocalizationController* AddLocalization(engine::Scene& scene) {
   if (!source) return nullptr;
   std::vector<engine::Ref<engine::SceneObject>> roots;
   for (engine::SceneObject* r : scene.RootObjects()) roots.emplace_back(r);
+  // The persistent scene's texts (the no-internet panel, the ad banner) join the first scene that
+  // has a controller, and follow each later one.
+  for (engine::SceneObject* r : w.PersistentScene().RootObjects()) roots.emplace_back(r);
   // The copy wakes only once its roots are set, even in a scene that is already running.
   const_cast<engine::SceneObject*>(source)->SetActive(false);
   engine::SceneObject* o = w.Instantiate(*source);

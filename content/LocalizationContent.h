@@ -28,7 +28,8 @@ bool LoadLocalizationTable(const std::filesystem::path& assetsDir, std::shared_p
 
 // The "Localization" template the scenes copy (nothing when `table` is empty).
 void BuildLocalizationTemplate(engine::World& world, const std::shared_ptr<const std::string>& table);
-// A controller for `scene`, whose roots are every root object built so far; call it last.
+// A controller for `scene`, whose roots are every root object built so far and the persistent
+// scene's; call it last.
 LocalizationController* AddLocalization(engine::Scene& scene);
 // The HUD's texts that the screens write (numbers, timers, the percentage line built from its
 // translated template) keep what the code writes.

@@ -13,4 +13,4 @@ void RegisterScenes(engine::World& world, const GameContent& content);
 
 void BuildLoaderScene(engine::Scene& scene);
 void BuildLevelScene(engine::Scene& scene, const GameContent& content);
-void BuildMenuScene(engine::Scene& scene);
+void BuildMenuScene(engine::Scene& scene, const GameContent& content);

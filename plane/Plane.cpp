@@ -207,3 +207,8 @@ void Plane::PlayPropellerAnimation() {
     return static_cast<bool>(self);
   });
 }
+
+std::string Plane::TraceJson() const {
+  return "{\"name\":" + engine::EventTrace::Quote(GetObject().Name()) + ",\"moveSpeed\":" + std::to_string(moveSpeed_) +
+         ",\"rotateSpeed\":" + std::to_string(rotateSpeed_) + ",\"maxHealth\":" + std::to_string(maxHealth_) + "}";
+}

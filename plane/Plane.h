@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 // The flying body shared by the player's plane and enemy planes: health, the two movement
 // operations the controllers drive, losing and regaining control, crash rules and the visible
 // roll, wobble and propeller spin.
@@ -38,6 +39,8 @@ class Plane : public engine::Behaviour<Plane, PhysicsBody>,
 
   // IMovable, IRotatable
   float MoveSpeed() const override { return moveSpeed_; }
+  // What the event trace shows of the plane.
+  std::string TraceJson() const;
   void SetMoveSpeed(float v) { moveSpeed_ = v; }
   void Move(const engine::Vec3& targetPosition) override;
   float RotateSpeed() const override { return rotateSpeed_; }

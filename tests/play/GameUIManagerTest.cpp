@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PlaneFixture.h"
+#include "app/Autopilot.h"
 #include "content/AdsContent.h"
 #include "content/HudScene.h"
 #include "enemies/EnemyDeathManager.h"
@@ -342,4 +343,22 @@ TEST(GameUIManagerTest, TheHintHandCirclesOverTheStickOnEarlyLevelsUntilItIsMove
     s.Frames(2);
     EXPECT_FALSE(hand->Object().ActiveInHierarchy()) << c.level;
   }
+}
+
+// A lose panel that offers keeping the coins (an ad) and, later, no thanks, before its OK: the
+// autopilot finds the way out, as a player would, so long unattended chains run to the end.
+TEST(GameUIManagerTest, AutopilotLeavesALosePanelThatOffersTheCoinsFirst) {
+  Screens s(3);
+  s.rewards->AddReward(60);
+  s.plane->TakeDamage(1000);
+  s.screens->OnClickReviveSkipButton();
+  ASSERT_TRUE(s.Active(s.screens->keepMoneyButton));
+  ASSERT_FALSE(s.Active(s.screens->loseOkButton));
+  auto* pilot = s.world.CreateObject("Autopilot")->AddComponent<Autopilot>();
+  pilot->readTime = 0.5f;
+  int loads = 0;
+  s.world.OnSceneLoaded.Add(&loads, [&](int) { ++loads; });
+  for (int i = 0; i < 1200 && loads == 0; ++i) s.Frames(1);
+  s.world.OnSceneLoaded.RemoveAll(&loads);
+  EXPECT_EQ(loads, 1) << "the lose panel was left";
 }
