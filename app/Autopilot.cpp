@@ -68,7 +68,7 @@ float Autopilot::GroundAheadHeight(float z) const {
 
 // Leaves a decided level the way a player would, whatever a panel offers first: OK (or no thanks)
 // on the win panel, the revive offer taken (an ad watched to the end), no thanks to keeping the
-// coins, then OK on the lose panel.
+// coins, then OK on the lose panel; and takes an extra-weapon offer at the start of a level.
 bool Autopilot::PressEndScreenButtons() {
   // Under a full-screen ad there is nothing to press but the ad, and it closes itself.
   AdManager* ads = nullptr;
@@ -77,8 +77,12 @@ bool Autopilot::PressEndScreenButtons() {
   GameUIManager* screens = nullptr;
   ServiceLocator::ForSceneOf(*this)->TryGet<GameUIManager>(screens);
   if (!screens) return false;
-  for (engine::ui::Button* b : {screens->winOkButton.Get(), screens->noThanksButton.Get(), screens->reviveButton.Get(),
-                                screens->losePanelNoThanksButton.Get(), screens->loseOkButton.Get()}) {
+  std::vector<engine::ui::Button*> buttons = {screens->winOkButton.Get(), screens->noThanksButton.Get(),
+                                              screens->reviveButton.Get(), screens->losePanelNoThanksButton.Get(),
+                                              screens->loseOkButton.Get()};
+  // An extra weapon offered at the start of the level is taken, as a player keen on it would.
+  for (const auto& offer : screens->extraArmoryButtons) buttons.push_back(offer.Get());
+  for (engine::ui::Button* b : buttons) {
     if (b && b->GetObject().ActiveInHierarchy() && b->IsInteractable()) {
       // A player reads the panel before pressing.
       if (b != waitingOn_) {
