@@ -171,7 +171,7 @@ int RunGame(const CommandLine& cl) {
         if (auto* play = world.FindFirst<engine::ui::Button>()) play->Press();
       }, true);
     }
-    if (index != 1) return;
+    if (index != 1 && index < 3) return;  // levels: the campaign (1) and the challenges (3 and up)
     outcome.level = LevelDataHandler::GetCurrentLevel();
     outcome.result = "running";
     if (autopilot) attachAutopilot();
@@ -209,7 +209,7 @@ int RunGame(const CommandLine& cl) {
       std::fprintf(stderr, "propwash: %s; running headless%s\n", r.error.c_str(), cl.autopilot ? "" : " with the autopilot");
       headless = true;
       if (ads) MakeAdsUnattended(*ads);
-      if (!autopilot && world.ActiveSceneIndex() == 1) attachAutopilot();
+      if (!autopilot && (world.ActiveSceneIndex() == 1 || world.ActiveSceneIndex() >= 3)) attachAutopilot();
       autopilot = true;
     }
   }
@@ -232,6 +232,7 @@ int RunGame(const CommandLine& cl) {
     nlohmann::json summary;
     summary["scene"] = world.ActiveSceneIndex();
     summary["level"] = outcome.level > 0 ? outcome.level : LevelDataHandler::GetCurrentLevel();
+    if (world.ActiveSceneIndex() >= 3) summary["challenge"] = world.ActiveSceneIndex() - 2;
     summary["result"] = outcome.result;
     summary["frames"] = r.frames;
     summary["sim_seconds"] = r.simSeconds;

@@ -4,6 +4,8 @@
 #include "content/GameContent.h"
 #include "content/Models.h"
 
+#include <string>
+
 void BuildGameTemplates(engine::World& world, GameContent& content) {
   BuildTerrainTemplates(world, content);
   BuildPlaneTemplates(world, content);
@@ -17,4 +19,6 @@ void RegisterScenes(engine::World& world, const GameContent& content) {
   world.AddScene("Loader", [](engine::Scene& s) { BuildLoaderScene(s); });
   world.AddScene("Campaign", [&content](engine::Scene& s) { BuildLevelScene(s, content); });
   world.AddScene("MainMenu", [](engine::Scene& s) { BuildMenuScene(s); });
+  for (int id = 1; id <= static_cast<int>(content.data.challenges.size()); ++id)
+    world.AddScene("Challenge" + std::to_string(id), [&content, id](engine::Scene& s) { BuildChallengeScene(s, content, id); });
 }
