@@ -28,7 +28,8 @@ asan-test: setup
 
 bench: setup build/release/build.ninja
 	@cmake --build --preset release -j $(JOBS)
-	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_min_time=0.2 || exit 1; done
+	@for b in build/release/bench/bench_*; do echo "== $$b"; \
+	  SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=$${SDL_AUDIODRIVER:-dummy} $$b --benchmark_min_time=0.2 || exit 1; done
 
 clean:
 	rm -rf build

@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cctype>
 #include "app/CommandLine.h"
 
 #include <charconv>
@@ -17,14 +19,45 @@ bool ParseDouble(const std::string& s, double& out) {
   out = std::strtod(s.c_str(), &end);
   return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
 }
+// http://127.0.0.1[:port][/path] or http://localhost[:port][/path].
+bool IsLoopbackUrl(const std::string& url) {
+  for (const char* host : {"http://127.0.0.1", "http://localhost"}) {
+    const std::string h(host);
+    if (url.rfind(h, 0) != 0) continue;
+    std::string rest = url.substr(h.size());
+    if (rest.empty() || rest[0] == '/') return true;
+    if (rest[0] != ':') return false;
+    const size_t slash = rest.find('/');
+    const std::string port = rest.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+    unsigned p = 0;
+    return ParseNumber(port, p) && p >= 1 && p <= 65535;
+  }
+  return false;
+}
 }  // namespace
+
+bool ParseStoredFloat(const std::string& s, float& out) {
+  // What strtof refuses (ERANGE: overflow or underflow) is not a value the store can hold as given;
+  // the largest float itself ("3.4028235e+38") is fine.
+  if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return false;
+  char* end = nullptr;
+  errno = 0;
+  const float f = std::strtof(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || errno == ERANGE || !std::isfinite(f)) return false;
+  if (std::fpclassify(f) == FP_SUBNORMAL) return false;
+  out = f;
+  return true;
+}
 
 const char* Usage() {
   return "usage: propwash [--headless] [--frames N] [--seconds S] [--data-dir DIR] [--assets DIR]\n"
          "                [--seed N] [--scene N] [--level N] [--levels N] [--autopilot[=dive]] [--events] [--screenshot FILE.png]\n"
-         "                [--size WIDTHxHEIGHT] [--clock-offset S]\n"
+         "                [--size WIDTHxHEIGHT] [--verbose] [--clock-offset S]\n"
+         "                [--notification-permission granted|denied|ask]\n"
+         "                [--opened-from-notification ID] [--probe-url http://127.0.0.1:PORT/PATH]\n"
          "       propwash prefs dump [--data-dir DIR]\n"
-         "       propwash prefs set KEY VALUE --int|--float|--text [--data-dir DIR]\n";
+         "       propwash prefs set KEY VALUE --int|--float|--text [--data-dir DIR]\n"
+         "       propwash notifications [--data-dir DIR]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -45,6 +78,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       return {std::nullopt, "prefs: unknown command '" + args[1] + "'"};
     }
     i = 2;
+  } else if (!args.empty() && args[0] == "notifications") {
+    cl.mode = CommandLine::Mode::Notifications;
+    i = 1;
   }
   const bool play = cl.mode == CommandLine::Mode::Play;
   bool kindGiven = false;
@@ -71,6 +107,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       cl.kind = a == "--int" ? CommandLine::ValueKind::Int
                 : a == "--float" ? CommandLine::ValueKind::Float
                                  : CommandLine::ValueKind::Text;
+    } else if (a == "--verbose") {
+      cl.verbose = true;
     } else if (play && a == "--headless") {
       cl.headless = true;
     } else if (play && (a == "--autopilot" || a == "--autopilot=dive")) {
@@ -113,6 +151,26 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return {std::nullopt, a + ": expected WIDTHxHEIGHT in pixels, from 320x240 to 7680x4320"};
       cl.width = static_cast<int>(w);
       cl.height = static_cast<int>(h);
+    } else if (play && a == "--notification-permission") {
+      const std::string* v = needValue(a);
+      if (!v || (*v != "granted" && *v != "denied" && *v != "ask"))
+        return {std::nullopt, a + ": expected granted, denied or ask"};
+      cl.notificationPermission = *v;
+    } else if (play && a == "--opened-from-notification") {
+      const std::string* v = needValue(a);
+      int id = 0;
+      if (!v || !ParseNumber(*v, id)) return {std::nullopt, a + ": expected a notification id (an integer)"};
+      cl.openedFromNotification = id;
+    } else if (play && a == "--probe-url") {
+      // Only this machine: the option exists for tests with a local server.
+      const std::string* v = needValue(a);
+      if (!v || !IsLoopbackUrl(*v))
+        return {std::nullopt, a + ": expected http://127.0.0.1:PORT/PATH or http://localhost:PORT/PATH"};
+      cl.probeUrl = *v;
+    } else if (play && a == "--crash") {
+      const std::string* v = needValue(a);
+      if (!v || (*v != "signal" && *v != "exception")) return {std::nullopt, a + ": expected signal or exception"};
+      cl.crash = *v;
     } else if (play && a == "--screenshot") {
       const std::string* v = needValue(a);
       if (!v || v->empty()) return {std::nullopt, a + ": expected a file name"};
@@ -126,6 +184,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     case CommandLine::Mode::Help:  // answered before the options are read
     case CommandLine::Mode::Play:
     case CommandLine::Mode::PrefsDump:
+    case CommandLine::Mode::Notifications:
       if (!positional.empty()) return {std::nullopt, "unexpected argument '" + positional[0] + "'"};
       break;
     case CommandLine::Mode::PrefsSet: {
@@ -135,11 +194,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       cl.value = positional[1];
       if (cl.key.empty()) return {std::nullopt, "prefs set: KEY must not be empty"};
       int iv = 0;
-      double dv = 0;
+      float fv = 0;
       if (cl.kind == CommandLine::ValueKind::Int && !ParseNumber(cl.value, iv))
         return {std::nullopt, "--int: '" + cl.value + "' is not a 32-bit integer"};
-      if (cl.kind == CommandLine::ValueKind::Float && (!ParseDouble(cl.value, dv) || std::fabs(dv) > 3.4028234e38))
-        return {std::nullopt, "--float: '" + cl.value + "' is not a number"};
+      if (cl.kind == CommandLine::ValueKind::Float && !ParseStoredFloat(cl.value, fv))
+        return {std::nullopt, "--float: '" + cl.value + "' is not a number a 32-bit float holds"};
       break;
     }
   }

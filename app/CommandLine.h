@@ -5,7 +5,7 @@
 #include <vector>
 
 struct CommandLine {
-  enum class Mode { Play, PrefsDump, PrefsSet, Help };
+  enum class Mode { Play, PrefsDump, PrefsSet, Help, Notifications };
   enum class ValueKind { Int, Float, Text };
 
   Mode mode = Mode::Play;
@@ -21,9 +21,15 @@ struct CommandLine {
   bool autopilot = false;
   bool autopilotDive = false;  // --autopilot=dive: nose down after the start (crash tests)
   bool events = false;
+  bool verbose = false;  // debug log lines on stderr too
   std::string screenshot;
   int width = 1280, height = 720;  // the window, in pixels
   double clockOffsetSeconds = 0;   // shifts the wall clock (tests of locks and timers)
+  // Platform stand-ins: the system's answers and a loopback connectivity probe.
+  std::string notificationPermission = "granted";  // granted, denied or ask
+  int openedFromNotification = -1;                 // the notification id the program was opened from
+  std::string probeUrl;
+  std::string crash;  // developer: "signal" or "exception" crashes the run on purpose (crash reports)
 
   // prefs set
   std::string key;
@@ -38,3 +44,5 @@ struct ParseResult {
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 const char* Usage();
+// A float as `prefs set --float` takes it: finite, not underflowing, in a 32-bit float's range.
+bool ParseStoredFloat(const std::string& s, float& out);

@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <csignal>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Autopilot.h"
@@ -12,6 +15,7 @@
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
 #include "content/Scenes.h"
+#include "content/ServicesContent.h"
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -26,6 +30,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/runtime/UiInputBridge.h"
 #include "engine/store/PreferenceStore.h"
+#include "engine/store/PrefsCommit.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Widgets.h"
 #include "engine/ui/UiRenderer.h"
@@ -35,6 +40,7 @@
 #include "play/GameUIManager.h"
 #include "services/AdManager.h"
 #include "services/AdsSettings.h"
+#include "services/DesktopNotificationService.h"
 
 namespace {
 constexpr int kExitBadCommandLine = 2;
@@ -46,15 +52,40 @@ std::unique_ptr<engine::PreferenceStore> OpenStore() {
                                        [](const std::string& line) { engine::Log::Error(line); });
 }
 
+// The stand-in's notification schedule, as one JSON array.
+int RunNotifications() {
+  std::vector<DesktopNotificationService::Entry> entries;
+  std::string error;
+  const auto file = engine::Paths::Data() / "notifications.json";
+  if (!DesktopNotificationService::ReadSchedule(file, entries, error)) {
+    std::fprintf(stderr, "propwash: %s\n", error.c_str());
+    return kExitStartupFailure;
+  }
+  std::cout << DesktopNotificationService::Listing(entries).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+            << "\n";
+  return 0;
+}
+
 int RunPrefs(const CommandLine& cl) {
-  auto store = OpenStore();
   if (cl.mode == CommandLine::Mode::PrefsDump) {
+    // Looking changes nothing: a bad store is reported, never set aside or replaced.
+    bool failed = false;
+    auto store = engine::PreferenceStore::OpenReadOnly(engine::Paths::Data() / "prefs.db", [&](const std::string& line) {
+      std::fprintf(stderr, "propwash: %s\n", line.c_str());
+      failed = true;
+    });
+    if (failed) return kExitStartupFailure;
     std::cout << store->DumpJson() << "\n";
     return 0;
   }
+  auto store = OpenStore();
+  float f = 0;
   switch (cl.kind) {
     case CommandLine::ValueKind::Int: store->SetInt(cl.key, std::stoi(cl.value)); break;
-    case CommandLine::ValueKind::Float: store->SetFloat(cl.key, std::stof(cl.value)); break;
+    case CommandLine::ValueKind::Float:
+      if (!ParseStoredFloat(cl.value, f)) return kExitBadCommandLine;  // checked when parsed
+      store->SetFloat(cl.key, f);
+      break;
     case CommandLine::ValueKind::Text: store->SetString(cl.key, cl.value); break;
   }
   return 0;
@@ -84,6 +115,7 @@ void TraceEvents(engine::World& world) {
 // sound, and the renderers (the camera rig moves in the renderer's late phase, so it is there
 // headless too).
 void AddSubsystems(engine::World& world, bool headless) {
+  world.AddSubsystem<engine::PrefsCommit>();
   world.AddSubsystem<engine::Input>();
   world.AddSubsystem<engine::ui::UiEventSystem>(world);
   world.AddSubsystem<engine::UiInputBridge>();
@@ -104,6 +136,16 @@ bool HasDisplay() {
   return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
 }
 
+// A crash a moment after start, to see the crash reporter at work.
+void CrashOnPurpose(engine::World& world, const std::string& how) {
+  world.Tweens().DelayedCall(0.05f, [how] {
+    engine::Log::Warning("Crashing on purpose (--crash " + how + ")");
+    if (how == "signal") std::raise(SIGSEGV);
+    // Escapes the thread's function: nothing catches it.
+    std::thread([] { throw std::runtime_error("crash requested on the command line"); }).join();
+  }, true);
+}
+
 struct Outcome {
   std::string result = "running";
   int level = 0;
@@ -121,6 +163,8 @@ int RunGame(const CommandLine& cl) {
   auto store = OpenStore();
   engine::Prefs::Install(store.get());
   if (cl.level > 0) LevelDataHandler::SetCurrentLevel(cl.level);
+  // From here on the writes of one frame are committed together, at the start of the next.
+  store->HoldWrites(true);
 
   GameContent content;
   std::string error;
@@ -136,6 +180,7 @@ int RunGame(const CommandLine& cl) {
 
   engine::World world;
   engine::World::RunStartupHooks();
+  InstallAnalytics(world, engine::Paths::Data(), PROPWASH_VERSION);
   bool headless = cl.headless;
   bool fellBack = false;
   if (!headless && !HasDisplay()) {
@@ -145,6 +190,11 @@ int RunGame(const CommandLine& cl) {
     fellBack = true;
   }
   AddSubsystems(world, headless);
+  PlatformAnswers answers;
+  answers.notificationPermission = cl.notificationPermission;
+  answers.openedFromNotification = cl.openedFromNotification;
+  answers.headless = headless;
+  InstallNotifications(world, engine::Paths::Data(), answers);
   layers::Define(world);
   BuildGameTemplates(world, content);
   RegisterScenes(world, content);
@@ -193,6 +243,7 @@ int RunGame(const CommandLine& cl) {
     --outcome.decided;
   });
   world.LoadSceneNow(cl.scene >= 0 ? cl.scene : 0);
+  if (!cl.crash.empty()) CrashOnPurpose(world, cl.crash);
 
   engine::RunOptions opt;
   opt.width = cl.width;
@@ -255,6 +306,7 @@ int main(int argc, char** argv) {
     return kExitBadCommandLine;
   }
   const CommandLine& cl = *parsed.line;
+  engine::Log::SetVerbose(cl.verbose);
   if (cl.mode == CommandLine::Mode::Help) {
     std::fputs(Usage(), stdout);
     return 0;
@@ -262,6 +314,7 @@ int main(int argc, char** argv) {
   engine::Paths::SetData(cl.dataDir.empty() ? engine::Paths::DefaultDataDir() : std::filesystem::path(cl.dataDir));
   if (!cl.assetsDir.empty()) engine::Paths::SetAssets(cl.assetsDir);
   try {
+    if (cl.mode == CommandLine::Mode::Notifications) return RunNotifications();
     return cl.mode == CommandLine::Mode::Play ? RunGame(cl) : RunPrefs(cl);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "propwash: %s\n", e.what());

@@ -98,7 +98,7 @@ void BM_FightFrame(benchmark::State& state) {
   for (Gunner* g : gunners) g->OnFire().Add(&shots, [&shots] { ++shots; });
   for (auto _ : state) world.Step(1.f / 120);
   int flying = 0;
-  for (auto& b : pooler->launchablePoolDictionary["RoundShot"]) flying += b->GetObject().ActiveSelf();
+  for (auto& b : (*pooler->launchablePoolDictionary)["RoundShot"]) flying += b->GetObject().ActiveSelf();
   state.counters["guns"] = guns;
   state.counters["balls_in_flight"] = flying;
   state.counters["hits_per_frame"] = static_cast<double>(shots) / static_cast<double>(state.iterations());

@@ -19,7 +19,7 @@ class MusicOnStart : public engine::Behaviour<MusicOnStart> {
 };
 
 engine::AudioClipPtr Stock(const char* name) {
-  return engine::LoadStockSound((engine::Paths::Assets() / "audio").string(), name);
+  return engine::LoadStockSound(engine::Paths::Sounds().string(), name);
 }
 
 SFX Effect(const char* name, const char* stock, int cap = 0, float window = 0) {
@@ -84,7 +84,7 @@ AudioManager* AddAudio(engine::World&, engine::Scene& scene, const std::string& 
 engine::FeedbackPlayer* SoundFeedback(engine::World& w, engine::SceneObject* parent, const char* name, const char* sound) {
   engine::SceneObject* o = w.CreateObject(name, parent);
   auto* f = o->AddComponent<engine::FeedbackPlayer>();
-  if (auto clip = engine::LoadStockSound((engine::Paths::Assets() / "audio").string(), sound))
+  if (auto clip = engine::LoadStockSound(engine::Paths::Sounds().string(), sound))
     f->AddStep(engine::FeedbackStep::PlaySound(clip));
   return f;
 }

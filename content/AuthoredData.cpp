@@ -10,14 +10,15 @@
 #include <sstream>
 #include <utility>
 
-#include <nlohmann/json.hpp>
+#include "foundation/JsonDocument.h"
+
+#include "content/LocalizationContent.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// File order is kept so that the first problem reported is the first one in the file.
-using Json = nlohmann::ordered_json;
+using Json = JsonDoc;
 
 constexpr int kIntMin = std::numeric_limits<int32_t>::min();
 constexpr int kIntMax = std::numeric_limits<int32_t>::max();
@@ -25,6 +26,22 @@ constexpr int kIntMax = std::numeric_limits<int32_t>::max();
 constexpr int kMaxRows = 50;
 constexpr int kMaxColumns = 200;
 constexpr size_t kMinLayouts = 10;
+// Generous for any layout or table a designer would make, small enough that a typo cannot stall a
+// level start (a million troops) or overflow the arithmetic that scales with these figures.
+constexpr int kMaxTroopsPerCell = 20;
+constexpr int kMaxTroopsPerLevel = 200;
+constexpr int kMaxDodgeCount = 100;
+constexpr size_t kMaxRecords = 64;
+constexpr size_t kMaxUpgradeLevels = 100;
+constexpr size_t kMaxSlots = 16;
+constexpr int kMaxSlotId = 100;
+constexpr int kMaxGemCost = 100000;
+constexpr int kMaxCoinCost = 10000000;
+constexpr int kMaxUnlockLevel = 10000;
+constexpr float kMaxDamage = 100000.f;
+constexpr float kMaxFireRate = 100.f;
+constexpr float kMaxStatistic = 10000.f;
+constexpr float kMaxAttachOffset = 100.f;
 // Rewards hand out guns 1 and 2; the first level fits bomb 1 into slot 1 of plane 1.
 constexpr size_t kMinGuns = 2;
 
@@ -39,83 +56,6 @@ std::string OneLine(std::string s) {
   }
   return s;
 }
-
-// Builds the document from parser events so that duplicate keys and syntax errors become messages
-// instead of exceptions or a silently kept last value.
-class DomBuilder : public nlohmann::json_sax<Json> {
- public:
-  Json root;
-  std::string error;
-
-  bool null() override { return Put(Json(nullptr)); }
-  bool boolean(bool v) override { return Put(Json(v)); }
-  bool number_integer(number_integer_t v) override { return Put(Json(v)); }
-  bool number_unsigned(number_unsigned_t v) override { return Put(Json(v)); }
-  bool number_float(number_float_t v, const string_t&) override { return Put(Json(v)); }
-  bool string(string_t& v) override { return Put(Json(v)); }
-  bool binary(binary_t&) override {
-    error = "binary values are not JSON";
-    return false;
-  }
-  bool start_object(std::size_t) override { return Open(Json::object()); }
-  bool key(string_t& k) override {
-    Frame& top = stack_.back();
-    if (top.value->contains(k)) {
-      error = Join(CurrentPath(), k) + ": duplicate field; expected each field once";
-      return false;
-    }
-    top.key = k;
-    return true;
-  }
-  bool end_object() override { return Close(); }
-  bool start_array(std::size_t) override { return Open(Json::array()); }
-  bool end_array() override { return Close(); }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
-    // Drop the library's "[json.exception.parse_error.101] " tag; keep "parse error at line …".
-    std::string what = ex.what();
-    const auto tagEnd = what.find("] ");
-    error = "not valid JSON: " + (tagEnd == std::string::npos ? what : what.substr(tagEnd + 2));
-    return false;
-  }
-
- private:
-  struct Frame {
-    Json* value;
-    std::string key;  // the key awaiting its value, for objects
-  };
-
-  Json* Put(Json v) {
-    if (stack_.empty()) {
-      root = std::move(v);
-      return &root;
-    }
-    Frame& top = stack_.back();
-    if (top.value->is_array()) {
-      top.value->push_back(std::move(v));
-      return &top.value->back();
-    }
-    return &((*top.value)[top.key] = std::move(v));
-  }
-  bool Open(Json container) {
-    Json* p = Put(std::move(container));
-    stack_.push_back({p, {}});
-    return true;
-  }
-  bool Close() {
-    stack_.pop_back();
-    return true;
-  }
-  std::string CurrentPath() const {
-    std::string path;
-    for (size_t i = 1; i < stack_.size(); ++i) {
-      const Frame& parent = stack_[i - 1];
-      path = parent.value->is_array() ? Index(path, parent.value->size() - 1) : Join(path, parent.key);
-    }
-    return path;
-  }
-
-  std::vector<Frame> stack_;
-};
 
 // What a value is, for the "got …" half of a message.
 std::string Describe(const Json& v) {
@@ -147,7 +87,20 @@ std::string IntExpectation(int min, int max) {
   if (min != kIntMin) return "an integer of at least " + std::to_string(min);
   return "an integer";
 }
-std::string FloatExpectation(bool positive) { return positive ? "a number greater than 0" : "a number"; }
+// A float range: (0, max] when `positive`, else [-max, max]; max 0 means unbounded.
+struct FloatRange {
+  bool positive = false;
+  float max = 0;
+};
+std::string FloatExpectation(FloatRange r) {
+  auto text = [](float f) {
+    std::ostringstream s;
+    s << f;
+    return s.str();
+  };
+  if (r.positive) return r.max > 0 ? "a number greater than 0 and at most " + text(r.max) : "a number greater than 0";
+  return r.max > 0 ? "a number from -" + text(r.max) + " to " + text(r.max) : "a number";
+}
 
 // Reads typed values out of a document; the first mismatch becomes the error line.
 class Checker {
@@ -173,10 +126,12 @@ class Checker {
     return true;
   }
 
-  bool Float(const Json& v, const std::string& path, float& out, bool positive = false) {
-    if (!v.is_number()) return Expected(path, FloatExpectation(positive), v);
+  bool Float(const Json& v, const std::string& path, float& out, FloatRange range = {}) {
+    if (!v.is_number()) return Expected(path, FloatExpectation(range), v);
     const float f = static_cast<float>(v.get<double>());
-    if (!std::isfinite(f) || (positive && !(f > 0.f))) return Expected(path, FloatExpectation(positive), v);
+    const bool inRange = range.positive ? f > 0.f : (range.max <= 0 || f >= -range.max);
+    if (!std::isfinite(f) || !inRange || (range.max > 0 && f > range.max))
+      return Expected(path, FloatExpectation(range), v);
     out = f;
     return true;
   }
@@ -193,17 +148,22 @@ class Checker {
     return true;
   }
 
+  // `skip`: a value of the enumeration this field refuses, left out of the list.
   template <class E>
-  bool Enum(const Json& v, const std::string& path, E& out) {
-    if (v.is_string() && TryParse(v.get_ref<const std::string&>(), out)) return true;
-    return Expected(path, "one of " + NameList<E>(), v);
+  bool Enum(const Json& v, const std::string& path, E& out, const E* skip = nullptr) {
+    E parsed{};
+    if (v.is_string() && TryParse(v.get_ref<const std::string&>(), parsed) && (skip == nullptr || parsed != *skip)) {
+      out = parsed;
+      return true;
+    }
+    return Expected(path, "one of " + NameList<E>(skip), v);
   }
 
-  bool Vec3(const Json& v, const std::string& path, engine::Vec3& out) {
+  bool Vec3(const Json& v, const std::string& path, engine::Vec3& out, float max = 0) {
     const bool shape = v.is_array() && v.size() == 3 && v[0].is_number() && v[1].is_number() && v[2].is_number();
     if (!shape) return Expected(path, "an array of 3 numbers [x, y, z]", v);
     for (size_t i = 0; i < 3; ++i) {
-      if (!Float(v[i], Index(path, i), out[static_cast<int>(i)])) return false;
+      if (!Float(v[i], Index(path, i), out[static_cast<int>(i)], {false, max})) return false;
     }
     return true;
   }
@@ -252,9 +212,9 @@ class ObjectReader {
     return With(key, need, IntExpectation(min, max),
                 [&](const Json& f, const std::string& p) { return c_.Int(f, p, out, min, max); });
   }
-  bool Float(const char* key, Need need, float& out, bool positive = false) {
-    return With(key, need, FloatExpectation(positive),
-                [&](const Json& f, const std::string& p) { return c_.Float(f, p, out, positive); });
+  bool Float(const char* key, Need need, float& out, FloatRange range = {}) {
+    return With(key, need, FloatExpectation(range),
+                [&](const Json& f, const std::string& p) { return c_.Float(f, p, out, range); });
   }
   bool Bool(const char* key, Need need, bool& out) {
     return With(key, need, "true or false", [&](const Json& f, const std::string& p) { return c_.Bool(f, p, out); });
@@ -264,21 +224,21 @@ class ObjectReader {
                 [&](const Json& f, const std::string& p) { return c_.Text(f, p, out); });
   }
   template <class E>
-  bool Enum(const char* key, Need need, E& out) {
-    return With(key, need, "one of " + NameList<E>(),
-                [&](const Json& f, const std::string& p) { return c_.Enum(f, p, out); });
+  bool Enum(const char* key, Need need, E& out, const E* skip = nullptr) {
+    return With(key, need, "one of " + NameList<E>(skip),
+                [&](const Json& f, const std::string& p) { return c_.Enum(f, p, out, skip); });
   }
-  bool Vec3(const char* key, Need need, engine::Vec3& out) {
+  bool Vec3(const char* key, Need need, engine::Vec3& out, float max = 0) {
     return With(key, need, "an array of 3 numbers [x, y, z]",
-                [&](const Json& f, const std::string& p) { return c_.Vec3(f, p, out); });
+                [&](const Json& f, const std::string& p) { return c_.Vec3(f, p, out, max); });
   }
 
-  // A non-empty array of objects, each read by read(ObjectReader&, T&).
+  // A non-empty array of at most `most` objects, each read by read(ObjectReader&, T&).
   template <class T, class Read>
-  bool List(const char* key, Need need, const std::string& entries, std::vector<T>& out, Read&& read) {
-    const std::string expected = "a non-empty array of " + entries;
+  bool List(const char* key, Need need, const std::string& entries, size_t most, std::vector<T>& out, Read&& read) {
+    const std::string expected = "a non-empty array of at most " + std::to_string(most) + " " + entries;
     return With(key, need, expected, [&](const Json& f, const std::string& p) {
-      if (!f.is_array() || f.empty()) return c_.Expected(p, expected, f);
+      if (!f.is_array() || f.empty() || f.size() > most) return c_.Expected(p, expected, f);
       std::vector<T> items;
       for (size_t i = 0; i < f.size(); ++i) {
         ObjectReader entry(c_, f[i], Index(p, i));
@@ -298,12 +258,11 @@ class ObjectReader {
 };
 
 bool ParseDocument(std::string_view text, const std::string& file, Json& out, std::string& error) {
-  DomBuilder builder;
-  if (!Json::sax_parse(text.begin(), text.end(), &builder)) {
-    error = OneLine(file + ": " + builder.error);
+  std::string why;
+  if (!ParseStrictJson(text, out, why)) {
+    error = OneLine(file + ": " + why);
     return false;
   }
-  out = std::move(builder.root);
   return true;
 }
 
@@ -350,19 +309,19 @@ bool ReadCell(Checker& c, const Json& v, const std::string& path, int row, int c
                   "expected " + std::to_string(column) + " (the cell's column); got " + std::to_string(columnIndex));
 
   if (!o.Enum("PlatformType", Need::Optional, cell.PlatformType)) return false;
-  if (!o.Enum("VehicleType", Need::Optional, cell.VehicleType)) return false;
-  if (cell.VehicleType == GroundVehicleType::BossShip) {
-    constexpr GroundVehicleType kBossShip = GroundVehicleType::BossShip;
+  // A ship level places its ship by rule, never from a cell; the list names only what a cell takes.
+  constexpr GroundVehicleType kBossShip = GroundVehicleType::BossShip;
+  if (const auto it = v.find("VehicleType"); it != v.end() && *it == ToString(kBossShip))
     return o.Fail("VehicleType", "expected one of " + NameList(&kBossShip) +
                                      " (a ship level places its ship by rule, never from a cell); got \"BossShip\"");
-  }
+  if (!o.Enum("VehicleType", Need::Optional, cell.VehicleType, &kBossShip)) return false;
   if (!o.With("ShipLauncherTypes", Need::Optional, "", [&](const Json& f, const std::string& p) {
         launchersWritten = true;
         return ReadLaunchers(c, f, p, cell);
       }))
     return false;
-  return o.Int("TroopCount", Need::Optional, cell.TroopCount, 0) && o.Bool("Plane", Need::Optional, cell.Plane) &&
-         o.Int("DodgeCount", Need::Optional, cell.DodgeCount, 0);
+  return o.Int("TroopCount", Need::Optional, cell.TroopCount, 0, kMaxTroopsPerCell) &&
+         o.Bool("Plane", Need::Optional, cell.Plane) && o.Int("DodgeCount", Need::Optional, cell.DodgeCount, 0, kMaxDodgeCount);
 }
 
 bool ReadGrid(Checker& c, const Json& v, LevelData& level, std::vector<std::vector<bool>>& launchersWritten) {
@@ -385,6 +344,28 @@ bool ReadGrid(Checker& c, const Json& v, LevelData& level, std::vector<std::vect
       launchersWritten[r][col] = written;
     }
   }
+  return true;
+}
+
+// A terrain level must be decidable: ground under the plane's start and something to destroy.
+bool CheckPlayable(Checker& c, const LevelData& level) {
+  const TerrainData* start = ChosenCell(level, 0);
+  if (start == nullptr || start->PlatformType != PlatformType::Platform)
+    return c.Fail("terrainGrid", "expected a Platform in column 0 (the plane starts over it); got " +
+                                     std::string(start == nullptr ? "no cell" : "a gap"));
+  int troops = 0, enemies = 0;
+  for (int col = 0; col < level.columns; ++col) {
+    const TerrainData* cell = ChosenCell(level, col);
+    if (cell == nullptr || cell->PlatformType != PlatformType::Platform) continue;
+    troops += cell->TroopCount;
+    enemies += (cell->VehicleType != GroundVehicleType::None) + cell->TroopCount + (cell->Plane ? 1 : 0);
+  }
+  if (troops > kMaxTroopsPerLevel)
+    return c.Fail("terrainGrid", "expected at most " + std::to_string(kMaxTroopsPerLevel) +
+                                     " troops in a level; got " + std::to_string(troops));
+  if (enemies == 0)
+    return c.Fail("terrainGrid",
+                  "expected at least one enemy (a vehicle, troops or a plane) on a platform; got none");
   return true;
 }
 
@@ -432,7 +413,7 @@ bool CheckLayout(Checker& c, const LevelData& level, bool shipLayout,
       }
     }
   }
-  return true;
+  return shipLayout || CheckPlayable(c, level);
 }
 
 // ---- Plane and weapon records ----
@@ -443,38 +424,40 @@ bool ReadItem(ObjectReader& o, int expectedId, ItemData& item) {
     return o.Fail("id", "expected " + std::to_string(expectedId) + " (ids run 1, 2, 3… in table order); got " +
                             std::to_string(item.id));
   return o.Text("displayName", Need::Required, item.displayName) &&
-         o.Int("unlockCost", Need::Required, item.unlockCost, 0);
+         o.Int("unlockCost", Need::Required, item.unlockCost, 0, kMaxGemCost);
 }
 
 bool ReadArmoryUpgrades(ObjectReader& o, ArmoryData& armory) {
-  return o.List("upgradeDatas", Need::Required, "upgrade levels", armory.upgradeDatas,
+  return o.List("upgradeDatas", Need::Required, "upgrade levels", kMaxUpgradeLevels, armory.upgradeDatas,
                 [](ObjectReader& e, ArmoryData::ArmoryUpgradeProperties& u) {
                   return e.Known({"NextUpgradeCost", "FireDamageValue", "FireRateValue"}, "an upgrade level object") &&
-                         e.Int("NextUpgradeCost", Need::Required, u.NextUpgradeCost, 0) &&
-                         e.Float("FireDamageValue", Need::Required, u.FireDamageValue, true) &&
-                         e.Float("FireRateValue", Need::Required, u.FireRateValue, true);
+                         e.Int("NextUpgradeCost", Need::Required, u.NextUpgradeCost, 0, kMaxCoinCost) &&
+                         e.Float("FireDamageValue", Need::Required, u.FireDamageValue, {true, kMaxDamage}) &&
+                         e.Float("FireRateValue", Need::Required, u.FireRateValue, {true, kMaxFireRate});
                 });
 }
 
 bool ReadPlaneUpgrades(ObjectReader& o, const char* key, std::vector<PlaneData::PlaneUpgradeProperties>& out) {
-  return o.List(key, Need::Required, "upgrade levels", out, [](ObjectReader& e, PlaneData::PlaneUpgradeProperties& u) {
+  return o.List(key, Need::Required, "upgrade levels", kMaxUpgradeLevels, out,
+                [](ObjectReader& e, PlaneData::PlaneUpgradeProperties& u) {
     return e.Known({"UpgradeValue", "NextUpgradeCost"}, "an upgrade level object") &&
-           e.Float("UpgradeValue", Need::Required, u.UpgradeValue, true) &&
-           e.Int("NextUpgradeCost", Need::Required, u.NextUpgradeCost, 0);
+           e.Float("UpgradeValue", Need::Required, u.UpgradeValue, {true, kMaxStatistic}) &&
+           e.Int("NextUpgradeCost", Need::Required, u.NextUpgradeCost, 0, kMaxCoinCost);
   });
 }
 
 bool ReadSlots(ObjectReader& o, std::vector<PlaneArmorySlotConfigData>& out) {
   std::set<int> ids;
-  return o.List("slotConfigDatas", Need::Required, "weapon slots", out,
+  return o.List("slotConfigDatas", Need::Required, "weapon slots", kMaxSlots, out,
                 [&](ObjectReader& e, PlaneArmorySlotConfigData& slot) {
                   if (!e.Known({"id", "armoryAttachPositionToPlane", "armorySlotType"}, "a weapon slot object") ||
-                      !e.Int("id", Need::Required, slot.id, 1))
+                      !e.Int("id", Need::Required, slot.id, 1, kMaxSlotId))
                     return false;
                   if (!ids.insert(slot.id).second)
                     return e.Fail("id", "expected a slot id not used by another slot of this plane; got " +
                                             std::to_string(slot.id));
-                  return e.Vec3("armoryAttachPositionToPlane", Need::Required, slot.armoryAttachPositionToPlane) &&
+                  return e.Vec3("armoryAttachPositionToPlane", Need::Required, slot.armoryAttachPositionToPlane,
+                                kMaxAttachOffset) &&
                          e.Enum("armorySlotType", Need::Required, slot.armorySlotType);
                 });
 }
@@ -483,7 +466,7 @@ bool ReadPlane(ObjectReader& o, int expectedId, PlaneData& plane) {
   return o.Known({"id", "displayName", "unlockCost", "unlockLevel", "speedUpgradeDatas", "pitchUpgradeDatas",
                   "healthUpgradeDatas", "slotConfigDatas"},
                  "a plane record object") &&
-         ReadItem(o, expectedId, plane) && o.Int("unlockLevel", Need::Required, plane.unlockLevel, 0) &&
+         ReadItem(o, expectedId, plane) && o.Int("unlockLevel", Need::Required, plane.unlockLevel, 0, kMaxUnlockLevel) &&
          ReadPlaneUpgrades(o, "speedUpgradeDatas", plane.speedUpgradeDatas) &&
          ReadPlaneUpgrades(o, "pitchUpgradeDatas", plane.pitchUpgradeDatas) &&
          ReadPlaneUpgrades(o, "healthUpgradeDatas", plane.healthUpgradeDatas) && ReadSlots(o, plane.slotConfigDatas);
@@ -507,7 +490,8 @@ bool ParseTable(std::string_view text, const std::string& fileName, const char* 
   Json root;
   if (!ParseDocument(text, fileName, root, error)) return false;
   Checker c(fileName, error);
-  if (!root.is_array() || root.empty()) return c.Expected("", std::string("a non-empty array of ") + records, root);
+  if (!root.is_array() || root.empty() || root.size() > kMaxRecords)
+    return c.Expected("", "a non-empty array of at most " + std::to_string(kMaxRecords) + " " + records, root);
   std::vector<T> table;
   for (size_t i = 0; i < root.size(); ++i) {
     ObjectReader o(c, root[i], Index("", i));
@@ -615,7 +599,7 @@ constexpr int kMaxChallenges = 50;
 bool ReadRoof(ObjectReader& o, ChallengeRoofData& roof) {
   return o.Known({"vehicle", "role", "offset"}, "a roof vehicle such as {\"vehicle\": \"GunnerTank\"}") &&
          o.Enum("vehicle", Need::Required, roof.vehicle) && o.Enum("role", Need::Optional, roof.role) &&
-         o.Float("offset", Need::Optional, roof.offset);
+         o.Float("offset", Need::Optional, roof.offset, FloatRange{false, 5});
 }
 
 bool ReadChallengeObject(ObjectReader& o, ChallengeObjectData& obj) {
@@ -641,17 +625,14 @@ bool ReadChallengeObject(ObjectReader& o, ChallengeObjectData& obj) {
   }
   if (!o.Int("variant", Need::Optional, obj.variant, 0, 2) || !o.Int("count", Need::Optional, obj.count, 1, 8) ||
       !o.Enum("role", Need::Optional, obj.role) || !o.Int("column", Need::Required, obj.column, 0, kMaxColumns - 1) ||
-      !o.Float("offset", Need::Optional, obj.offset) || !o.Float("height", Need::Optional, obj.height, true) ||
+      !o.Float("offset", Need::Optional, obj.offset, FloatRange{false, 9}) ||
+      !o.Float("height", Need::Optional, obj.height, FloatRange{true, 200}) ||
       !o.Bool("dodge", Need::Optional, obj.dodge) ||
-      !o.List("onTop", Need::Optional, "roof vehicles", obj.onTop, ReadRoof))
+      !o.List("onTop", Need::Optional, "roof vehicles", 4, obj.onTop, ReadRoof))
     return false;
-  if (std::fabs(obj.offset) > 9.f) return o.Fail("offset", "expected a number from -9 to 9 (inside its column)");
   if (!obj.onTop.empty() && obj.kind != Kind::Building) return o.Fail("onTop", "expected only on a Building");
   if (obj.role != ChallengeRole::Enemy && (obj.kind == Kind::Troops || obj.kind == Kind::EnemyPlane))
     return o.Fail("role", "expected Enemy for troops and enemy planes");
-  for (size_t i = 0; i < obj.onTop.size(); ++i)
-    if (std::fabs(obj.onTop[i].offset) > 5.f)
-      return o.Fail("onTop", "[" + std::to_string(i) + "].offset: expected a number from -5 to 5 (on the roof)");
   return true;
 }
 
@@ -682,8 +663,8 @@ bool ParseChallengeData(std::string_view text, const std::string& fileName, Chal
                 "objects"},
                "a challenge object with challengeGoalType, the escape limits, ground and objects") ||
       !o.Enum("challengeGoalType", Need::Required, d.challengeGoalType) ||
-      !o.Float("maxDistanceToPassForWin", Need::Required, d.maxDistanceToPassForWin, true) ||
-      !o.Float("maxHeightToPassForWin", Need::Required, d.maxHeightToPassForWin, true) ||
+      !o.Float("maxDistanceToPassForWin", Need::Required, d.maxDistanceToPassForWin, FloatRange{true, 5000}) ||
+      !o.Float("maxHeightToPassForWin", Need::Required, d.maxHeightToPassForWin, FloatRange{true, 500}) ||
       !o.Int("terrainTexture", Need::Optional, d.terrainTexture, 0, 7))
     return false;
   if (!o.With("ground", Need::Required, "an array of ground heights in rows", [&](const Json& f, const std::string& p) {
@@ -695,9 +676,7 @@ bool ParseChallengeData(std::string_view text, const std::string& fileName, Chal
         return true;
       }))
     return false;
-  if (!o.List("objects", Need::Required, "challenge objects", d.objects, ReadChallengeObject)) return false;
-  if (d.maxDistanceToPassForWin > 5000.f || d.maxHeightToPassForWin > 500.f)
-    return c.Fail("", "expected maxDistanceToPassForWin up to 5000 and maxHeightToPassForWin up to 500");
+  if (!o.List("objects", Need::Required, "challenge objects", kMaxRecords, d.objects, ReadChallengeObject)) return false;
   const float groundEnd = d.ColumnZ(static_cast<int>(d.ground.size()) - 1);
   if (groundEnd < d.maxDistanceToPassForWin)
     return c.Fail("ground", "expected ground up to the escape line at z " + std::to_string(static_cast<int>(d.maxDistanceToPassForWin)) +
@@ -879,6 +858,7 @@ bool LoadAuthoredData(const std::filesystem::path& assetsDir, AuthoredData& out,
                               : std::string("slot 1 of type ") + ToString(first->armorySlotType));
     return false;
   }
+  if (!LoadLocalizationTable(assetsDir, data.localization, error)) return false;
   if (!LoadChallenges(assetsDir / "challenges", data, error)) return false;
   out = std::move(data);
   return true;

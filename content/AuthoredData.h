@@ -12,6 +12,7 @@
 // line: "<file>: <field path>: expected …; got …".
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,7 @@ struct AuthoredData {
   std::vector<PlaneData> planes;  // entry k - 1 has id k
   std::vector<GunData> guns;
   std::vector<BombData> bombs;
+  std::shared_ptr<const std::string> localization;  // localization.csv, checked
   std::vector<ChallengeData> challenges;  // entry i is challenge i + 1 (scene i + 3)
   std::vector<int> challengesUnlockLevelInOrder;
 };

@@ -2,6 +2,7 @@
 // bookkeeping, its weapons and its reactions (health bar, wreck swap, blackened parts). Tuning
 // values live here as template data.
 #include "content/EnemyTemplates.h"
+#include "content/PlanePresentation.h"
 
 #include <algorithm>
 #include <string>
@@ -332,7 +333,7 @@ SceneObject* MakeEnemyPlane(engine::World& w, int variant) {
   init->healthExponentialGrowthFactor = 1.1f;
   root->AddComponent<EnemyPlaneInputController>();
   auto* sound = root->AddComponent<EnemyPlaneEngineSoundController>();
-  sound->engineAudio = engine::LoadStockSound((engine::Paths::Assets() / "audio").string(), "engine_drone");
+  sound->engineAudio = engine::LoadStockSound(engine::Paths::Sounds().string(), "engine_drone");
   sound->playOptions.loop = true;
   sound->playOptions.volume = 0.35f;
   root->AddComponent<EnemyGunController>();
@@ -350,7 +351,8 @@ SceneObject* MakeEnemyPlane(engine::World& w, int variant) {
   gun->Speed = 120;
   root->AddComponent<EnemyDeathManager>()->enemyType = EnemyType::Plane;
   root->AddComponent<EnemyRewardController>()->killReward = variant == 2 ? 40 : 30;
-  ExplosionFx(root, {content::fx::kExplosion});
+  // The same presentation as the player's plane: a downed one leaves its wreck on the ground.
+  AddPlanePresentation(w, root, rotate, model, PlaneSide::Enemy);
   HealthBar(w, root, 4, 4, true);
   return root;
 }

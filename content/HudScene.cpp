@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "content/AudioContent.h"
+#include "content/WeaponIcons.h"
 #include "plane/Joystick.h"
 #include "enemies/EnemyManager.h"
 #include "engine/feedback/FeedbackPlayer.h"
@@ -14,6 +16,7 @@
 #include "engine/ui/Builder.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Icons.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 #include "foundation/ServiceLocator.h"
@@ -291,7 +294,53 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
     widget->timerFillImage = f;
   }
   m->bombTimerTemplate = timerTpl;
-  for (int i = 0; i < 4; ++i) m->bombSpriteById.push_back(ui::icons::Get(ui::icons::Icon::Bomb));
+  for (int id = 1; id <= 4; ++id) m->bombSpriteById.push_back(content::BombIcon(id));
+
+  // Extra-weapon offers (the screens show one from level 6, two from 11): a rewarded ad watched to
+  // the end fits one more gun or bomb for this level. They stand beside the bomb button until the
+  // level starts; the screens hide them then.
+  if (ArmoryBuilder* builder = refs.armoryBuilder) {
+    ui::RectTransform* offers = ui::CreateElement(w, "ExtraArmoryOffers", canvas, {200, 460});
+    offers->SetAnchors({1, 0.5f}, {1, 0.5f});
+    offers->SetPivot({1, 0.5f});
+    offers->SetAnchoredPosition({-60, 80});
+    auto* column = offers->GetObject().AddComponent<ui::VerticalLayoutGroup>();
+    column->spacing = 36;
+    column->childAlignment = ui::TextAnchor::MiddleCenter;
+    const engine::Ref<ArmoryBuilder> ab(builder);
+    auto offer = [&](const std::string& name, const ui::Sprite& icon, const std::string& label, Vec4 color,
+                     std::function<void(ArmoryBuilder&)> fit) {
+      ui::Button* b = ui::CreateButton(w, name, *offers, {200, 200}, "", color);
+      ui::Image* picture = ui::CreateImage(w, "Icon", RectOf(b), {124, 124}, ui::colors::kWhite, &icon);
+      picture->raycastTarget = false;
+      RectOf(picture).SetAnchoredPosition({0, 18});
+      ui::Text* text = Label(w, RectOf(b), "Label", {196, 44}, label, 26);
+      text->raycastTarget = false;
+      RectOf(text).SetAnchoredPosition({0, -70});
+      ui::Image* tag = ui::CreateImage(w, "AdTag", RectOf(b), {72, 40}, kGold, &ui::icons::Get(ui::icons::Icon::RoundedFill));
+      tag->type = ui::ImageType::Sliced;
+      tag->raycastTarget = false;
+      Place(tag, {1, 1}, {6, 10});
+      Label(w, RectOf(tag), "Ad", {72, 40}, "AD", 24, ui::Hex(0x1B2433))->raycastTarget = false;
+      engine::Ref<engine::SceneObject> self(&b->GetObject());
+      AfterRewardedAd(b, [ab, self, fit] {
+        if (ArmoryBuilder* a = ab.Get()) fit(*a);
+        if (engine::SceneObject* o = self.Get()) o->SetActive(false);  // one extra per offer
+      });
+      b->GetObject().SetActive(false);
+      m->extraArmoryButtons.push_back(b);
+    };
+    for (int id = 1; id <= static_cast<int>(builder->gunnerTemplates.size()); ++id) {
+      const std::string label = id <= static_cast<int>(builder->gunDatas.size()) ? builder->gunDatas[id - 1].displayName : "GUN";
+      offer("ExtraGun" + std::to_string(id), ui::icons::Get(ui::icons::Icon::Gun), "+ " + label,
+            Vec4(0.25f, 0.42f, 0.62f, 1), [id](ArmoryBuilder& a) { a.AddExtraGun(id); });
+    }
+    for (int id = 1; id <= static_cast<int>(builder->bomberTemplatesById.size()); ++id) {
+      const std::string label = id <= static_cast<int>(builder->bombDatas.size()) ? builder->bombDatas[id - 1].displayName : "BOMB";
+      offer("ExtraBomb" + std::to_string(id), content::BombIcon(id), "+ " + label, Vec4(0.62f, 0.3f, 0.22f, 1),
+            [id](ArmoryBuilder& a) { a.AddExtraBomb(id); });
+    }
+  }
 
   // Win panel, shown by the level's win feedback.
   ui::RectTransform& win = Panel(w, canvas, "WinPanel", "MISSION COMPLETE", kGold);

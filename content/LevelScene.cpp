@@ -5,8 +5,10 @@
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
 #include "content/HudScene.h"
+#include "content/LocalizationContent.h"
 #include "content/Models.h"
 #include "content/Scenes.h"
+#include "content/ServicesContent.h"
 #include "content/TutorialContent.h"
 #include "enemies/EnemyManager.h"
 #include "engine/feedback/FeedbackPlayer.h"
@@ -152,6 +154,7 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   refs.winFeedback = manager->gameWinFeedback.Get();
   refs.joystick = widget.root.Get();
   GameUIManager* screens = AddGameScreens(w, *canvas, refs);
+  AddCampaignAnalytics(w, screens);
 
   TutorialRefs tutorial;
   tutorial.gameManager = manager;
@@ -162,4 +165,6 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   tutorial.planeId = PlaneDataHandler::GetCurrentPlaneId();
   AddInGameTutorial(w, tutorial);
   AddAudio(w, scene, "Battle");
+  if (screens) KeepCodeWrittenTexts(*screens);
+  AddLocalization(scene);
 }

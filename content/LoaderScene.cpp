@@ -1,4 +1,5 @@
 // Scene 0: the start-up loader and its loading screen.
+#include "content/LocalizationContent.h"
 #include "content/Scenes.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Builder.h"
@@ -49,4 +50,6 @@ void BuildLoaderScene(engine::Scene& scene) {
   auto* sl = loader->AddComponent<SceneLoader>();
   sl->loadBarFill = fill;
   sl->percentageText = percent;
+  LocalizationTMPro::KeepAsWritten(percent);
+  AddLocalization(scene);
 }

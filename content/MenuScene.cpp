@@ -1,6 +1,8 @@
 // Scene 2: the main menu. For now a title and the button that flies the next level.
 #include "content/AudioContent.h"
+#include "content/LocalizationContent.h"
 #include "content/Scenes.h"
+#include "content/ServicesContent.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Builder.h"
 #include "engine/ui/Text.h"
@@ -29,5 +31,14 @@ void BuildMenuScene(engine::Scene& scene) {
   engine::World* world = &w;
   play->onClick.Add([world] { world->LoadScene(1); });
 
+  // Settings: for now the button that asks for the notification permission.
+  ui::Button* settings = ui::CreateButton(w, "SettingsButton", *canvas, {300, 110}, "SETTINGS", Vec4(0.4f, 0.45f, 0.5f, 1));
+  settings->GetObject().GetComponent<ui::RectTransform>()->SetAnchoredPosition({0, -360});
+  MenuServiceRefs services;
+  services.settingsButton = settings;
+  AddMenuServices(w, services);
+
   AddAudio(w, scene, "Menu");
+  LocalizationTMPro::KeepAsWritten(level);
+  AddLocalization(scene);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "content/EffectTemplates.h"
 #include "engine/audio/StockSounds.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Scene.h"
@@ -14,6 +15,7 @@
 #include "plane/PlaneDestroyMeshController.h"
 #include "plane/PlaneEngineSoundController.h"
 #include "plane/PlaneFeedbackController.h"
+#include "plane/PlaneParticleSystemController.h"
 
 using engine::FeedbackStep;
 using engine::SceneObject;
@@ -21,7 +23,7 @@ using engine::Vec3;
 
 namespace {
 engine::AudioClipPtr Stock(const char* name) {
-  return engine::LoadStockSound((engine::Paths::Assets() / "audio").string(), name);
+  return engine::LoadStockSound(engine::Paths::Sounds().string(), name);
 }
 
 // Shakes the level's active camera through its manager: the feedback library's own shake step
@@ -50,27 +52,34 @@ engine::FeedbackPlayer* Player(engine::World& w, SceneObject* parent, const char
 }
 }  // namespace
 
-void AddPlanePresentation(engine::World& w, SceneObject* root, SceneObject* rotate, const content::PlaneModel& model) {
+void AddPlanePresentation(engine::World& w, SceneObject* root, SceneObject* rotate, const content::PlaneModel& model,
+                          PlaneSide side) {
+  const bool player = side == PlaneSide::Player;
   std::vector<engine::MeshRenderer*> intact;
   if (model.root) model.root->GetComponentsInChildren<engine::MeshRenderer>(intact, true);
 
   // Feedback: a knock and a tick on every hit, a bang in the air, a heavier one on the ground.
+  // Hits on an enemy plane knock it without shaking the player's view.
   auto* feedback = root->AddComponent<PlaneFeedbackController>();
   engine::SoundOptions loud;
-  loud.volume = 0.9f;
-  std::vector<FeedbackStep> damage = {FeedbackStep::PlaySound(Stock("hit"), engine::SoundOptions{false, 0.6f}),
-                                      Shake(0.25f, 0.15f)};
+  loud.volume = player ? 0.9f : 0.75f;
+  std::vector<FeedbackStep> damage = {
+      FeedbackStep::PlaySound(Stock("hit"), engine::SoundOptions{false, player ? 0.6f : 0.35f})};
+  if (player) damage.push_back(Shake(0.25f, 0.15f));
   if (model.root) damage.push_back(FeedbackStep::PunchScale(Vec3(0.15f), 0.2f, 2).On(model.root));
+  const float shake = player ? 1.f : 0.5f;
   feedback->feedbackPlayersToPlayOnDamage = {Player(w, root, "DamageFeedback", damage)};
-  feedback->feedbackPlayersToPlayOnExplodeInAir = {
-      Player(w, root, "ExplodeInAirFeedback", {FeedbackStep::PlaySound(Stock("explosion"), loud), Shake(0.8f, 0.4f)})};
-  feedback->feedbackPlayersToPlayOnExplodeInGround = {
-      Player(w, root, "ExplodeInGroundFeedback", {FeedbackStep::PlaySound(Stock("explosion"), loud), Shake(1.4f, 0.6f)})};
+  feedback->feedbackPlayersToPlayOnExplodeInAir = {Player(
+      w, root, "ExplodeInAirFeedback", {FeedbackStep::PlaySound(Stock("explosion"), loud), Shake(0.8f * shake, 0.4f)})};
+  feedback->feedbackPlayersToPlayOnExplodeInGround = {Player(
+      w, root, "ExplodeInGroundFeedback", {FeedbackStep::PlaySound(Stock("explosion"), loud), Shake(1.4f * shake, 0.6f)})};
 
-  auto* engineSound = root->AddComponent<PlaneEngineSoundController>();
-  engineSound->engineAudio = Stock("engine_drone");
-  engineSound->playOptions.loop = true;
-  engineSound->playOptions.volume = 0.45f;
+  if (player) {
+    auto* engineSound = root->AddComponent<PlaneEngineSoundController>();
+    engineSound->engineAudio = Stock("engine_drone");
+    engineSound->playOptions.loop = true;
+    engineSound->playOptions.volume = 0.45f;
+  }
 
   // The wreck: a flattened, broken hull lying where the plane came down.
   SceneObject* wreck = w.Templates().CreateObject("Wreck", rotate);
@@ -88,4 +97,10 @@ void AddPlanePresentation(engine::World& w, SceneObject* root, SceneObject* rota
 
   auto* burn = root->AddComponent<PlaneDestroyMeshMaterialController>();
   for (engine::MeshRenderer* r : intact) burn->meshRenderersToChangeColor.emplace_back(r);
+
+  // Sparks on hits, a fireball when destroyed, a bigger one and dust when it hits the ground.
+  auto* fx = root->AddComponent<PlaneParticleSystemController>();
+  fx->particleNamesToPlayOnDamage = {content::fx::kHitSparks};
+  fx->particleNamesToPlayOnExplode = {content::fx::kExplosion};
+  fx->particleNamesToPlayOnGrounded = {content::fx::kBigExplosion, content::fx::kDust};
 }

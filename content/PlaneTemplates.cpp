@@ -58,11 +58,6 @@ void BuildPlaneTemplates(engine::World& w, GameContent& content) {
     root->AddComponent<PlaneCameraController>();
     AddWeaponGroups(w, root);
     AddPlanePresentation(w, root, rotate, model);
-    // Sparks on hits, a fireball when destroyed, a bigger one and dust when it hits the ground.
-    auto* fx = root->AddComponent<PlaneParticleSystemController>();
-    fx->particleNamesToPlayOnDamage = {content::fx::kHitSparks};
-    fx->particleNamesToPlayOnExplode = {content::fx::kExplosion};
-    fx->particleNamesToPlayOnGrounded = {content::fx::kBigExplosion, content::fx::kDust};
     content.playerPlanes.push_back(root);
   }
 }

@@ -2,6 +2,7 @@
 
 #include "content/EnemyTemplates.h"
 #include "content/GameContent.h"
+#include "content/LocalizationContent.h"
 #include "content/Models.h"
 
 #include <string>
@@ -13,6 +14,7 @@ void BuildGameTemplates(engine::World& world, GameContent& content) {
   content.enemies = BuildEnemyTemplates(world);
   AddEnemyPools(content);
   content.backdrop = content::BuildBackdrop(world, world.CreateTemplate("Backdrop"));
+  BuildLocalizationTemplate(world, content.data.localization);
 }
 
 void RegisterScenes(engine::World& world, const GameContent& content) {

@@ -63,7 +63,7 @@ const BombTuning kBombs[] = {{content::BombModel::Normal, "NormalBomb", 12},
                              {content::BombModel::Mine, "MineBomb", 24}};
 
 engine::AudioClipPtr Sound(const char* name) {
-  return engine::LoadStockSound((engine::Paths::Assets() / "audio").string(), name);
+  return engine::LoadStockSound(engine::Paths::Sounds().string(), name);
 }
 
 engine::FeedbackPlayer* SoundFeedback(engine::World& w, SceneObject* parent, const char* name, const char* sound,

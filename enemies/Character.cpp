@@ -46,7 +46,7 @@ void Character::OnUpdate() {
 void Character::Explode() {
   isExploded_ = true;
   onExplode_.Raise();
-  engine::Log::Info("IM DEAD");
+  engine::Log::Debug("IM DEAD");
   if (slots_.machine) slots_.machine->SwitchState(DeathState());
 }
 

@@ -10,7 +10,6 @@
 #include "level/LevelGenerator.h"
 
 EnemyManager::EnemyManager() { TraceDetails(); }
-EnemyManager::EnemyManager(const EnemyManager& o) : engine::Behaviour<EnemyManager>(o) { TraceDetails(); }
 
 void EnemyManager::TraceDetails() {
   OnEnemyHealthDataSet.SetTraceDetails([this] {

@@ -16,7 +16,7 @@ class EnemyDeathManager;
 class EnemyManager : public engine::Behaviour<EnemyManager> {
  public:
   EnemyManager();
-  EnemyManager(const EnemyManager& o);
+  void OnCreate() override { TraceDetails(); }  // a copy's events start bare
 
   int normalVehicleCount = 0;
   float normalVehicleHealth = 0;

@@ -88,8 +88,18 @@ engine::Routine EnemyRewardController::PlayMoveToCurrencyTextAnimation(engine::R
     p.x = 0;  // exactly in the play plane, not a rounding off it
     coin->GetTransform().SetPosition(p);
   };
+  // Back to the pool as a free body: a coin left kinematic would hang in the air on its next use.
+  auto release = [&coin] {
+    if (auto* body = coin->GetComponent<PhysicsBody>())
+      if (engine::Rigidbody* rb = body->rigidBody.Get()) rb->SetKinematic(false);
+    coin->SetActive(false);
+  };
   while (elapsed < kFlight) {
-    if (!coin || !(cam = engine::Camera::Main(GetWorld()))) co_return;
+    if (!coin) co_return;
+    if (!(cam = engine::Camera::Main(GetWorld()))) {
+      release();  // the camera went mid-flight: nowhere to fly to
+      co_return;
+    }
     const Vec3 c = cam->WorldToScreenPoint(coin->GetTransform().Position());
     target = icon->ScreenPosition();
     const engine::Vec2 d = target - engine::Vec2(c);
@@ -107,7 +117,5 @@ engine::Routine EnemyRewardController::PlayMoveToCurrencyTextAnimation(engine::R
   }
   if (!coin) co_return;
   place(target);
-  if (auto* body = coin->GetComponent<PhysicsBody>())
-    if (engine::Rigidbody* rb = body->rigidBody.Get()) rb->SetKinematic(false);
-  coin->SetActive(false);  // back to its pool
+  release();
 }

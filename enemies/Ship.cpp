@@ -10,15 +10,6 @@
 #include "plane/CameraManager.h"
 #include "weapons/Fireable.h"
 
-Ship::Ship(const Ship& o)
-    : engine::Behaviour<Ship>(o),
-      IDamageable(o),
-      IExplodable(o),
-      launcherSlotTransforms(o.launcherSlotTransforms),
-      maxHealth(o.maxHealth),
-      healthGrowthScaleFactor(o.healthGrowthScaleFactor),
-      healthExponentialGrowthFactor(o.healthExponentialGrowthFactor) {}
-
 void Ship::OnCreate() {
   maxHealth = Fireable::Grown(maxHealth, healthGrowthScaleFactor, healthExponentialGrowthFactor,
                               LevelDataHandler::GetCurrentLevel());

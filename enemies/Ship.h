@@ -12,7 +12,6 @@ class Vehicle;
 class Ship : public engine::Behaviour<Ship>, public IDamageable, public IExplodable {
  public:
   Ship() = default;
-  Ship(const Ship& o);
 
   std::vector<engine::Ref<engine::SceneObject>> launcherSlotTransforms;
   std::vector<engine::Ref<Vehicle>> launchers;

@@ -21,34 +21,6 @@ void Shake(const engine::Component& c) {
 }  // namespace
 
 Vehicle::Vehicle() { SetTrace(); }
-Vehicle::Vehicle(const Vehicle& o)
-    : engine::Behaviour<Vehicle>(o),
-      IDamageable(o),
-      IExplodable(o),
-      IGunDamageFilter(o),
-      arealDamageLayers(o.arealDamageLayers),
-      damageArea(o.damageArea),
-      damageAreaGrowthScaleFactor(o.damageAreaGrowthScaleFactor),
-      damageAreaExponentialGrowthFactor(o.damageAreaExponentialGrowthFactor),
-      distanceBasedDamage(o.distanceBasedDamage),
-      innerAreaDamage(o.innerAreaDamage),
-      innerAreaGrowthScaleFactor(o.innerAreaGrowthScaleFactor),
-      innerAreaExponentialGrowthFactor(o.innerAreaExponentialGrowthFactor),
-      canTakeGunDamage(o.canTakeGunDamage),
-      maxHealth(o.maxHealth),
-      healthGrowthScaleFactor(o.healthGrowthScaleFactor),
-      healthExponentialGrowthFactor(o.healthExponentialGrowthFactor),
-      charactersOnTop(o.charactersOnTop),
-      dodgeObjectLayer(o.dodgeObjectLayer),
-      blockObjectLayer(o.blockObjectLayer),
-      dodgeDistance(o.dodgeDistance),
-      dodgeCheckRadius(o.dodgeCheckRadius),
-      canDodge_(o.canDodge_),
-      currentHealth_(o.currentHealth_),
-      isExploded_(o.isExploded_) {
-  SetTrace();
-}
-
 void Vehicle::SetTrace() {
   onDamageTaken_.SetTraceDetails([this] {
     return "{\"name\":\"" + GetObject().Name() + "\",\"health\":" + std::to_string(currentHealth_) + "}";
@@ -56,7 +28,10 @@ void Vehicle::SetTrace() {
 }
 
 // Until its first frame a vehicle has its template's health; the registry counts that figure.
-void Vehicle::OnCreate() { currentHealth_ = maxHealth; }
+void Vehicle::OnCreate() {
+  SetTrace();  // a copy's events start bare
+  currentHealth_ = maxHealth;
+}
 
 void Vehicle::OnStart() {
   const int level = LevelDataHandler::GetCurrentLevel();

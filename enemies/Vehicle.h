@@ -15,7 +15,6 @@ class Character;
 class Vehicle : public engine::Behaviour<Vehicle>, public IDamageable, public IExplodable, public IGunDamageFilter {
  public:
   Vehicle();
-  Vehicle(const Vehicle& o);
 
   engine::LayerMask arealDamageLayers = 0;
   float damageArea = 0;

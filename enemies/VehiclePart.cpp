@@ -8,16 +8,6 @@
 #include "plane/Plane.h"
 #include "weapons/Fireable.h"
 
-VehiclePart::VehiclePart(const VehiclePart& o)
-    : engine::Behaviour<VehiclePart, Launchable>(o),
-      vehicle(o.vehicle),
-      launchVelocity(o.launchVelocity),
-      hitDamage(o.hitDamage),
-      hitDamageGrowthScaleFactor(o.hitDamageGrowthScaleFactor),
-      hitDamageExponentialGrowthFactor(o.hitDamageExponentialGrowthFactor),
-      isLaunched(o.isLaunched),
-      collider(o.collider) {}
-
 void VehiclePart::OnCreate() {
   Vehicle* v = GetObject().GetComponentInParent<Vehicle>(true);
   vehicle = v;

@@ -2,6 +2,7 @@
 // A piece of a vehicle (turret, wheel, crate) that rides with it while it lives and flies off as a
 // projectile when it is destroyed. A flying part that strikes the player's plane knocks it out of
 // control.
+#include "engine/core/Fresh.h"
 #include "engine/core/Component.h"
 #include "engine/physics/Collider.h"
 #include "weapons/Launchable.h"
@@ -11,7 +12,6 @@ class Vehicle;
 class VehiclePart : public engine::Behaviour<VehiclePart, Launchable> {
  public:
   VehiclePart() = default;
-  VehiclePart(const VehiclePart& o);
 
   engine::Ref<Vehicle> vehicle;
   engine::Vec3 launchVelocity{0, 20, 10};
@@ -30,5 +30,5 @@ class VehiclePart : public engine::Behaviour<VehiclePart, Launchable> {
 
  private:
   void OnVehicleDamage();
-  bool hasHit_ = false;
+  engine::Fresh<bool> hasHit_;
 };

@@ -13,25 +13,25 @@ std::string CopyKey(const BasicArmoryProperties& p) {
 }  // namespace
 
 int ArmoryDataHandler::GetArmoryItemCountById(ArmoryType t, int id) {
-  return D::GetIntFromPlayerPrefs(std::string(ToString(t)) + "_" + S(id) + "_count");
+  return BoundedInt(std::string(ToString(t)) + "_" + S(id) + "_count", 0, kMaxItemCount);
 }
 void ArmoryDataHandler::SetArmoryItemCountById(ArmoryType t, int id, int count) {
   D::StoreIntToPlayerPrefs(std::string(ToString(t)) + "_" + S(id) + "_count", count);
 }
 int ArmoryDataHandler::GetArmoryUpgradeLevel(const BasicArmoryProperties& p) {
-  return OneIfZero(D::GetIntFromPlayerPrefs(CopyKey(p) + "_level"));
+  return BoundedOneIfZero(CopyKey(p) + "_level", kMaxItemLevel);
 }
 void ArmoryDataHandler::SetArmoryUpgradeLevel(const BasicArmoryProperties& p, int level) {
   D::StoreIntToPlayerPrefs(CopyKey(p) + "_level", level);
 }
 int ArmoryDataHandler::GetAssignedPlaneId(const BasicArmoryProperties& p) {
-  return D::GetIntFromPlayerPrefs(CopyKey(p) + "_plane_id");
+  return BoundedInt(CopyKey(p) + "_plane_id", 0, kMaxPlaneId);
 }
 void ArmoryDataHandler::SetAssignedPlaneId(const BasicArmoryProperties& p, int planeId) {
   D::StoreIntToPlayerPrefs(CopyKey(p) + "_plane_id", planeId);
 }
 int ArmoryDataHandler::GetAssignedSlotId(const BasicArmoryProperties& p, int planeId) {
-  return D::GetIntFromPlayerPrefs(CopyKey(p) + "_" + S(planeId) + "_slot_id");
+  return BoundedInt(CopyKey(p) + "_" + S(planeId) + "_slot_id", 0, kMaxSlotId);
 }
 void ArmoryDataHandler::SetAssignedSlotId(const BasicArmoryProperties& p, int planeId, int slotId) {
   D::StoreIntToPlayerPrefs(CopyKey(p) + "_" + S(planeId) + "_slot_id", slotId);

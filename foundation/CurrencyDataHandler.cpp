@@ -6,7 +6,7 @@
 using namespace storekeys;
 using D = DataUtility;
 
-int CurrencyDataHandler::GetCoinCount() { return D::GetIntFromPlayerPrefs("coin_count"); }
+int CurrencyDataHandler::GetCoinCount() { return BoundedInt("coin_count", 0, kMaxCurrency); }
 void CurrencyDataHandler::SetCoinCount(int n) { D::StoreIntToPlayerPrefs("coin_count", n); }
-int CurrencyDataHandler::GetGemCount() { return D::GetIntFromPlayerPrefs("gem_count"); }
+int CurrencyDataHandler::GetGemCount() { return BoundedInt("gem_count", 0, kMaxCurrency); }
 void CurrencyDataHandler::SetGemCount(int n) { D::StoreIntToPlayerPrefs("gem_count", n); }

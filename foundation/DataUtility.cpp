@@ -12,14 +12,43 @@
 
 using engine::Prefs;
 
+namespace {
+const char* KindName(engine::PrefKind k) {
+  switch (k) {
+    case engine::PrefKind::Int: return "an integer";
+    case engine::PrefKind::Float: return "a float";
+    case engine::PrefKind::Text: return "a text";
+  }
+  return "a value";
+}
+
+// A value of another kind under a key reads as absent, with one warning per store and key.
+bool HoldsOtherKind(const std::string& key, engine::PrefKind wanted) {
+  engine::PreferenceStore& store = Prefs::Get();
+  const auto kind = store.KindOf(key);
+  if (!kind || *kind == wanted) return false;
+  const std::string line = "Stored value " + key + " is " + KindName(*kind) + " where " + KindName(wanted) +
+                           " is expected; read as absent";
+  if (store.FirstNotice(key + "\n" + line)) engine::Log::Warning(line);
+  return true;
+}
+}  // namespace
+
 void DataUtility::StoreIntToPlayerPrefs(const std::string& key, int value) { Prefs::Get().SetInt(key, value); }
-int DataUtility::GetIntFromPlayerPrefs(const std::string& key) { return Prefs::Get().GetInt(key, 0); }
+int DataUtility::GetIntFromPlayerPrefs(const std::string& key) {
+  return HoldsOtherKind(key, engine::PrefKind::Int) ? 0 : Prefs::Get().GetInt(key, 0);
+}
 void DataUtility::StoreFloatToPlayerPrefs(const std::string& key, float value) { Prefs::Get().SetFloat(key, value); }
-float DataUtility::GetFloatFromPlayerPrefs(const std::string& key) { return Prefs::Get().GetFloat(key, 0.f); }
+float DataUtility::GetFloatFromPlayerPrefs(const std::string& key) {
+  return HoldsOtherKind(key, engine::PrefKind::Float) ? 0.f : Prefs::Get().GetFloat(key, 0.f);
+}
 void DataUtility::StoreStringToPlayerPrefs(const std::string& key, const std::string& value) {
   Prefs::Get().SetString(key, value);
 }
-std::string DataUtility::GetStringFromPlayerPrefs(const std::string& key) { return Prefs::Get().GetString(key, ""); }
+std::string DataUtility::GetStringFromPlayerPrefs(const std::string& key) {
+  return HoldsOtherKind(key, engine::PrefKind::Text) ? std::string() : Prefs::Get().GetString(key, "");
+}
+void DataUtility::DeleteAllPlayerPrefs() { Prefs::Get().DeleteAll(); }
 
 namespace {
 struct ReadResult {

@@ -14,6 +14,8 @@ class DataUtility {
   static float GetFloatFromPlayerPrefs(const std::string& key);
   static void StoreStringToPlayerPrefs(const std::string& key, const std::string& value);
   static std::string GetStringFromPlayerPrefs(const std::string& key);
+  // Erases every stored value (the debug reset); the game then starts over as a fresh install.
+  static void DeleteAllPlayerPrefs();
 
   // Read without blocking the frame: the routine polls once per frame and then calls back with the
   // text, or with the error text after logging "<error>:<filePath>". Paths must stay inside the folder.

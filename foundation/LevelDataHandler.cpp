@@ -6,11 +6,11 @@
 using namespace storekeys;
 using D = DataUtility;
 
-int LevelDataHandler::GetCurrentLevel() { return OneIfZero(D::GetIntFromPlayerPrefs("current_level")); }
+int LevelDataHandler::GetCurrentLevel() { return BoundedOneIfZero("current_level", kMaxLevel); }
 void LevelDataHandler::SetCurrentLevel(int level) { D::StoreIntToPlayerPrefs("current_level", level); }
-int LevelDataHandler::GetChallengesWinStatus(int id) { return D::GetIntFromPlayerPrefs(S(id) + "_win_status"); }
+int LevelDataHandler::GetChallengesWinStatus(int id) { return FlagInt(S(id) + "_win_status"); }
 void LevelDataHandler::SetChallengesWinStatus(int id) { SetFlag(S(id) + "_win_status"); }
-std::string LevelDataHandler::GetChallengePlayedTime(int id) { return D::GetStringFromPlayerPrefs(S(id) + "_played_time"); }
+std::string LevelDataHandler::GetChallengePlayedTime(int id) { return RoundTripTime(S(id) + "_played_time"); }
 void LevelDataHandler::SetChallengePlayedTime(int id, const std::string& t) {
   D::StoreStringToPlayerPrefs(S(id) + "_played_time", t);
 }

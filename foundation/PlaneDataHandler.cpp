@@ -6,10 +6,10 @@
 using namespace storekeys;
 using D = DataUtility;
 
-int PlaneDataHandler::GetCurrentPlaneId() { return OneIfZero(D::GetIntFromPlayerPrefs("current_plane_id")); }
+int PlaneDataHandler::GetCurrentPlaneId() { return BoundedOneIfZero("current_plane_id", kMaxPlaneId); }
 void PlaneDataHandler::SetCurrentPlaneId(int id) { D::StoreIntToPlayerPrefs("current_plane_id", id); }
 int PlaneDataHandler::GetPlaneUpgradeLevel(PlaneUpgradeType t, int planeId) {
-  return OneIfZero(D::GetIntFromPlayerPrefs(S(planeId) + "_plane_" + ToString(t) + "_level"));
+  return BoundedOneIfZero(S(planeId) + "_plane_" + ToString(t) + "_level", kMaxStatisticLevel);
 }
 void PlaneDataHandler::SetPlaneUpgradeLevel(PlaneUpgradeType t, int planeId, int level) {
   D::StoreIntToPlayerPrefs(S(planeId) + "_plane_" + ToString(t) + "_level", level);

@@ -1,6 +1,7 @@
 #pragma once
 // Registries that let components find the shared managers of their level without direct references.
 // Lookup walks: the registry asked → registries among its ancestors → the scene registry → the global one.
+#include "engine/core/Fresh.h"
 #include <map>
 #include <vector>
 
@@ -17,24 +18,23 @@ class ServiceLocator : public engine::Behaviour<ServiceLocator> {
 
   ServiceLocator() = default;
   // A copy starts with an empty table, as a fresh component would.
-  ServiceLocator(const ServiceLocator& o) : engine::Behaviour<ServiceLocator>(o) {}
 
-  ServiceManager& Services() { return services_; }
+  ServiceManager& Services() { return *services_; }
 
   template <class T>
   ServiceLocator& Register(T* service) {
-    services_.Register<T>(service);
+    services_->Register<T>(service);
     return *this;
   }
   ServiceLocator& Register(const ServiceType& type, engine::Object* service) {
-    services_.Register(type, service);
+    services_->Register(type, service);
     return *this;
   }
 
   template <class T>
   T* Get() {
     T* s = nullptr;
-    if (services_.TryGet<T>(s)) return s;
+    if (services_->TryGet<T>(s)) return s;
     ServiceLocator* next = nullptr;
     if (TryGetNextInHierarchy(next)) return next->Get<T>();
     throw ArgumentError("Could not resolve type '" + engine::TypeName<T>() + "'.");
@@ -42,7 +42,7 @@ class ServiceLocator : public engine::Behaviour<ServiceLocator> {
 
   template <class T>
   ServiceLocator& Get(T*& service) {
-    if (services_.TryGet<T>(service)) return *this;
+    if (services_->TryGet<T>(service)) return *this;
     ServiceLocator* next = nullptr;
     if (TryGetNextInHierarchy(next)) {
       next->Get<T>(service);
@@ -53,7 +53,7 @@ class ServiceLocator : public engine::Behaviour<ServiceLocator> {
 
   template <class T>
   bool TryGet(T*& service) {
-    if (services_.TryGet<T>(service)) return true;
+    if (services_->TryGet<T>(service)) return true;
     ServiceLocator* next = nullptr;
     if (TryGetNextInHierarchy(next)) return next->TryGet<T>(service);
     service = nullptr;
@@ -77,7 +77,7 @@ class ServiceLocator : public engine::Behaviour<ServiceLocator> {
  private:
   bool TryGetNextInHierarchy(ServiceLocator*& container);
 
-  ServiceManager services_;
+  engine::Fresh<ServiceManager> services_;  // a copy is an empty registry
 
   static engine::Ref<ServiceLocator> global_;
   static std::map<const engine::Scene*, engine::Ref<ServiceLocator>> sceneContainers_;

@@ -6,13 +6,13 @@
 using namespace storekeys;
 using D = DataUtility;
 
-int SettingsDataHandler::GetFirstTimeMusicVolumeSetStatus() { return D::GetIntFromPlayerPrefs("music_vol_set_status"); }
+int SettingsDataHandler::GetFirstTimeMusicVolumeSetStatus() { return FlagInt("music_vol_set_status"); }
 void SettingsDataHandler::SetFirstTimeMusicVolumeSetStatus() { SetFlag("music_vol_set_status"); }
-int SettingsDataHandler::GetFirstTimeSfxVolumeSetStatus() { return D::GetIntFromPlayerPrefs("sfx_vol_set_status"); }
+int SettingsDataHandler::GetFirstTimeSfxVolumeSetStatus() { return FlagInt("sfx_vol_set_status"); }
 void SettingsDataHandler::SetFirstTimeSfxVolumeSetStatus() { SetFlag("sfx_vol_set_status"); }
 float SettingsDataHandler::GetMusicVolume() {
   if (GetFirstTimeMusicVolumeSetStatus() == 0) return 0.5f;
-  return D::GetFloatFromPlayerPrefs("music_on_status");
+  return BoundedFloat("music_on_status", 0.f, kMaxVolume, 0.5f);
 }
 void SettingsDataHandler::SetMusicVolume(float value) {
   if (GetFirstTimeMusicVolumeSetStatus() == 0) SetFirstTimeMusicVolumeSetStatus();
@@ -20,7 +20,7 @@ void SettingsDataHandler::SetMusicVolume(float value) {
 }
 float SettingsDataHandler::GetSfxVolume() {
   if (GetFirstTimeSfxVolumeSetStatus() == 0) return 0.5f;
-  return D::GetFloatFromPlayerPrefs("sfx_on_status");
+  return BoundedFloat("sfx_on_status", 0.f, kMaxVolume, 0.5f);
 }
 void SettingsDataHandler::SetSfxVolume(float value) {
   if (GetFirstTimeSfxVolumeSetStatus() == 0) SetFirstTimeSfxVolumeSetStatus();

@@ -4,8 +4,8 @@
 #include "engine/core/World.h"
 
 void GlowRotation::OnEnable() {
-  if (spin_.IsActive()) {
-    spin_.Play();
+  if (spin_->IsActive()) {
+    spin_->Play();
     return;
   }
   engine::Ref<engine::SceneObject> self(&GetObject());
@@ -23,5 +23,5 @@ void GlowRotation::OnEnable() {
               .SetLink([self] { return static_cast<bool>(self); });
 }
 
-void GlowRotation::OnDisable() { spin_.Pause(); }
-void GlowRotation::OnDestroy() { spin_.Kill(); }
+void GlowRotation::OnDisable() { spin_->Pause(); }
+void GlowRotation::OnDestroy() { spin_->Kill(); }

@@ -1,5 +1,6 @@
 #pragma once
 // Spins a glow image about its z axis, one turn every five seconds, while it is shown.
+#include "engine/core/Fresh.h"
 #include "engine/core/Component.h"
 #include "engine/tween/Tween.h"
 
@@ -8,12 +9,11 @@ class GlowRotation : public engine::Behaviour<GlowRotation> {
   static constexpr float kSecondsPerTurn = 5.f;
 
   GlowRotation() = default;
-  GlowRotation(const GlowRotation& o) : engine::Behaviour<GlowRotation>(o) {}  // a copy spins on its own
 
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
 
  private:
-  engine::Tween spin_;
+  engine::Fresh<engine::Tween> spin_;  // a copy spins on its own
 };

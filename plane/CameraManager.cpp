@@ -88,12 +88,13 @@ void CameraManager::MoveCamera() {
   engine::Ref<VirtualCamera> cam = forwardVirtualCamera;
   if (!cam) return;
   engine::World* world = &GetWorld();
-  world->Tweens().DelayedCall(1.f, [world, cam] {
+  // The end is taken now: the camera keeps following the plane during the one-second wait.
+  const float endZ = cam->GetObject().GetTransform().Position().z - 200.f;
+  world->Tweens().DelayedCall(1.f, [world, cam, endZ] {
     VirtualCamera* v = cam.Get();
     if (!v) return;
     engine::SceneObject* o = &v->GetObject();
     engine::Ref<engine::SceneObject> obj(o);
-    const float endZ = o->GetTransform().Position().z - 200.f;
     world->Tweens()
         .To<float>([obj] { return obj ? obj->GetTransform().Position().z : 0.f; },
                    [obj](const float& z) {

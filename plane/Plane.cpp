@@ -14,15 +14,8 @@
 using engine::Vec3;
 
 Plane::Plane() { SetTrace(); }
-Plane::Plane(const Plane& o) : engine::Behaviour<Plane, PhysicsBody>(o) {
-  moveSpeed_ = o.moveSpeed_;
-  rotateSpeed_ = o.rotateSpeed_;
-  maxHealth_ = o.maxHealth_;
-  currentHealth_ = o.currentHealth_;
-  jiggleSequence = {};
-  propellerSequence = {};
-  SetTrace();
-}
+// A copy starts with its events bare: the trace details name the copy, not the template.
+void Plane::OnCreate() { SetTrace(); }
 
 void Plane::SetTrace() {
   // Named, as the vehicles are: the player's plane and the enemy planes raise the same event.
@@ -43,8 +36,8 @@ void Plane::OnStart() {
 }
 
 void Plane::OnDestroy() {
-  jiggleSequence.Kill();
-  propellerSequence.Kill();
+  jiggleSequence->Kill();
+  propellerSequence->Kill();
 }
 
 bool Plane::CanFly() const {
@@ -96,8 +89,8 @@ void Plane::Explode() {
 
 void Plane::LoseControl() {
   if (IsCollided) return;
-  jiggleSequence.Pause();
-  propellerSequence.Pause();
+  jiggleSequence->Pause();
+  propellerSequence->Pause();
   IsCollided = true;
   if (engine::Rigidbody* rb = rigidBody.Get()) {
     rb->SetUseGravity(true);
@@ -111,8 +104,8 @@ void Plane::LoseControl() {
 }
 
 void Plane::GainControl() {
-  jiggleSequence.Restart(true);
-  propellerSequence.Restart(true);
+  jiggleSequence->Restart(true);
+  propellerSequence->Restart(true);
   IsCollided = false;
   if (engine::Rigidbody* rb = rigidBody.Get()) {
     rb->SetUseGravity(false);
@@ -145,7 +138,7 @@ void Plane::ExplodeOnGroundHit(const engine::SceneObject& other) {
   isGrounded_ = true;
   onGrounded_.Raise();
   if (currentHealth_ > 0) {
-    engine::Log::Info(other.Name());
+    engine::Log::Debug(other.Name());
     TakeDamage(currentHealth_);
   }
 }
@@ -189,8 +182,8 @@ void Plane::PlaySmallJiggleAnimation() {
 
 void Plane::PlayJiggleAnimation() {
   if (!meshParent) return;
-  jiggleSequence.Pause();
-  jiggleSequence.Kill();
+  jiggleSequence->Pause();
+  jiggleSequence->Kill();
   jiggleSequence = MakeJiggle(jiggleAngle);
 }
 
@@ -207,10 +200,10 @@ void Plane::PlayPropellerAnimation() {
                                },
                                {0, 0, 360}, timeToCompleteOneRotation)
                                .SetEase(engine::Ease::Linear);
-    propellerSequence.Join(spin);
+    propellerSequence->Join(spin);
   }
   engine::Ref<Plane> self(this);
-  propellerSequence.SetLoops(-1, engine::LoopType::Restart).SetTarget(this).SetLink([self] {
+  propellerSequence->SetLoops(-1, engine::LoopType::Restart).SetTarget(this).SetLink([self] {
     return static_cast<bool>(self);
   });
 }

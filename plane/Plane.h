@@ -6,6 +6,7 @@
 
 #include "enemies/IDamageable.h"
 #include "enemies/IExplodable.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/SceneObject.h"
 #include "engine/tween/Tween.h"
 #include "plane/IMovable.h"
@@ -21,7 +22,6 @@ class Plane : public engine::Behaviour<Plane, PhysicsBody>,
               public IExplodable {
  public:
   Plane();
-  Plane(const Plane& o);
 
   engine::Ref<engine::SceneObject> meshParent;
   engine::Ref<engine::SceneObject> rotateObject;
@@ -29,8 +29,8 @@ class Plane : public engine::Behaviour<Plane, PhysicsBody>,
   float zRotationDelta = 250;
   std::vector<engine::Ref<engine::SceneObject>> propellorObjects;
   float timeToCompleteOneRotation = 0.01f;
-  engine::Sequence jiggleSequence;
-  engine::Sequence propellerSequence;
+  engine::Fresh<engine::Sequence> jiggleSequence;
+  engine::Fresh<engine::Sequence> propellerSequence;
   engine::Ref<GameManager> gameManager;
 
   engine::SceneObject* MeshParent() const { return meshParent.Get(); }
@@ -66,6 +66,7 @@ class Plane : public engine::Behaviour<Plane, PhysicsBody>,
   void PlayJiggleAnimation();
   void PlayPropellerAnimation();
 
+  void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnStart() override;

@@ -1,5 +1,6 @@
 #include "plane/PlaneBuilder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -47,9 +48,20 @@ void PlaneBuilder::BuildPlane() {
   plane = p;
   if (!p) return;
   const PlaneData& data = planeDatas[id - 1];
+  // A stored level off the table fits the nearest entry: a missing one would give 0 (a 0-health
+  // plane ignores all damage), as the loadout does for weapons.
   auto value = [&](PlaneUpgradeType t) {
-    const auto* u = data.GetUpgradeDataByLevel(t, PlaneDataHandler::GetPlaneUpgradeLevel(t, id));
-    return u ? u->UpgradeValue : 0.f;
+    const int stored = PlaneDataHandler::GetPlaneUpgradeLevel(t, id);
+    const int maxLevel = data.GetMaxUpgradeCount(t);
+    if (maxLevel < 1) {
+      engine::Log::Error("PlaneBuilder: " + data.displayName + " has no " + ToString(t) + " upgrades");
+      return 0.f;
+    }
+    const int level = std::clamp(stored, 1, maxLevel);
+    if (level != stored)
+      engine::Log::Warning("PlaneBuilder: " + data.displayName + " has no " + ToString(t) + " upgrade level " +
+                           std::to_string(stored) + "; using " + std::to_string(level));
+    return data.GetUpgradeDataByLevel(t, level)->UpgradeValue;
   };
   p->SetMoveSpeed(value(PlaneUpgradeType::Speed));
   p->SetRotateSpeed(value(PlaneUpgradeType::Pitch));

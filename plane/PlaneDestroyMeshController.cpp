@@ -75,11 +75,11 @@ void PlaneDestroyMeshMaterialController::OnEnable() {
 void PlaneDestroyMeshMaterialController::OnDisable() { Unwatch(this, plane.Get()); }
 
 void PlaneDestroyMeshMaterialController::ChangeMeshMaterialColor() {
-  if (original_.empty()) {
-    original_.reserve(meshRenderersToChangeColor.size());
+  if (original_->empty()) {
+    original_->reserve(meshRenderersToChangeColor.size());
     for (auto& m : meshRenderersToChangeColor) {
       engine::MeshRenderer* r = m.Get();
-      original_.push_back(r && !r->HasOwnMaterial() ? r->SharedMaterial() : nullptr);
+      original_->push_back(r && !r->HasOwnMaterial() ? r->SharedMaterial() : nullptr);
     }
   }
   for (auto& m : meshRenderersToChangeColor)
@@ -92,11 +92,11 @@ void PlaneDestroyMeshMaterialController::ResetMeshMaterialColor() {
   for (size_t i = 0; i < meshRenderersToChangeColor.size(); ++i) {
     engine::MeshRenderer* r = meshRenderersToChangeColor[i].Get();
     if (!r) continue;
-    if (i < original_.size() && original_[i]) {
-      r->SetSharedMaterial(original_[i]);
+    if (i < original_->size() && (*original_)[i]) {
+      r->SetSharedMaterial((*original_)[i]);
     } else {
       r->GetMaterial()->SetColor(kWhite);
     }
   }
-  original_.clear();
+  original_->clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // On a child holding the wreck mesh: when the plane hits the ground the intact meshes hide and the
 // blackened wreck with its colliders takes their place; a revive puts the intact plane back.
+#include "engine/core/Fresh.h"
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -39,16 +40,11 @@ class PlaneDestroyMeshMaterialController : public engine::Behaviour<PlaneDestroy
   void ResetMeshMaterialColor();
 
   PlaneDestroyMeshMaterialController() = default;
-  PlaneDestroyMeshMaterialController(const PlaneDestroyMeshMaterialController& o)
-      : engine::Behaviour<PlaneDestroyMeshMaterialController>(o),
-        meshRenderersToChangeColor(o.meshRenderersToChangeColor),
-        plane(o.plane),
-        isEnemyPlane(o.isEnemyPlane) {}
 
   void OnEnable() override;
   void OnDisable() override;
 
  private:
   // The material each renderer drew with before it was blackened (index as the list).
-  std::vector<engine::MaterialPtr> original_;
+  engine::Fresh<std::vector<engine::MaterialPtr>> original_;
 };

@@ -32,7 +32,7 @@ void PlaneEngineSoundController::OnStart() {
 }
 
 void PlaneEngineSoundController::OnUpdate() {
-  if (!engineAudioSource) return;
+  if (!*engineAudioSource) return;
   const FixedJoystick* stick = joystick.Get();
   if (!stick) return;
   if (engine::FeedbackSoundManager* s = Sounds())
@@ -41,13 +41,13 @@ void PlaneEngineSoundController::OnUpdate() {
 
 void PlaneEngineSoundController::DisableEngineSound() {
   if (engine::FeedbackSoundManager* s = Sounds()) s->Stop(engineAudioSource);
-  engineAudioSource = {};
+  engineAudioSource = engine::SoundHandle{};
 }
 
 void PlaneEngineSoundController::EnableEngineSound() {
   engine::FeedbackSoundManager* s = Sounds();
   if (!s) return;
-  if (engineAudioSource) s->Stop(engineAudioSource);  // never two drones for one plane
+  if (*engineAudioSource) s->Stop(engineAudioSource);  // never two drones for one plane
   engineAudioSource = s->Play(engineAudio, playOptions);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The engine drone: a looping sound whose pitch follows the climb of the stick (1.2 straight up,
 // 0.8 straight down), stopped when the plane explodes and started afresh on revive.
+#include "engine/core/Fresh.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/feedback/FeedbackSoundManager.h"
@@ -14,7 +15,7 @@ class PlaneEngineSoundController : public engine::Behaviour<PlaneEngineSoundCont
 
   engine::AudioClipPtr engineAudio;
   engine::SoundOptions playOptions{true, 1, 1, engine::AudioGroup::Sfx, false};
-  engine::SoundHandle engineAudioSource;
+  engine::Fresh<engine::SoundHandle> engineAudioSource;
   engine::Ref<Plane> plane;
   engine::Ref<FixedJoystick> joystick;
 
@@ -23,9 +24,6 @@ class PlaneEngineSoundController : public engine::Behaviour<PlaneEngineSoundCont
 
   PlaneEngineSoundController() = default;
   // A copy starts silent: the sound belongs to the original.
-  PlaneEngineSoundController(const PlaneEngineSoundController& o)
-      : engine::Behaviour<PlaneEngineSoundController>(o), engineAudio(o.engineAudio), playOptions(o.playOptions),
-        plane(o.plane), joystick(o.joystick) {}
 
   void OnEnable() override;
   void OnDisable() override;

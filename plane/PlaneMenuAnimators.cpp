@@ -12,14 +12,14 @@ void PlaneMoveAnimator::OnStart() {
   const float step = totalDuration / static_cast<float>(rotationAngles.size());
   rotationSequence = tw.CreateSequence();
   for (const engine::Vec3& angles : rotationAngles) {
-    rotationSequence.Append(tw.RotateTo([self] { return self ? self->GetTransform().Rotation() : engine::math::Identity(); },
+    rotationSequence->Append(tw.RotateTo([self] { return self ? self->GetTransform().Rotation() : engine::math::Identity(); },
                                         [self](const engine::Quat& q) {
                                           if (engine::SceneObject* o = self.Get()) o->GetTransform().SetRotation(q);
                                         },
                                         angles, step)
                                 .SetEase(engine::Ease::InOutSine));
   }
-  rotationSequence.SetLoops(-1, engine::LoopType::Restart).SetTarget(this).SetLink([self] {
+  rotationSequence->SetLoops(-1, engine::LoopType::Restart).SetTarget(this).SetLink([self] {
     return static_cast<bool>(self);
   });
 }
@@ -37,7 +37,7 @@ void PlanePropellorAnimator::OnStart() {
   for (const auto& p : propellerTransforms) {
     engine::Ref<engine::SceneObject> prop = p;
     if (!prop) continue;
-    propellerSequence.Join(
+    propellerSequence->Join(
         tw.RotateBy([prop] { return prop ? prop->GetTransform().LocalRotation() : engine::math::Identity(); },
                     [prop](const engine::Quat& q) {
                       if (engine::SceneObject* o = prop.Get()) o->GetTransform().SetLocalRotation(q);
@@ -46,7 +46,7 @@ void PlanePropellorAnimator::OnStart() {
             .SetEase(engine::Ease::Linear));
   }
   engine::Ref<engine::SceneObject> self(&GetObject());
-  propellerSequence.SetLoops(-1, engine::LoopType::Restart).SetTarget(this).SetLink([self] {
+  propellerSequence->SetLoops(-1, engine::LoopType::Restart).SetTarget(this).SetLink([self] {
     return static_cast<bool>(self);
   });
 }

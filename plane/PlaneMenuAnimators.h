@@ -1,6 +1,7 @@
 #pragma once
 // The main menu's display plane: a slow rotation loop through authored angles while it drifts
 // forward on a small circle, and spinning propellers.
+#include "engine/core/Fresh.h"
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -13,30 +14,24 @@ class PlaneMoveAnimator : public engine::Behaviour<PlaneMoveAnimator> {
 
   std::vector<engine::Vec3> rotationAngles;  // Euler degrees, visited in order
   float totalDuration = 8;
-  engine::Sequence rotationSequence;
+  engine::Fresh<engine::Sequence> rotationSequence;
   float timeElapesed = 0;
 
   PlaneMoveAnimator() = default;
-  PlaneMoveAnimator(const PlaneMoveAnimator& o)
-      : engine::Behaviour<PlaneMoveAnimator>(o), rotationAngles(o.rotationAngles), totalDuration(o.totalDuration) {}
 
   void OnStart() override;
   void OnUpdate() override;
-  void OnDestroy() override { rotationSequence.Kill(); }
+  void OnDestroy() override { rotationSequence->Kill(); }
 };
 
 class PlanePropellorAnimator : public engine::Behaviour<PlanePropellorAnimator> {
  public:
   std::vector<engine::Ref<engine::SceneObject>> propellerTransforms;
   float timeToCompleteOneRotation = 0.5f;
-  engine::Sequence propellerSequence;
+  engine::Fresh<engine::Sequence> propellerSequence;
 
   PlanePropellorAnimator() = default;
-  PlanePropellorAnimator(const PlanePropellorAnimator& o)
-      : engine::Behaviour<PlanePropellorAnimator>(o),
-        propellerTransforms(o.propellerTransforms),
-        timeToCompleteOneRotation(o.timeToCompleteOneRotation) {}
 
   void OnStart() override;
-  void OnDestroy() override { propellerSequence.Kill(); }
+  void OnDestroy() override { propellerSequence->Kill(); }
 };

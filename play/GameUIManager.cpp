@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "enemies/EnemyManager.h"
@@ -15,6 +16,7 @@
 #include "plane/Plane.h"
 #include "plane/PlaneBoundaryController.h"
 #include "plane/PlaneReviveController.h"
+#include "presentation/Localization.h"
 #include "play/BombTimerUIController.h"
 #include "play/CampaignGameManager.h"
 #include "play/CampaignRewardManager.h"
@@ -25,6 +27,14 @@
 #include "weapons/MultipleBombController.h"
 
 using engine::ui::Button;
+
+std::string GameUIManager::HealthText(float health) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(health));
+  std::string text(buf);
+  if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) text.resize(text.size() - 2);
+  return text == "-0" ? "0" : text;
+}
 
 namespace {
 void Show(const engine::Ref<Button>& b, bool on) {
@@ -81,7 +91,12 @@ void GameUIManager::OnEnable() {
   GameManager::OnGameWin.Add(this, [this] {
     if (engine::FeedbackPlayer* f = outOfPlayAreaFeedBack.Get()) f->Stop();
   });
-  GameManager::OnGameStarted.Add(this, [this] { Show(bombButton, isAtleastOnBombAvailable); });
+  GameManager::OnGameStarted.Add(this, [this] {
+    Show(bombButton, isAtleastOnBombAvailable);
+    // The extra-weapon offer belongs to the start of the level: fitted in flight, a weapon would
+    // miss the start signal that arms it.
+    for (auto& b : extraArmoryButtons) Show(b, false);
+  });
   MultipleBombController::OnBomberChanged.Add(this, [this](Bomber* previous, Bomber* active) {
     previousBomber = previous;
     activeBomber = active;
@@ -121,7 +136,7 @@ void GameUIManager::OnStart() {
 
   const int level = LevelDataHandler::GetCurrentLevel();
   if (Text* t = currentLevelText.Get()) t->SetText(std::to_string(level));
-  if (Text* t = planeHealthText.Get(); t && p) t->SetText(std::to_string(static_cast<int>(p->MaxHealth())));
+  if (Text* t = planeHealthText.Get(); t && p) t->SetText(HealthText(p->MaxHealth()));
   RefreshHealth();
   if (ArmoryBuilder* ab = armoryBuilder.Get(); ab && bombButton) bombButton->SetInteractable(ab->Activate());
   if (!Campaign()) {
@@ -198,7 +213,7 @@ void GameUIManager::RefreshHealth() {
   const Plane* p = plane.Get();
   if (!p) return;
   if (Image* f = planeHealthFill.Get()) f->SetFillAmount(p->MaxHealth() > 0 ? p->CurrentHealth() / p->MaxHealth() : 0.f);
-  if (Text* t = planeHealthText.Get()) t->SetText(std::to_string(static_cast<int>(p->CurrentHealth())));
+  if (Text* t = planeHealthText.Get()) t->SetText(HealthText(p->CurrentHealth()));
 }
 
 void GameUIManager::SetUpDamageBar() {
@@ -309,7 +324,7 @@ void GameUIManager::OnClickReviveSkipButton() {
   Show(revivePanel, false);
   Show(losePanel, true);
   // Formatted from the panel's own text each time, so a second loss shows fresh figures.
-  if (Text* t = losePercentageText.Get()) t->SetText(Replace(losePercentTemplate_, "{perc}", std::to_string(DamagePercentage())));
+  if (Text* t = losePercentageText.Get()) t->SetText(Replace(Localize(losePercentTemplate_), "{perc}", std::to_string(DamagePercentage())));
   if (!Campaign()) return;
   const RewardManager* rm = rewardManager.Get();
   const int total = rm ? rm->TotalCoinReward() : 0;
@@ -352,7 +367,7 @@ void GameUIManager::FillWinPanel() {
   if (campaign)
     if (Text* t = winRewardGemText.Get()) t->SetText(std::to_string(gems) + "+");
   const int p = DamagePercentage();
-  if (Text* t = winPercentageText.Get()) t->SetText(Replace(winPercentTemplate_, "{perc}", std::to_string(p)));
+  if (Text* t = winPercentageText.Get()) t->SetText(Replace(Localize(winPercentTemplate_), "{perc}", std::to_string(p)));
   if (Image* badge = badgeImage.Get(); badge && badgeSpritesInRankOrder.size() >= 3) {
     if (!campaign || p == 100) {
       badge->sprite = badgeSpritesInRankOrder[0];

@@ -23,6 +23,8 @@ class BombTimerUIController;
 
 class GameUIManager : public engine::Behaviour<GameUIManager> {
  public:
+  // Health as a decimal with one place ("87.5"); a whole number shows no ".0".
+  static std::string HealthText(float health);
   template <class T>
   using R = engine::Ref<T>;
   using Text = engine::ui::Text;

@@ -28,7 +28,6 @@ class RewardManager : public engine::Component {
 
  protected:
   RewardManager() = default;
-  RewardManager(const RewardManager& o) : engine::Component(o) {}
 
   int totalCoinReward = 0;
   int totalGemReward = 0;

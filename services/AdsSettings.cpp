@@ -1,15 +1,31 @@
 #include "services/AdsSettings.h"
 
 #include <fstream>
-#include <nlohmann/json.hpp>
+#include <initializer_list>
 #include <sstream>
 
-using nlohmann::json;
+#include "foundation/JsonDocument.h"
+
+using json = JsonDoc;
 
 namespace {
 // Walks the document with the key path kept for the error line; the first problem wins.
 struct Reader {
   std::string error;
+
+  // Every field of `object` must be one of `known`: a misspelt key is an error, not a default.
+  void Known(const json* object, const std::string& path, std::initializer_list<const char*> known) {
+    if (!object || !error.empty()) return;
+    for (const auto& [key, value] : object->items()) {
+      bool found = false;
+      for (const char* k : known) found = found || key == k;
+      if (found) continue;
+      std::string list;
+      for (const char* k : known) list += std::string(list.empty() ? "" : ", ") + k;
+      error = path + key + ": unknown field; expected one of " + list;
+      return;
+    }
+  }
 
   const json* Object(const json& parent, const std::string& key, const std::string& path) {
     if (!error.empty()) return nullptr;
@@ -65,14 +81,22 @@ struct Reader {
 }  // namespace
 
 bool ParseAdsSettings(const std::string& text, AdsSettings& out, std::string& error) {
-  json doc = json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  json doc;
+  if (!ParseStrictJson(text, doc, error)) {
+    for (char& ch : error)
+      if (ch == '\n' || ch == '\r') ch = ' ';
+    return false;
+  }
+  if (!doc.is_object()) {
     error = "not a JSON object";
     return false;
   }
   AdsSettings s;
   Reader r;
+  r.Known(&doc, "", {"ads", "connectivity"});
   const json* ads = r.Object(doc, "ads", "");
+  r.Known(ads, "ads.", {"interstitialId", "rewardedVideoId", "bannerId", "appOpenId", "nativeId", "testDeviceIds",
+                        "timeToShowNextInterstitialAdInSeconds", "privacy", "standIn"});
   r.Text(ads, "interstitialId", "ads.", s.interstitialId, false);
   r.Text(ads, "rewardedVideoId", "ads.", s.rewardedVideoId, false);
   r.Text(ads, "bannerId", "ads.", s.bannerId, false);
@@ -81,14 +105,17 @@ bool ParseAdsSettings(const std::string& text, AdsSettings& out, std::string& er
   r.TextList(ads, "testDeviceIds", "ads.", s.testDeviceIds);
   r.Seconds(ads, "timeToShowNextInterstitialAdInSeconds", "ads.", s.timeToShowNextInterstitialAdInSeconds, 0, 86400);
   const json* privacy = ads ? r.Object(*ads, "privacy", "ads.") : nullptr;
+  r.Known(privacy, "ads.privacy.", {"userConsent", "ageRestrictedUser", "doNotSell"});
   r.Flag(privacy, "userConsent", "ads.privacy.", s.privacy.userConsent);
   r.Flag(privacy, "ageRestrictedUser", "ads.privacy.", s.privacy.ageRestrictedUser);
   r.Flag(privacy, "doNotSell", "ads.privacy.", s.privacy.doNotSell);
   const json* standIn = ads ? r.Object(*ads, "standIn", "ads.") : nullptr;
+  r.Known(standIn, "ads.standIn.", {"fill", "failToShow", "countdownSeconds"});
   r.Flag(standIn, "fill", "ads.standIn.", s.standIn.fill);
   r.Flag(standIn, "failToShow", "ads.standIn.", s.standIn.failToShow);
   r.Seconds(standIn, "countdownSeconds", "ads.standIn.", s.standIn.countdownSeconds, 0, 120);
   const json* probe = r.Object(doc, "connectivity", "");
+  r.Known(probe, "connectivity.", {"probeUrl", "timeoutSeconds"});
   r.Text(probe, "probeUrl", "connectivity.", s.probe.url, false);
   r.Seconds(probe, "timeoutSeconds", "connectivity.", s.probe.timeoutSeconds, 0.05f, 60);
   if (r.error.empty() && probe) {

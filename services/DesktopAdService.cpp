@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Builder.h"
+#include "presentation/Localization.h"
 
 namespace ui = engine::ui;
 using engine::Vec2;
@@ -31,15 +32,19 @@ class AdOverlay : public engine::Behaviour<AdOverlay> {
       return;
     }
     done_ = true;
-    if (ui::Text* t = countdown.Get()) t->SetText(rewarded ? "Reward earned!" : "Thanks for watching");
-    if (ui::Text* c = closeLabel.Get()) c->SetText("CLOSE");
+    if (ui::Text* t = countdown.Get()) t->SetText(Localize(rewarded ? "Reward earned!" : "Thanks for watching"));
+    if (ui::Text* c = closeLabel.Get()) c->SetText(Localize("CLOSE"));
     if (finished) finished();
     if (unattended) Close();
   }
   void Show() {
     if (done_) return;
     const int s = static_cast<int>(std::ceil(std::max(remaining, 0.f)));
-    if (ui::Text* t = countdown.Get()) t->SetText((rewarded ? "Reward in " : "Ad ends in ") + std::to_string(s));
+    if (ui::Text* t = countdown.Get()) {
+      std::string line = Localize(rewarded ? "Reward in {0}" : "Ad ends in {0}");
+      if (size_t at = line.find("{0}"); at != std::string::npos) line.replace(at, 3, std::to_string(s));
+      t->SetText(line);
+    }
   }
   void Close() {
     if (closing_) return;
@@ -172,6 +177,7 @@ class StandInBanner : public BannerView {
       if (auto b = me.lock()) b->OnAdClicked.Raise();
     });
     view_ = &canvas->GetObject();
+    if (LocalizationController* l = LocalizationController::instance()) l->Localize(canvas->GetObject());
   }
 
   std::weak_ptr<DesktopAdService> service_;
@@ -278,6 +284,13 @@ bool DesktopAdService::OpenOverlay(Kind kind, std::function<void()> finished, st
     if (AdOverlay* o = ref.Get()) o->Close();
   });
   overlay_ = &canvas->GetObject();
+  // The overlay outlives scene loads: its texts follow each new scene's language.
+  if (LocalizationController* l = LocalizationController::instance()) {
+    if (overlay->closeLabel) overlay->closeLabel->SetText(Localize(overlay->closeLabel->text));
+    LocalizationTMPro::KeepAsWritten(count);
+    LocalizationTMPro::KeepAsWritten(overlay->closeLabel.Get());
+    l->Localize(canvas->GetObject());
+  }
   overlay->Show();
   return true;
 }

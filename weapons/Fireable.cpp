@@ -7,20 +7,6 @@
 #include "plane/PlaneReviveController.h"
 #include "play/GameManager.h"
 
-Fireable::Fireable(const Fireable& o)
-    : engine::Component(o),
-      FireRate(o.FireRate),
-      HitDamage(o.HitDamage),
-      Speed(o.Speed),
-      fireFromStart(o.fireFromStart),
-      fireRateGrowthScaleFactor(o.fireRateGrowthScaleFactor),
-      fireRateExponentialGrowthFactor(o.fireRateExponentialGrowthFactor),
-      hitDamageGrowthScaleFactor(o.hitDamageGrowthScaleFactor),
-      hitDamageExponentialGrowthFactor(o.hitDamageExponentialGrowthFactor),
-      speedGrowthScaleFactor(o.speedGrowthScaleFactor),
-      speedExponentialGrowthFactor(o.speedExponentialGrowthFactor),
-      CanFire(o.CanFire) {}
-
 float Fireable::Grown(float value, float scale, float exponent, int level) {
   return value + scale * std::pow(static_cast<float>(level - 1), exponent);
 }

@@ -2,6 +2,7 @@
 // The rate-limited weapon every gun, bomber, launcher and rifle is built on: its numbers grow with
 // the campaign level, it is switched on by the level start and off by its end, and it resumes
 // two seconds after a revive.
+#include "engine/core/Fresh.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 
@@ -34,11 +35,10 @@ class Fireable : public engine::Component {
 
  protected:
   Fireable() = default;
-  Fireable(const Fireable& o);
 
   float fireTime = 0;
   float nextFireTime = 0;  // time gathered since the last shot
 
  private:
-  engine::EventToken reviveToken_ = 0;
+  engine::Fresh<engine::EventToken> reviveToken_;
 };

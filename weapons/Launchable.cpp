@@ -2,9 +2,6 @@
 
 #include "engine/core/World.h"
 
-Launchable::Launchable(const Launchable& o)
-    : PhysicsBody(o), IExplodable(o), DestroyOnExplode(o.DestroyOnExplode), HitDamage(o.HitDamage) {}
-
 void Launchable::Explode() {
   isExploded_ = true;
   onExplode_.Raise();
@@ -29,6 +26,6 @@ void Launchable::OnExplodeCallBack() {
 }
 
 void Launchable::Respawned() {
-  ++useGeneration_;
+  useGeneration_ = useGeneration_ + 1;
   isExploded_ = false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Everything launched: bombs, their shrapnel, missiles and the parts thrown off wrecks. An
 // explosion hides it at once and switches it off three seconds later, ready for its pool.
+#include "engine/core/Fresh.h"
 #include <cstdint>
 
 #include "enemies/IExplodable.h"
@@ -33,12 +34,11 @@ class Launchable : public PhysicsBody, public IExplodable {
 
  protected:
   Launchable() = default;
-  Launchable(const Launchable& o);
   void OnLaunch() { onLaunched_.Raise(); }
 
  private:
-  bool isExploded_ = false;
-  uint32_t useGeneration_ = 0;
+  engine::Fresh<bool> isExploded_;
+  engine::Fresh<uint32_t> useGeneration_;
   engine::Event<> onExplode_;
   engine::Event<> onLaunched_;
 };

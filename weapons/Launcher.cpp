@@ -12,18 +12,6 @@
 
 using engine::Vec3;
 
-Launcher::Launcher(const Launcher& o)
-    : Fireable(o),
-      IRotatable(o),
-      targetTransform(o.targetTransform),
-      targetDamageable(o.targetDamageable),
-      baseTransform(o.baseTransform),
-      holderTransform(o.holderTransform),
-      TrackRange(o.TrackRange),
-      allowTracking(o.allowTracking),
-      normalVehicle(o.normalVehicle),
-      rotateSpeed_(o.rotateSpeed_) {}
-
 void Launcher::OnEnable() {
   Fireable::OnEnable();
   PlaneBuilder::OnBuiltPlane.Add(this, [this](Plane* p) { SetPlane(p); });

@@ -38,7 +38,6 @@ class Launcher : public Fireable, public IRotatable {
 
  protected:
   Launcher() = default;
-  Launcher(const Launcher& o);
 
  private:
   float rotateSpeed_ = 10;

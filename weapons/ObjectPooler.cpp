@@ -32,13 +32,6 @@ T* TakeFromRing(std::map<std::string, std::deque<engine::Ref<T>>>& pools, const 
 }
 }  // namespace
 
-ObjectPooler::ObjectPooler(const ObjectPooler& o)
-    : engine::Behaviour<ObjectPooler>(o),
-      launchablePools(o.launchablePools),
-      particleSystemPools(o.particleSystemPools),
-      physicsBodyPools(o.physicsBodyPools),
-      sceneObjectPools(o.sceneObjectPools) {}
-
 void ObjectPooler::OnCreate() { ServiceLocator::ForSceneOf(*this)->Register<ObjectPooler>(this); }
 
 SceneObject* ObjectPooler::MakeHolder(const std::string& tag) { return GetWorld().CreateObject(tag, &GetObject()); }
@@ -70,43 +63,48 @@ void ObjectPooler::BuildPools() {
     }
   };
   build(
-      launchablePools, launchablePoolDictionary,
+      launchablePools, *launchablePoolDictionary,
       [](const LaunchablePool& r) -> const SceneObject* {
         return r.launchableTemplate ? &r.launchableTemplate->GetObject() : nullptr;
       },
       [](SceneObject* o) { return o->GetComponent<Launchable>(); });
   build(
-      particleSystemPools, particleSystemPoolDictionary,
+      particleSystemPools, *particleSystemPoolDictionary,
       [](const ParticleSystemPool& r) -> const SceneObject* {
         return r.particleSystemTemplate ? &r.particleSystemTemplate->GetObject() : nullptr;
       },
       [](SceneObject* o) { return o->GetComponent<engine::ParticleSystem>(); });
   build(
-      physicsBodyPools, physicsBodyPoolDictionary,
+      physicsBodyPools, *physicsBodyPoolDictionary,
       [](const PhysicsBodyPool& r) -> const SceneObject* {
         return r.physicsBodyTemplate ? &r.physicsBodyTemplate->GetObject() : nullptr;
       },
       [](SceneObject* o) { return o->GetComponent<PhysicsBody>(); });
   build(
-      sceneObjectPools, sceneObjectsPoolDictionary,
+      sceneObjectPools, *sceneObjectsPoolDictionary,
       [](const SceneObjectPool& r) -> const SceneObject* { return r.objectTemplate.Get(); },
       [](SceneObject* o) { return o; });
 }
 
 Launchable* ObjectPooler::SpawnLaunchableFromPool(const std::string& tag, const Vec3& position, const Quat& rotation) {
-  Launchable* l = TakeFromRing(launchablePoolDictionary, tag);
+  Launchable* l = TakeFromRing(*launchablePoolDictionary, tag);
   if (!l) return nullptr;
   SceneObject& o = l->GetObject();
   o.SetActive(true);
   o.GetTransform().SetPositionAndRotation(position, rotation);
-  o.GetTransform().SetLocalScale(Vec3(1));  // an exploded launchable was shrunk to nothing
+  // An exploded launchable was shrunk to nothing: it comes back at its template's scale (shells
+  // are built at half size and must fly and hit as such).
+  Vec3 scale(1);
+  for (const LaunchablePool& p : launchablePools)
+    if (p.tag == tag && p.launchableTemplate) scale = p.launchableTemplate->GetTransform().LocalScale();
+  o.GetTransform().SetLocalScale(scale);
   l->Respawned();
   return l;
 }
 
 engine::ParticleSystem* ObjectPooler::SpawnParticleSystemFromPool(const std::string& tag, const Vec3& position,
                                                                   const Quat& rotation) {
-  engine::ParticleSystem* p = TakeFromRing(particleSystemPoolDictionary, tag);
+  engine::ParticleSystem* p = TakeFromRing(*particleSystemPoolDictionary, tag);
   if (!p) return nullptr;
   SceneObject& o = p->GetObject();
   o.GetTransform().SetPositionAndRotation(position, rotation);
@@ -117,7 +115,7 @@ engine::ParticleSystem* ObjectPooler::SpawnParticleSystemFromPool(const std::str
 
 PhysicsBody* ObjectPooler::SpawnPhysicsBodyFromPool(const std::string& tag, const Vec3& position,
                                                     const Quat& rotation) {
-  PhysicsBody* b = TakeFromRing(physicsBodyPoolDictionary, tag);
+  PhysicsBody* b = TakeFromRing(*physicsBodyPoolDictionary, tag);
   if (!b) return nullptr;
   b->GetObject().SetActive(true);
   b->GetTransform().SetPositionAndRotation(position, rotation);
@@ -126,7 +124,7 @@ PhysicsBody* ObjectPooler::SpawnPhysicsBodyFromPool(const std::string& tag, cons
 
 SceneObject* ObjectPooler::SpawnSceneObjectFromPool(const std::string& tag, const Vec3& position,
                                                     const Quat& rotation) {
-  SceneObject* o = TakeFromRing(sceneObjectsPoolDictionary, tag);
+  SceneObject* o = TakeFromRing(*sceneObjectsPoolDictionary, tag);
   if (!o) return nullptr;
   o->SetActive(true);
   o->GetTransform().SetPositionAndRotation(position, rotation);

@@ -2,6 +2,7 @@
 // Ring pools of everything a level spawns in numbers. Taking an object puts it straight back at
 // the end of its queue, so a pool of n hands out its oldest object on every n-th request whether
 // or not that one is still in use; spawned objects switch themselves off when they are done.
+#include "engine/core/Fresh.h"
 #include <deque>
 #include <map>
 #include <string>
@@ -56,17 +57,17 @@ class ObjectPooler : public engine::Behaviour<ObjectPooler> {
  public:
   ObjectPooler() = default;
   // A copy gets the records, not the built pools.
-  ObjectPooler(const ObjectPooler& o);
 
   std::vector<LaunchablePool> launchablePools;
   std::vector<ParticleSystemPool> particleSystemPools;
   std::vector<PhysicsBodyPool> physicsBodyPools;
   std::vector<SceneObjectPool> sceneObjectPools;
 
-  std::map<std::string, std::deque<engine::Ref<Launchable>>> launchablePoolDictionary;
-  std::map<std::string, std::deque<engine::Ref<engine::ParticleSystem>>> particleSystemPoolDictionary;
-  std::map<std::string, std::deque<engine::Ref<PhysicsBody>>> physicsBodyPoolDictionary;
-  std::map<std::string, std::deque<engine::Ref<engine::SceneObject>>> sceneObjectsPoolDictionary;
+  // Built on the first frame from the pools above; a copy builds its own.
+  engine::Fresh<std::map<std::string, std::deque<engine::Ref<Launchable>>>> launchablePoolDictionary;
+  engine::Fresh<std::map<std::string, std::deque<engine::Ref<engine::ParticleSystem>>>> particleSystemPoolDictionary;
+  engine::Fresh<std::map<std::string, std::deque<engine::Ref<PhysicsBody>>>> physicsBodyPoolDictionary;
+  engine::Fresh<std::map<std::string, std::deque<engine::Ref<engine::SceneObject>>>> sceneObjectsPoolDictionary;
 
   // Each returns nullptr, with a warning, when no pool of its kind has the tag.
   Launchable* SpawnLaunchableFromPool(const std::string& tag, const engine::Vec3& position,

@@ -14,7 +14,7 @@ void RoundShot::OnCollisionBegin(const engine::Collision& collision) {
   if (!collision.object || IsExploded()) return;
   const engine::SceneObject& other = *collision.object;
   Explode();
-  engine::Log::Info(GetObject().Name());
+  engine::Log::Debug(GetObject().Name());
   if (other.CompareTag("Ground")) {
     hits::ExplodeTroopsAround(GetWorld(), GetTransform().Position(), kTroopBlastRadius, troopsLayer);
   } else {

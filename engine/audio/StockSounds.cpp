@@ -1,5 +1,9 @@
 #include "engine/audio/StockSounds.h"
 
+#include <map>
+
+#include "engine/core/SafeFile.h"
+
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -381,9 +385,10 @@ const std::array<StockSound, 13> kStock{{
 }};
 
 bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (out) out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return out.good();
+  std::string error;
+  if (WriteFileAtomically(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}, error)) return true;
+  Log::Error(error);
+  return false;
 }
 
 }  // namespace
@@ -418,17 +423,21 @@ int WriteStockSounds(const std::string& dir, bool overwrite) {
 }
 
 AudioClipPtr LoadStockSound(const std::string& dir, std::string_view name) {
-  const std::filesystem::path path = std::filesystem::path(dir) / (std::string(name) + ".wav");
-  std::error_code ec;
-  if (std::filesystem::exists(path, ec)) {
-    LogCapture quiet;  // a damaged file is replaced below, not reported
-    if (AudioClipPtr clip = AudioClip::Load(path.string())) return clip;
+  // Clips are immutable once made; every template asking for "coin" shares one.
+  static std::map<std::string, AudioClipPtr, std::less<>> made;
+  const std::string key = dir + "\n" + std::string(name);
+  if (auto it = made.find(key); it != made.end()) return it->second;
+  AudioClipPtr clip;
+  if (!dir.empty()) {
+    const std::filesystem::path path = std::filesystem::path(dir) / (std::string(name) + ".wav");
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) {
+      LogCapture quiet;  // a damaged file is made again below, not reported
+      clip = AudioClip::Load(path.string());
+    }
   }
-  AudioClipPtr clip = MakeStockSound(name);
-  if (clip) {
-    std::filesystem::create_directories(dir, ec);
-    if (!ec) WriteFile(path, clip->EncodeWav());  // best effort: a read-only install still plays
-  }
+  if (!clip) clip = MakeStockSound(name);
+  if (clip) made.emplace(key, clip);
   return clip;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The game's built-in sounds, synthesised by our own code: no recorded samples ship with it.
-// They are written to assets/audio/<name>.wav by the propwash_sounds tool during the build and,
-// when a file is missing, generated again at start (LoadStockSound).
+// The propwash_sounds tool writes them as <name>.wav into the build tree during the build; the game
+// reads those files and synthesises any that are missing in memory (it never writes them).
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,8 +27,8 @@ AudioClipPtr MakeStockSound(std::string_view name);
 // Returns how many files were written, or -1 when the folder cannot be written.
 int WriteStockSounds(const std::string& dir, bool overwrite);
 
-// The file dir/<name>.wav when it reads back; otherwise the sound is synthesised and, if possible,
-// saved there for the next start.
+// The file dir/<name>.wav when it reads back; otherwise the sound is synthesised in memory. Clips are
+// shared: each sound is read or made once per run.
 AudioClipPtr LoadStockSound(const std::string& dir, std::string_view name);
 
 }  // namespace engine

@@ -4,8 +4,13 @@
 
 namespace engine {
 namespace {
+bool& VerboseFlag() {
+  static bool verbose = false;
+  return verbose;
+}
 void StderrSink(LogLevel level, std::string_view text) {
-  const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
+  if (level == LogLevel::Debug && !VerboseFlag()) return;
+  const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : level == LogLevel::Debug ? "debug: " : "";
   std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
 }
 Log::Sink& CurrentSink() {
@@ -21,6 +26,9 @@ void Write(LogLevel level, std::string_view text) {
 void Info(std::string_view text) { Write(LogLevel::Info, text); }
 void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Debug(std::string_view text) { Write(LogLevel::Debug, text); }
+void SetVerbose(bool verbose) { VerboseFlag() = verbose; }
+bool Verbose() { return VerboseFlag(); }
 Sink SetSink(Sink sink) {
   Sink old = std::move(CurrentSink());
   CurrentSink() = std::move(sink);
@@ -31,6 +39,7 @@ const char* LevelName(LogLevel level) {
     case LogLevel::Info: return "info";
     case LogLevel::Warning: return "warning";
     case LogLevel::Error: return "error";
+    case LogLevel::Debug: return "debug";
   }
   return "?";
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Three levels of log lines. The default sink writes to stderr; tests capture lines with LogCapture.
+// Log lines by level. The default sink writes to stderr and leaves out debug lines unless asked
+// for (SetVerbose); tests capture every line with LogCapture.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -7,7 +8,7 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Info, Warning, Error, Debug };
 
 struct LogLine {
   LogLevel level;
@@ -18,11 +19,16 @@ namespace Log {
 void Info(std::string_view text);
 void Warning(std::string_view text);
 void Error(std::string_view text);
+// Developer chatter: hidden on stderr unless verbose.
+void Debug(std::string_view text);
 void Write(LogLevel level, std::string_view text);
 // Replaces the default stderr sink (the app may add a file); returns the previous one.
 using Sink = std::function<void(LogLevel, std::string_view)>;
 Sink SetSink(Sink sink);
 const char* LevelName(LogLevel level);
+// Whether the default stderr sink shows debug lines (off by default).
+void SetVerbose(bool verbose);
+bool Verbose();
 }  // namespace Log
 
 // Collects every line written while it lives (nesting allowed); lines still reach the outer sink

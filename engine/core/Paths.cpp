@@ -8,6 +8,10 @@ std::filesystem::path& AssetsRef() {
   static std::filesystem::path p = DefaultAssetsDir();
   return p;
 }
+std::filesystem::path& SoundsRef() {
+  static std::filesystem::path p = DefaultSoundsDir();
+  return p;
+}
 std::filesystem::path& DataRef() {
   static std::filesystem::path p = DefaultDataDir();
   return p;
@@ -17,6 +21,22 @@ std::filesystem::path& DataRef() {
 const std::filesystem::path& Assets() { return AssetsRef(); }
 void SetAssets(std::filesystem::path p) { AssetsRef() = std::move(p); }
 const std::filesystem::path& Data() { return DataRef(); }
+const std::filesystem::path& Sounds() { return SoundsRef(); }
+void SetSounds(std::filesystem::path p) { SoundsRef() = std::move(p); }
+
+std::filesystem::path DefaultSoundsDir() {
+  if (const char* s = std::getenv("PROPWASH_SOUNDS"); s && *s) return s;
+#ifdef PROPWASH_BUILD_SOUNDS
+  if (std::filesystem::is_directory(PROPWASH_BUILD_SOUNDS)) return PROPWASH_BUILD_SOUNDS;
+#endif
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "propwash" / "audio";
+    if (std::filesystem::is_directory(installed, ec)) return installed;
+  }
+  return {};
+}
 void SetData(std::filesystem::path p) { DataRef() = std::move(p); }
 
 std::filesystem::path DefaultDataDir() {

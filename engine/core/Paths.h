@@ -6,6 +6,13 @@ namespace engine::Paths {
 // Authored data (the read-only "streaming assets" folder).
 const std::filesystem::path& Assets();
 void SetAssets(std::filesystem::path p);
+// The synthesised stock sounds, made at build time (never written by the game). Empty when there
+// is no such folder: the sounds are then synthesised in memory.
+const std::filesystem::path& Sounds();
+void SetSounds(std::filesystem::path p);
+// $PROPWASH_SOUNDS, else the build tree's folder compiled in, else share/propwash/audio beside the
+// installed binary's folder, else empty.
+std::filesystem::path DefaultSoundsDir();
 // Per-user writable folder: the preference store and any log file.
 const std::filesystem::path& Data();
 void SetData(std::filesystem::path p);

@@ -71,6 +71,10 @@ Input::Input() {
   Bind(Action::Bomb, {Key::Space}, {GamepadButton::A});
   Bind(Action::Pause, {Key::Escape}, {GamepadButton::Start});
   Bind(Action::Submit, {Key::Enter}, {GamepadButton::A});
+  Bind(Action::SteerUp, {Key::Up, Key::W}, {GamepadButton::DpadUp});
+  Bind(Action::SteerDown, {Key::Down, Key::S}, {GamepadButton::DpadDown});
+  Bind(Action::SteerLeft, {Key::Left, Key::A}, {GamepadButton::DpadLeft});
+  Bind(Action::SteerRight, {Key::Right, Key::D}, {GamepadButton::DpadRight});
 }
 
 Input::~Input() {
@@ -255,27 +259,23 @@ const Pointer* Input::Primary() const {
   return best;
 }
 
-Vec2 Input::Steering() const {
-  Vec2 k(0);
-  if (GetKey(Key::Left) || GetKey(Key::A)) k.x -= 1;
-  if (GetKey(Key::Right) || GetKey(Key::D)) k.x += 1;
-  if (GetKey(Key::Up) || GetKey(Key::W)) k.y += 1;
-  if (GetKey(Key::Down) || GetKey(Key::S)) k.y -= 1;
-  if (GetButton(GamepadButton::DpadLeft)) k.x -= 1;
-  if (GetButton(GamepadButton::DpadRight)) k.x += 1;
-  if (GetButton(GamepadButton::DpadUp)) k.y += 1;
-  if (GetButton(GamepadButton::DpadDown)) k.y -= 1;
-  k = glm::clamp(k, Vec2(-1), Vec2(1));
-  if (glm::length(k) > 1) k = glm::normalize(k);
+Vec2 Input::GamepadStick() const {
   // The device's stick Y grows downwards.
   Vec2 s(GetAxis(GamepadAxis::LeftX), -GetAxis(GamepadAxis::LeftY));
   const float len = glm::length(s);
-  if (len <= stickDeadZone) {
-    s = Vec2(0);
-  } else {
-    // Rescale so the stick starts from 0 just outside the dead zone.
-    s = s / len * std::min(1.f, (len - stickDeadZone) / (1.f - stickDeadZone));
-  }
+  if (len <= stickDeadZone) return Vec2(0);
+  // Rescale so the stick starts from 0 just outside the dead zone.
+  return s / len * std::min(1.f, (len - stickDeadZone) / (1.f - stickDeadZone));
+}
+
+Vec2 Input::Steering() const {
+  Vec2 k(0);
+  if (ActionHeld(Action::SteerLeft)) k.x -= 1;
+  if (ActionHeld(Action::SteerRight)) k.x += 1;
+  if (ActionHeld(Action::SteerUp)) k.y += 1;
+  if (ActionHeld(Action::SteerDown)) k.y -= 1;
+  if (glm::length(k) > 1) k = glm::normalize(k);
+  const Vec2 s = GamepadStick();
   return glm::length(s) > glm::length(k) ? s : k;
 }
 
@@ -302,6 +302,54 @@ bool Input::ActionUp(Action a) const {
   for (GamepadButton g : b.buttons)
     if (GetButtonUp(g)) return true;
   return false;
+}
+
+namespace {
+struct KeyNameEntry {
+  Key key;
+  const char* name;
+};
+constexpr KeyNameEntry kKeyNames[] = {
+    {Key::A, "A"}, {Key::B, "B"}, {Key::C, "C"}, {Key::D, "D"}, {Key::E, "E"}, {Key::F, "F"}, {Key::G, "G"},
+    {Key::H, "H"}, {Key::I, "I"}, {Key::J, "J"}, {Key::K, "K"}, {Key::L, "L"}, {Key::M, "M"}, {Key::N, "N"},
+    {Key::O, "O"}, {Key::P, "P"}, {Key::Q, "Q"}, {Key::R, "R"}, {Key::S, "S"}, {Key::T, "T"}, {Key::U, "U"},
+    {Key::V, "V"}, {Key::W, "W"}, {Key::X, "X"}, {Key::Y, "Y"}, {Key::Z, "Z"},
+    {Key::Num0, "0"}, {Key::Num1, "1"}, {Key::Num2, "2"}, {Key::Num3, "3"}, {Key::Num4, "4"},
+    {Key::Num5, "5"}, {Key::Num6, "6"}, {Key::Num7, "7"}, {Key::Num8, "8"}, {Key::Num9, "9"},
+    {Key::Space, "Space"}, {Key::Enter, "Enter"}, {Key::Escape, "Escape"}, {Key::Tab, "Tab"},
+    {Key::Backspace, "Backspace"}, {Key::Delete, "Delete"},
+    {Key::Left, "Left"}, {Key::Right, "Right"}, {Key::Up, "Up"}, {Key::Down, "Down"},
+    {Key::LeftShift, "LeftShift"}, {Key::RightShift, "RightShift"}, {Key::LeftCtrl, "LeftCtrl"},
+    {Key::RightCtrl, "RightCtrl"}, {Key::LeftAlt, "LeftAlt"}, {Key::RightAlt, "RightAlt"},
+    {Key::F1, "F1"}, {Key::F2, "F2"}, {Key::F3, "F3"}, {Key::F4, "F4"}, {Key::F5, "F5"}, {Key::F6, "F6"},
+    {Key::F7, "F7"}, {Key::F8, "F8"}, {Key::F9, "F9"}, {Key::F10, "F10"}, {Key::F11, "F11"}, {Key::F12, "F12"},
+};
+}  // namespace
+
+const char* KeyName(Key k) {
+  for (const auto& e : kKeyNames)
+    if (e.key == k) return e.name;
+  return "";
+}
+
+Key KeyFromName(const std::string& name) {
+  for (const auto& e : kKeyNames)
+    if (name == e.name) return e.key;
+  return Key::Unknown;
+}
+
+const char* ActionName(Action a) {
+  switch (a) {
+    case Action::Bomb: return "bomb";
+    case Action::Pause: return "pause";
+    case Action::Submit: return "submit";
+    case Action::SteerUp: return "steer_up";
+    case Action::SteerDown: return "steer_down";
+    case Action::SteerLeft: return "steer_left";
+    case Action::SteerRight: return "steer_right";
+    case Action::Count: break;
+  }
+  return "";
 }
 
 }  // namespace engine

@@ -37,7 +37,7 @@ enum class GamepadButton : int {
 enum class GamepadAxis : int { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
 
 // Actions for desktop players, mapped from keys and gamepad buttons.
-enum class Action : int { Bomb, Pause, Submit, Count };
+enum class Action : int { Bomb, Pause, Submit, SteerUp, SteerDown, SteerLeft, SteerRight, Count };
 
 constexpr int kMousePointerId = -1;
 
@@ -114,6 +114,9 @@ class Input : public Subsystem {
   bool ActionUp(Action a) const;
   // Replaces the keys and buttons of an action.
   void Bind(Action a, std::vector<Key> keys, std::vector<GamepadButton> buttons);
+  const std::vector<Key>& KeysOf(Action a) const { return bindings_[size_t(a)].keys; }
+  // The left stick alone (dead zone applied), +Y up.
+  Vec2 GamepadStick() const;
 
  private:
   struct Flag {
@@ -150,5 +153,10 @@ class Input : public Subsystem {
   float pixelsPerPoint_ = 1.f;
   std::vector<void*> controllers_;  // SDL_GameController*
 };
+
+// Stable names for keys and actions (settings files, the controls page): "Up", "W", "Space".
+const char* KeyName(Key k);
+Key KeyFromName(const std::string& name);  // Key::Unknown when not a key name
+const char* ActionName(Action a);
 
 }  // namespace engine

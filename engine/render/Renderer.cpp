@@ -452,6 +452,7 @@ void Renderer::Render(World& world) {
   if (!g.tried) g.Init();
   if (!g.ok) return;
   const float lastFrameMs = stats_.frameMs;
+  const int lastUiDraws = stats_.uiDrawCalls;  // the UI draws after this pass
   stats_ = {};
   stats_.frameMs = lastFrameMs;
   g.drawCalls = &stats_.drawCalls;
@@ -758,9 +759,10 @@ void Renderer::Render(World& world) {
   // --- Debug overlay ---
   if (settings.debugOverlay) {
     char text[160];
-    // The overlay itself is one more draw.
-    std::snprintf(text, sizeof text, "%.2f ms  %d draws  %d batches  %d objects  %d tris  %d particles", lastFrameMs,
-                  stats_.drawCalls + 1, stats_.batches, stats_.instances, stats_.triangles, stats_.particles);
+    // The overlay itself is one more draw; the UI's are last frame's.
+    std::snprintf(text, sizeof text, "%.2f ms  %d draws (%d UI)  %d batches  %d objects  %d tris  %d particles",
+                  lastFrameMs, stats_.drawCalls + 1 + lastUiDraws, lastUiDraws, stats_.batches, stats_.instances,
+                  stats_.triangles, stats_.particles);
     static char quads[64000];
     const int nq = stb_easy_font_print(0, 0, text, nullptr, quads, sizeof quads);
     const float scale = std::max(1.f, float(H) / 360.f);

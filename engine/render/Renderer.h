@@ -31,7 +31,8 @@ struct RenderSettings {
 };
 
 struct RenderStats {
-  int drawCalls = 0;
+  int drawCalls = 0;      // every draw of the frame, the UI's included once it has drawn
+  int uiDrawCalls = 0;    // the UI's share
   int batches = 0;        // instanced mesh draws (both passes)
   int instances = 0;      // mesh renderers drawn in the main pass
   int triangles = 0;
@@ -72,6 +73,11 @@ class Renderer : public Subsystem {
   void Render(World& world) override;
 
   const RenderStats& Stats() const { return stats_; }
+  // Passes drawn after the 3D one (the UI) add their draws here, so one figure covers the frame.
+  void CountUiDraws(int n) {
+    stats_.drawCalls += n;
+    stats_.uiDrawCalls += n;
+  }
   const RenderFrame& LastFrame() const { return frame_; }
   // Frees GL objects while the context is still current; the next Render starts afresh (on a new
   // context). Meshes and textures re-upload themselves.

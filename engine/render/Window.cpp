@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/render/GpuTrash.h"
 
 namespace engine {
 
@@ -94,7 +95,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string* error)
 }
 
 Window::~Window() {
-  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (context_) {
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    gpu::ContextLost();  // names cached by meshes and textures died with it
+  }
   if (window_) SDL_DestroyWindow(window_);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -64,9 +67,9 @@ using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 using Values = std::map<std::string, PrefValue, std::less<>>;
 
 // Why an existing file could not be used. Transient problems (locked by another
-// process, out of memory, disk full) leave the file alone; anything else means the
-// file is unusable and gets set aside.
-enum class Fault { None, Unusable, Transient };
+// process, out of memory, disk full) leave the file alone; a file we may only read is
+// read into memory; anything else means the content is unusable and gets set aside.
+enum class Fault { None, Unusable, Transient, ReadOnly };
 
 struct Problem {
   Fault fault = Fault::None;
@@ -359,7 +362,7 @@ DbPtr Attach(const fs::path& file, Values& values, Problem& problem) {
   // file is kept aside exactly as found.
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   if (sqlite3_db_readonly(db.get(), "main") == 1) {
-    problem = {Fault::Unusable, "file is read-only"};
+    problem = {Fault::ReadOnly, "file is read-only"};
     return nullptr;
   }
   if (!Verify(db.get(), problem)) return nullptr;
@@ -377,12 +380,45 @@ DbPtr Attach(const fs::path& file, Values& values, Problem& problem) {
   return db;
 }
 
+// "file:" URI of a path, so that '?' or '#' in a folder name stay part of the name.
+std::string FileUri(const fs::path& file, const char* query) {
+  std::string uri = "file:";
+  for (unsigned char ch : fs::absolute(file).string()) {
+    if (std::isalnum(ch) || std::strchr("/._-~", ch) != nullptr) {
+      uri += static_cast<char>(ch);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", ch);
+      uri += hex;
+    }
+  }
+  return uri + "?" + query;
+}
+
+// Reads the whole store without writing anything, not even SQLite's sidecar files when they
+// cannot be made (read-only folder): then the file is read as it stands.
+bool LoadReadOnly(const fs::path& file, Values& values, Problem& problem) {
+  for (const char* query : {"mode=ro", "immutable=1"}) {
+    DbPtr db = OpenDb(FileUri(file, query), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, problem);
+    if (!db) continue;
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    values.clear();
+    if (Verify(db.get(), problem) && LoadAll(db.get(), values, problem)) return true;
+    values.clear();
+  }
+  return false;
+}
+
+bool Accessible(const fs::path& p, int mode) { return ::access(p.c_str(), mode) == 0; }
+
 constexpr const char* kMemoryOnly = "; using an in-memory store, changes will not be saved";
 
-// The connection to use (null: memory only) and the one line to report, if any.
+// The connection to use (null: memory only), whether the values read stay (a read-only file),
+// and the one line to report, if any.
 struct Opened {
   DbPtr db;
   std::string line;
+  bool keepValues = false;
 };
 
 Opened MemoryOnly(std::string line) { return {nullptr, std::move(line) + kMemoryOnly}; }
@@ -406,13 +442,37 @@ Opened OpenOrRecover(const fs::path& file, Values& values) {
   fs::create_directories(ParentOf(file), ec);
   if (ec) return MemoryOnly("Preference store " + name + " could not be created (" + ec.message() + ")");
 
-  // Follows symlinks: a linked store is used where it lives.
+  // Follows symlinks: a linked store is used where it lives. A link to nothing is replaced.
   const fs::file_status status = fs::status(file, ec);
-  if (!fs::exists(status)) return StartFresh(file, values, "");
+  if (!fs::exists(status)) {
+    if (!fs::is_symlink(fs::symlink_status(file, ec))) return StartFresh(file, values, "");
+    const fs::path target = fs::read_symlink(file, ec);
+    return StartFresh(file, values,
+                      "Preference store " + name + " is a symbolic link to " + PathText(target) +
+                          ", which does not exist; replaced the link with a new store");
+  }
 
   Problem problem;
   if (fs::is_regular_file(status)) {
-    if (DbPtr db = Attach(file, values, problem)) return {std::move(db), ""};
+    // Permissions are the user's business, not corruption: the file is left exactly as it is.
+    if (!Accessible(file, R_OK)) {
+      return MemoryOnly("Preference store " + name + " cannot be read (" + std::strerror(errno) +
+                        "); left it as it is");
+    }
+    bool writable = Accessible(file, W_OK) && Accessible(ParentOf(file), W_OK);
+    if (writable) {
+      if (DbPtr db = Attach(file, values, problem)) return {std::move(db), ""};
+      writable = problem.fault != Fault::ReadOnly;
+    }
+    if (!writable) {
+      if (LoadReadOnly(file, values, problem)) {
+        return {nullptr,
+                "Preference store " + name + " cannot be written (read-only file or folder); showing its progress, " +
+                    "changes will not be saved",
+                true};
+      }
+      values.clear();
+    }
   } else {
     problem = {Fault::Unusable, fs::is_directory(status) ? "it is a directory" : "not a regular file"};
   }
@@ -438,6 +498,30 @@ std::unique_ptr<PreferenceStore> PreferenceStore::InMemory() {
   return store;
 }
 
+std::unique_ptr<PreferenceStore> PreferenceStore::OpenReadOnly(const fs::path& file, ErrorSink sink) {
+  std::unique_ptr<PreferenceStore> store(new PreferenceStore());
+  store->path_ = file;
+  store->sink_ = std::move(sink);
+  const std::string name = PathText(file);
+  std::error_code ec;
+  const fs::file_status status = fs::status(file, ec);
+  std::string line;
+  Problem problem;
+  if (!fs::exists(status)) {
+    if (fs::is_symlink(fs::symlink_status(file, ec)))
+      line = "Preference store " + name + " is a symbolic link to " + PathText(fs::read_symlink(file, ec)) +
+             ", which does not exist";
+  } else if (!fs::is_regular_file(status)) {
+    line = "Preference store " + name + " is not a regular file";
+  } else if (!Accessible(file, R_OK)) {
+    line = "Preference store " + name + " cannot be read (" + std::strerror(errno) + ")";
+  } else if (!LoadReadOnly(file, store->values_, problem)) {
+    line = "Preference store " + name + " is unreadable (" + problem.reason + "); left it as it is";
+  }
+  if (!line.empty()) Report(store->sink_, line);
+  return store;
+}
+
 std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file, ErrorSink sink) {
   std::unique_ptr<PreferenceStore> store(new PreferenceStore());
   store->path_ = file;
@@ -457,7 +541,7 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file, Err
     store->erase_ = erase.release();
     store->eraseAll_ = eraseAll.release();
     store->db_ = opened.db.release();
-  } else {
+  } else if (!opened.keepValues) {
     store->values_.clear();
   }
   if (!opened.line.empty()) Report(store->sink_, opened.line);
@@ -465,6 +549,11 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file, Err
 }
 
 PreferenceStore::~PreferenceStore() {
+  // Flush on exit: the last queued changes may wait a little for a lock held elsewhere.
+  if (db_ && PendingWrites() > 0 && !TryCommit(kBusyTimeoutMs * 2)) {
+    Report(sink_, "Preference store " + PathText(path_) + ": " + std::to_string(PendingWrites()) +
+                      " change(s) could not be saved before closing (" + sqlite3_errmsg(db_) + ")");
+  }
   sqlite3_finalize(upsert_);
   sqlite3_finalize(erase_);
   sqlite3_finalize(eraseAll_);
@@ -472,6 +561,14 @@ PreferenceStore::~PreferenceStore() {
 }
 
 bool PreferenceStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+std::optional<PrefKind> PreferenceStore::KindOf(std::string_view key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  return it->second.kind;
+}
+
+bool PreferenceStore::FirstNotice(const std::string& note) const { return notices_.insert(note).second; }
 
 int32_t PreferenceStore::GetInt(std::string_view key, int32_t def) const {
   auto it = values_.find(key);
@@ -499,64 +596,129 @@ void PreferenceStore::SetString(std::string_view key, std::string_view v) {
 void PreferenceStore::Put(std::string_view key, PrefValue v) {
   auto it = values_.find(key);
   // Games set the same value every frame; only changes cost a disk sync.
-  if (it != values_.end() && !writeFailed_ && SameValue(it->second, v)) return;
-  if (db_) {
-    BindText(upsert_, 1, key);
-    switch (v.kind) {
-      case PrefKind::Int:
-        sqlite3_bind_int(upsert_, 2, kKindInt);
-        sqlite3_bind_int(upsert_, 3, v.i);
-        break;
-      case PrefKind::Float:
-        sqlite3_bind_int(upsert_, 2, kKindFloat);
-        sqlite3_bind_double(upsert_, 3, static_cast<double>(v.f));
-        break;
-      case PrefKind::Text:
-        sqlite3_bind_int(upsert_, 2, kKindText);
-        BindText(upsert_, 3, v.s);
-        break;
-    }
-    Write(upsert_, "a change");
+  if (it != values_.end() && SameValue(it->second, v)) {
+    if (!hold_) Commit();  // a write refused earlier gets another chance
+    return;
   }
   if (it == values_.end()) {
-    values_.emplace(std::string(key), std::move(v));
+    it = values_.emplace(std::string(key), v).first;
+  } else {
+    it->second = v;
+  }
+  Queue(key, std::move(v));
+}
+
+void PreferenceStore::Queue(std::string_view key, std::optional<PrefValue> v) {
+  if (!db_) return;
+  auto it = pending_.find(key);
+  if (it == pending_.end()) {
+    pending_.emplace(std::string(key), std::move(v));
   } else {
     it->second = std::move(v);
   }
+  if (!hold_) Commit();
 }
 
 void PreferenceStore::DeleteKey(std::string_view key) {
   auto it = values_.find(key);
-  if (it == values_.end() && !writeFailed_) return;
-  if (db_) {
-    BindText(erase_, 1, key);
-    Write(erase_, "a deletion");
+  if (it == values_.end()) {
+    if (!hold_) Commit();
+    return;
   }
-  if (it != values_.end()) values_.erase(it);
+  values_.erase(it);
+  Queue(key, std::nullopt);
 }
 
 void PreferenceStore::DeleteAll() {
-  if (values_.empty() && !writeFailed_) return;
-  if (db_) Write(eraseAll_, "a deletion");
+  if (values_.empty() && PendingWrites() == 0) return;
   values_.clear();
+  if (!db_) return;
+  pending_.clear();
+  pendingDeleteAll_ = true;
+  if (!hold_) Commit();
 }
 
-// The session keeps the change even when the disk refuses it; one line per run of failures.
-bool PreferenceStore::Write(sqlite3_stmt* stmt, const char* what) {
-  const int rc = sqlite3_step(stmt);
-  sqlite3_reset(stmt);
-  sqlite3_clear_bindings(stmt);
-  if (rc == SQLITE_DONE) {
+void PreferenceStore::HoldWrites(bool hold) {
+  hold_ = hold;
+  if (!hold_) Commit();
+}
+
+namespace {
+double Seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+constexpr double kRetrySeconds = 0.25;
+}  // namespace
+
+bool PreferenceStore::Commit() {
+  if (!db_ || PendingWrites() == 0) return true;
+  // While another process holds the file, held commits try a few times a second, not every frame.
+  if (hold_ && failing_ && Seconds() < retryAt_) return false;
+  return TryCommit(0);
+}
+
+bool PreferenceStore::WriteQueued() {
+  auto step = [](sqlite3_stmt* stmt) {
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return rc == SQLITE_DONE;
+  };
+  if (pendingDeleteAll_ && !step(eraseAll_)) return false;
+  for (const auto& [key, v] : pending_) {
+    if (!v) {
+      BindText(erase_, 1, key);
+      if (!step(erase_)) return false;
+      continue;
+    }
+    BindText(upsert_, 1, key);
+    switch (v->kind) {
+      case PrefKind::Int:
+        sqlite3_bind_int(upsert_, 2, kKindInt);
+        sqlite3_bind_int(upsert_, 3, v->i);
+        break;
+      case PrefKind::Float:
+        sqlite3_bind_int(upsert_, 2, kKindFloat);
+        sqlite3_bind_double(upsert_, 3, static_cast<double>(v->f));
+        break;
+      case PrefKind::Text:
+        sqlite3_bind_int(upsert_, 2, kKindText);
+        BindText(upsert_, 3, v->s);
+        break;
+    }
+    if (!step(upsert_)) return false;
+  }
+  return true;
+}
+
+// One transaction for everything queued. A refused one is rolled back and stays queued; the
+// session keeps its values either way. One line per run of failures.
+bool PreferenceStore::TryCommit(int busyTimeoutMs) {
+  sqlite3_busy_timeout(db_, busyTimeoutMs);
+  int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK && WriteQueued()) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  else if (rc == SQLITE_OK) rc = sqlite3_errcode(db_);
+  if (rc == SQLITE_OK) {
+    pending_.clear();
+    pendingDeleteAll_ = false;
     failing_ = false;
+    ++commits_;
     return true;
   }
-  writeFailed_ = true;
-  if (!failing_) {
-    failing_ = true;
-    Report(sink_, "Preference store " + PathText(path_) + " could not save " + what + " (" +
-                      sqlite3_errmsg(db_) + "); it holds for this session only");
-  }
+  const std::string why = sqlite3_errmsg(db_);
+  const bool locked = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+  if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  ReportFailure(why, locked);
   return false;
+}
+
+void PreferenceStore::ReportFailure(const std::string& why, bool locked) {
+  retryAt_ = Seconds() + kRetrySeconds;
+  if (failing_) return;
+  failing_ = true;
+  Report(sink_, "Preference store " + PathText(path_) + " could not save a change (" + why + ")" +
+                    (locked ? "; another process holds it, the change is kept and saved once it is free"
+                            : "; it is kept for this session and tried again"));
 }
 
 std::vector<std::pair<std::string, PrefValue>> PreferenceStore::All() const {

@@ -4,6 +4,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -69,7 +70,7 @@ FontAtlas& FontAtlas::Get(const std::string& path, int pixelSize) {
   return *it->second;
 }
 
-FontAtlas::FontAtlas(const std::string& path, int pixelSize) : size_(pixelSize) {
+FontAtlas::FontAtlas(const std::string& path, int pixelSize) : size_(pixelSize), path_(path) {
   texture_ = std::make_shared<Texture>(kAtlasWidth, 256);
   if (!EnsureTtf()) return;
   TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
@@ -107,11 +108,47 @@ Rect FontAtlas::Allocate(int w, int h) {
   return r;
 }
 
+bool FontAtlas::HasGlyph(uint32_t cp) const {
+  return font_ && TTF_GlyphIsProvided32(static_cast<TTF_Font*>(font_), cp) != 0;
+}
+
+void* FontAtlas::FallbackFor(uint32_t cp) {
+  if (!fallbacksOpened_) {
+    fallbacksOpened_ = true;
+    for (const char* path : {kDefaultFont, kCjkFont}) {
+      if (path == path_) continue;
+      if (TTF_Font* f = TTF_OpenFont(path, size_)) fallbacks_.push_back(f);
+    }
+  }
+  for (void* f : fallbacks_)
+    if (TTF_GlyphIsProvided32(static_cast<TTF_Font*>(f), cp)) return f;
+  return nullptr;
+}
+
+std::vector<uint32_t> FontAtlas::Missing(std::string_view text) {
+  std::vector<uint32_t> out;
+  for (uint32_t cp : DecodeUtf8(text)) {
+    if (cp == '\n' || cp == '\t' || HasGlyph(cp) || FallbackFor(cp)) continue;
+    if (std::find(out.begin(), out.end(), cp) == out.end()) out.push_back(cp);
+  }
+  return out;
+}
+
 const Glyph& FontAtlas::GetGlyph(uint32_t cp) {
   auto it = glyphs_.find(cp);
   if (it != glyphs_.end()) return it->second;
   Glyph g;
   auto* f = static_cast<TTF_Font*>(font_);
+  // A glyph the font lacks comes from a face that has it, never as an empty box.
+  if (f && cp > ' ' && !HasGlyph(cp)) {
+    if (void* other = FallbackFor(cp)) {
+      f = static_cast<TTF_Font*>(other);
+    } else {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "U+%04X", unsigned(cp));
+      Log::Warning(std::string("Text: no font has a glyph for ") + hex + " (" + path_ + ")");
+    }
+  }
   if (f) {
     int minx, maxx, miny, maxy, adv;
     if (TTF_GlyphMetrics32(f, cp, &minx, &maxx, &miny, &maxy, &adv) == 0) g.advance = adv;

@@ -13,6 +13,9 @@ namespace engine::ui {
 
 inline constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 inline constexpr const char* kDefaultBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// Latin, Cyrillic, kana and kanji in one face (fonts-noto-cjk); face 0 of the collection is Japanese.
+inline constexpr const char* kCjkFont = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+inline constexpr const char* kCjkBoldFont = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
 
 // Decodes UTF-8; malformed bytes become U+FFFD.
 std::vector<uint32_t> DecodeUtf8(std::string_view s);
@@ -38,6 +41,10 @@ class FontAtlas {
   int LineSkip() const { return lineSkip_; }  // distance between baselines
   int Ascent() const { return ascent_; }
   const Glyph& GetGlyph(uint32_t codepoint);
+  // The font file itself has the glyph (no fallback face, no missing-glyph box).
+  bool HasGlyph(uint32_t codepoint) const;
+  // Code points of `text` that neither the font nor a fallback face can draw.
+  std::vector<uint32_t> Missing(std::string_view text);
   int Kerning(uint32_t prev, uint32_t next) const;
   const std::shared_ptr<Texture>& Atlas() const { return texture_; }
   size_t GlyphCount() const { return glyphs_.size(); }
@@ -46,8 +53,13 @@ class FontAtlas {
   FontAtlas(const std::string& path, int pixelSize);
   Rect Allocate(int w, int h);
   void Grow();
+  // A face that draws `cp` when this font lacks it: DejaVu, then Noto Sans CJK; nullptr if none.
+  void* FallbackFor(uint32_t cp);
 
   void* font_ = nullptr;  // TTF_Font
+  std::string path_;
+  std::vector<void*> fallbacks_;  // opened on the first glyph this font lacks
+  bool fallbacksOpened_ = false;
   int size_;
   int height_ = 0, lineSkip_ = 0, ascent_ = 0;
   std::shared_ptr<Texture> texture_;

@@ -77,7 +77,9 @@ float Text::PixelScale() const {
 }
 
 const TextLayout& Text::Layout(float pixelScale, float maxWidth, FontAtlas*& atlas) const {
-  const char* path = !font.empty() ? font.c_str() : fontStyle == FontStyle::Bold ? kDefaultBoldFont : kDefaultFont;
+  const bool bold = fontStyle == FontStyle::Bold;
+  const char* path = font.empty() ? (bold ? kDefaultBoldFont : kDefaultFont)
+                                  : (bold && !boldFont.empty() ? boldFont.c_str() : font.c_str());
   int px = int(std::lround(float(fontSize) * pixelScale));
   CachedLayout& c = maxWidth > 0 ? wrapped_ : unbounded_;
   if (!c.valid || c.pixels != px || c.maxWidth != maxWidth || c.lineSpacing != lineSpacing || c.font != path ||

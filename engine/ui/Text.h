@@ -36,6 +36,7 @@ class Text : public Behaviour<Text, Graphic> {
   bool wrap = true;         // off: lines run past the rect's width
   float lineSpacing = 1.f;
   std::string font;         // font file; empty: DejaVu Sans (bold face for bold)
+  std::string boldFont;     // bold face of `font`; empty: bold texts in `font` draw its regular face
   bool showCaret = false;   // a caret after the last character (input fields)
   Color shadowColor{0, 0, 0, 0};  // a drop shadow keeps text readable over a busy sky; alpha 0: none
   Vec2 shadowOffset{3, -3};       // canvas units

@@ -128,15 +128,17 @@ void UiRenderer::Render(World& world) {
   }
   BuildDrawList(world, list_);
   const UiScreen& s = ScreenOf(world);
-  Draw(list_, s.width, s.height);
+  const int draws = Draw(list_, s.width, s.height);
+  if (auto* r = world.GetSubsystem<Renderer>()) r->CountUiDraws(draws);
 }
 
-void UiRenderer::Draw(const UiDrawList& list, int width, int height) {
+int UiRenderer::Draw(const UiDrawList& list, int width, int height) {
   if (!gl_) gl_ = std::make_unique<Gl>();
   Gl& g = *gl_;
   ++g.frame;
   if (g.frame % 120 == 0) g.DropIdle();
-  if (list.indices.empty() || width <= 0 || height <= 0) return;
+  if (list.indices.empty() || width <= 0 || height <= 0) return 0;
+  int draws = 0;
 
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
@@ -166,10 +168,12 @@ void UiRenderer::Draw(const UiDrawList& list, int width, int height) {
     glUniform2f(g.uTexSize, float(c.texture->width), float(c.texture->height));
     glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(uintptr_t(c.firstIndex) * sizeof(uint32_t)));
+    ++draws;
   }
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   glUseProgram(0);
+  return draws;
 }
 
 }  // namespace engine::ui

@@ -16,8 +16,9 @@ class UiRenderer : public Subsystem {
   ~UiRenderer() override;
 
   void Render(World& world) override;
-  // Draws a prepared list into the current GL context, for a target of width x height pixels.
-  void Draw(const UiDrawList& list, int width, int height);
+  // Draws a prepared list into the current GL context, for a target of width x height pixels;
+  // returns the number of draw calls.
+  int Draw(const UiDrawList& list, int width, int height);
   const UiDrawList& LastDrawList() const { return list_; }
   // GPU textures currently held (glyph atlases, icons, sprites).
   size_t TextureCount() const;

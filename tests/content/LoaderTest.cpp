@@ -8,6 +8,7 @@
 #include <string>
 
 #include "content/AuthoredData.h"
+#include "foundation/JsonDocument.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
@@ -57,13 +58,57 @@ TEST(ParseLevelData, ReadsCellsInBothFormsAndRenumbersThem) {
 }
 
 TEST(ParseLevelData, LeftOutFieldsTakeTheirDefaults) {
+  // 5 rows of 10 cells, the default size; only the bottom row stands, with one truck on it.
+  Json grid = Json::array();
+  for (int r = 0; r < 5; ++r) grid.push_back(Json::array());
+  for (int c = 0; c < 10; ++c) {
+    for (int r = 0; r < 4; ++r) grid[r].push_back("None");
+    grid[4].push_back(c == 3 ? Json{{"PlatformType", "Platform"}, {"VehicleType", "NormalTruck"}} : Json("Platform"));
+  }
   LevelData level;
   std::string error;
-  ASSERT_TRUE(ParseLevelData("{}", kLevelFile, false, level, error)) << error;
+  ASSERT_TRUE(ParseLevelData(Json{{"terrainGrid", grid}}.dump(), kLevelFile, false, level, error)) << error;
   EXPECT_EQ(level.rows, 5);
   EXPECT_EQ(level.columns, 10);
   ASSERT_EQ(level.terrainGrid.size(), 5u);
-  EXPECT_EQ(level.terrainGrid[4][9], (TerrainData{4, 9}));
+  EXPECT_EQ(level.terrainGrid[0][9], (TerrainData{0, 9}));
+  EXPECT_EQ(level.terrainGrid[4][3].TroopCount, 0);
+  EXPECT_FALSE(level.terrainGrid[4][3].Plane);
+}
+
+// A value nested about 90,000 deep, placed before the other fields, used to overflow the stack while
+// its parent grew. Now it is refused in one line at the depth limit, in every loader.
+TEST(StrictJson, DeepNestingIsRefusedInOneLine) {
+  const std::string suffix = ": nested deeper than 64 levels; expected at most 64";
+  for (const char* open : {"[", "{\"a\": "}) {
+    SCOPED_TRACE(open);
+    std::string deep;
+    for (int i = 0; i < 90000; ++i) deep += open;
+    const std::string level = "{\"terrainGrid\": " + deep + ", \"rows\": 1}";
+    const std::string error = LevelError(level);
+    EXPECT_EQ(error.rfind(kLevelFile + ": terrainGrid", 0), 0u) << error;
+    EXPECT_TRUE(error.ends_with(suffix)) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+
+    std::vector<GunData> guns;
+    std::string gunError;
+    EXPECT_FALSE(ParseGunTable("[{\"id\": 1, \"upgradeDatas\": " + deep, "guns.json", guns, gunError));
+    EXPECT_TRUE(gunError.ends_with(suffix)) << gunError;
+  }
+}
+
+TEST(StrictJson, NestingUpToTheLimitParses) {
+  auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  JsonDoc doc;
+  std::string error;
+  EXPECT_TRUE(ParseStrictJson(nested(64), doc, error)) << error;
+  EXPECT_FALSE(ParseStrictJson(nested(65), doc, error));
+  EXPECT_EQ(error, "[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]"
+                   "[0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0][0]"
+                   "[0]: nested deeper than 64 levels; expected at most 64");
+  // Objects keep file order and are built without losing a member.
+  ASSERT_TRUE(ParseStrictJson(R"({"b": [1, {"x": 2}], "a": {"c": [3]}, "z": null})", doc, error)) << error;
+  EXPECT_EQ(doc.dump(), R"({"b":[1,{"x":2}],"a":{"c":[3]},"z":null})");
 }
 
 TEST(ParseLevelData, ShipLayoutReadsItsLaunchers) {
@@ -92,9 +137,9 @@ TEST(ParseLevelData, BrokenLayoutsNameFileFieldAndExpectation) {
     std::string error;
   } cases[] = {
       {"misspelt vehicle", R"({"rows": 1, "columns": 2, "terrainGrid": [["Platform", {"VehicleType": "Tnk"}]]})", false,
-       f + "terrainGrid[0][1].VehicleType: expected one of " + kVehicles + ", BossShip, Bunker, Tower; got \"Tnk\""},
+       f + "terrainGrid[0][1].VehicleType: expected one of " + kVehicles + ", Bunker, Tower; got \"Tnk\""},
       {"vehicle by number", R"({"rows": 1, "columns": 1, "terrainGrid": [[{"VehicleType": 1}]]})", false,
-       f + "terrainGrid[0][0].VehicleType: expected one of " + kVehicles + ", BossShip, Bunker, Tower; got 1"},
+       f + "terrainGrid[0][0].VehicleType: expected one of " + kVehicles + ", Bunker, Tower; got 1"},
       {"boss ship in a cell",
        R"({"rows": 1, "columns": 1, "terrainGrid": [[{"PlatformType": "Platform", "VehicleType": "BossShip"}]]})",
        false,
@@ -123,9 +168,9 @@ TEST(ParseLevelData, BrokenLayoutsNameFileFieldAndExpectation) {
       {"misplaced column", R"({"rows": 1, "columns": 2, "terrainGrid": [["None", {"ColumnIndex": 3}]]})", false,
        f + "terrainGrid[0][1].ColumnIndex: expected 1 (the cell's column); got 3"},
       {"negative troops", R"({"rows": 1, "columns": 1, "terrainGrid": [[{"TroopCount": -2}]]})", false,
-       f + "terrainGrid[0][0].TroopCount: expected an integer of at least 0; got -2"},
+       f + "terrainGrid[0][0].TroopCount: expected an integer from 0 to 20; got -2"},
       {"fractional troops", R"({"rows": 1, "columns": 1, "terrainGrid": [[{"TroopCount": 1.5}]]})", false,
-       f + "terrainGrid[0][0].TroopCount: expected an integer of at least 0; got 1.5"},
+       f + "terrainGrid[0][0].TroopCount: expected an integer from 0 to 20; got 1.5"},
       {"plane as number", R"({"rows": 1, "columns": 1, "terrainGrid": [[{"Plane": 1}]]})", false,
        f + "terrainGrid[0][0].Plane: expected true or false; got 1"},
       {"four launchers", R"({"rows": 1, "columns": 1, "terrainGrid": [[{"ShipLauncherTypes": [{}, {}, {}, {}]}]]})",
@@ -182,6 +227,27 @@ TEST(ParseLevelData, BrokenLayoutsNameFileFieldAndExpectation) {
        true,
        f + "terrainGrid[0][1].ShipLauncherTypes[0].Type: expected None (the ship is armed from terrainGrid[0][0]); "
            "got \"MissileLauncher\""},
+      {"a million troops", R"({"rows": 1, "columns": 1, "terrainGrid": [[{"PlatformType": "Platform",
+           "TroopCount": 1000000}]]})",
+       false, f + "terrainGrid[0][0].TroopCount: expected an integer from 0 to 20; got 1000000"},
+      {"troops past int32", R"({"rows": 1, "columns": 1, "terrainGrid": [[{"TroopCount": 4294967296}]]})", false,
+       f + "terrainGrid[0][0].TroopCount: expected an integer from 0 to 20; got 4294967296"},
+      {"troops over the level limit", R"({"rows": 1, "columns": 11, "terrainGrid": [[
+           {"PlatformType": "Platform", "TroopCount": 20}, {"PlatformType": "Platform", "TroopCount": 20},
+           {"PlatformType": "Platform", "TroopCount": 20}, {"PlatformType": "Platform", "TroopCount": 20},
+           {"PlatformType": "Platform", "TroopCount": 20}, {"PlatformType": "Platform", "TroopCount": 20},
+           {"PlatformType": "Platform", "TroopCount": 20}, {"PlatformType": "Platform", "TroopCount": 20},
+           {"PlatformType": "Platform", "TroopCount": 20}, {"PlatformType": "Platform", "TroopCount": 20},
+           {"PlatformType": "Platform", "TroopCount": 1}]]})",
+       false, f + "terrainGrid: expected at most 200 troops in a level; got 201"},
+      {"dodge count huge", R"({"rows": 1, "columns": 1, "terrainGrid": [[{"DodgeCount": 2147483647}]]})", false,
+       f + "terrainGrid[0][0].DodgeCount: expected an integer from 0 to 100; got 2147483647"},
+      {"empty level", "{}", false, f + "terrainGrid: expected a Platform in column 0 (the plane starts over it); got a gap"},
+      {"start over a gap", R"({"rows": 1, "columns": 2, "terrainGrid": [["None",
+           {"PlatformType": "Platform", "VehicleType": "Bunker"}]]})",
+       false, f + "terrainGrid: expected a Platform in column 0 (the plane starts over it); got a gap"},
+      {"ground but no enemy", R"({"rows": 1, "columns": 2, "terrainGrid": [["Platform", "Platform"]]})", false,
+       f + "terrainGrid: expected at least one enemy (a vehicle, troops or a plane) on a platform; got none"},
       {"ship armed from a cell the ship never reads",
        R"({"rows": 2, "columns": 1, "terrainGrid": [["Platform"], [{"PlatformType": "Underground",
            "ShipLauncherTypes": [{"Type": "Gunner"}, {}, {}, {}, {}]}]]})",
@@ -276,15 +342,15 @@ TEST(ParseTables, BrokenRecordsNameFileFieldAndExpectation) {
       {"ids from zero", Bombs, Changed(bombs, "/0/id", 0),
        "bombs.json: [0].id: expected 1 (ids run 1, 2, 3… in table order); got 0"},
       {"missing cost", Guns, Changed(guns, "/0/unlockCost", kRemove),
-       "guns.json: [0].unlockCost: required field missing; expected an integer of at least 0"},
+       "guns.json: [0].unlockCost: required field missing; expected an integer from 0 to 100000"},
       {"unknown field", Guns, Changed(guns, "/1/gunType", "Cannon"),
        "guns.json: [1].gunType: unknown field; expected one of id, displayName, unlockCost, upgradeDatas"},
       {"no upgrade levels", Guns, Changed(guns, "/0/upgradeDatas", Json::array()),
-       "guns.json: [0].upgradeDatas: expected a non-empty array of upgrade levels; got an empty array"},
+       "guns.json: [0].upgradeDatas: expected a non-empty array of at most 100 upgrade levels; got an empty array"},
       {"zero fire rate", Guns, Changed(guns, "/0/upgradeDatas/1/FireRateValue", 0),
-       "guns.json: [0].upgradeDatas[1].FireRateValue: expected a number greater than 0; got 0"},
+       "guns.json: [0].upgradeDatas[1].FireRateValue: expected a number greater than 0 and at most 100; got 0"},
       {"damage as text", Bombs, Changed(bombs, "/0/upgradeDatas/0/FireDamageValue", "80"),
-       "bombs.json: [0].upgradeDatas[0].FireDamageValue: expected a number greater than 0; got \"80\""},
+       "bombs.json: [0].upgradeDatas[0].FireDamageValue: expected a number greater than 0 and at most 100000; got \"80\""},
       {"misspelt upgrade field", Guns, Changed(guns, "/0/upgradeDatas/0/NextUpgradCost", 1),
        "guns.json: [0].upgradeDatas[0].NextUpgradCost: unknown field; expected one of NextUpgradeCost, "
        "FireDamageValue, FireRateValue"},
@@ -294,28 +360,58 @@ TEST(ParseTables, BrokenRecordsNameFileFieldAndExpectation) {
        "bombs.json: [0].bombType: expected one of Normal, Mine, Cluster; got \"Heavy\""},
       {"bomb kind left out", Bombs, Changed(bombs, "/0/bombType", kRemove),
        "bombs.json: [0].bombType: required field missing; expected one of Normal, Mine, Cluster"},
-      {"not a table", Guns, "{}", "guns.json: expected a non-empty array of gun records; got an empty object"},
-      {"empty table", Planes, "[]", "planes.json: expected a non-empty array of plane records; got an empty array"},
+      {"not a table", Guns, "{}", "guns.json: expected a non-empty array of at most 64 gun records; got an empty object"},
+      {"empty table", Planes, "[]", "planes.json: expected a non-empty array of at most 64 plane records; got an empty array"},
       {"record not an object", Planes, "[1]", "planes.json: [0]: expected a plane record object; got 1"},
       {"unlock level left out", Planes, Changed(planes, "/1/unlockLevel", kRemove),
-       "planes.json: [1].unlockLevel: required field missing; expected an integer of at least 0"},
+       "planes.json: [1].unlockLevel: required field missing; expected an integer from 0 to 10000"},
       {"negative unlock level", Planes, Changed(planes, "/1/unlockLevel", -1),
-       "planes.json: [1].unlockLevel: expected an integer of at least 0; got -1"},
+       "planes.json: [1].unlockLevel: expected an integer from 0 to 10000; got -1"},
       {"zero speed", Planes, Changed(planes, "/0/speedUpgradeDatas/1/UpgradeValue", 0.0),
-       "planes.json: [0].speedUpgradeDatas[1].UpgradeValue: expected a number greater than 0; got 0.0"},
+       "planes.json: [0].speedUpgradeDatas[1].UpgradeValue: expected a number greater than 0 and at most 10000; got 0.0"},
       {"health list missing", Planes, Changed(planes, "/0/healthUpgradeDatas", kRemove),
-       "planes.json: [0].healthUpgradeDatas: required field missing; expected a non-empty array of upgrade levels"},
+       "planes.json: [0].healthUpgradeDatas: required field missing; expected a non-empty array of at most 100 upgrade levels"},
       {"slot id twice", Planes, Changed(planes, "/1/slotConfigDatas/1/id", 1),
        "planes.json: [1].slotConfigDatas[1].id: expected a slot id not used by another slot of this plane; got 1"},
       {"slot id zero", Planes, Changed(planes, "/0/slotConfigDatas/0/id", 0),
-       "planes.json: [0].slotConfigDatas[0].id: expected an integer of at least 1; got 0"},
+       "planes.json: [0].slotConfigDatas[0].id: expected an integer from 1 to 100; got 0"},
       {"flat position", Planes, Changed(planes, "/0/slotConfigDatas/0/armoryAttachPositionToPlane", {0, 1}),
        "planes.json: [0].slotConfigDatas[0].armoryAttachPositionToPlane: expected an array of 3 numbers [x, y, z]; "
        "got an array of 2 entries"},
       {"misspelt slot type", Planes, Changed(planes, "/0/slotConfigDatas/1/armorySlotType", "Wing"),
        "planes.json: [0].slotConfigDatas[1].armorySlotType: expected one of Common, Gun, Bomb; got \"Wing\""},
+      {"cost past the gem limit", Guns, Changed(guns, "/0/unlockCost", 2147483647),
+       "guns.json: [0].unlockCost: expected an integer from 0 to 100000; got 2147483647"},
+      {"upgrade cost past the coin limit", Bombs, Changed(bombs, "/0/upgradeDatas/0/NextUpgradeCost", 10000001),
+       "bombs.json: [0].upgradeDatas[0].NextUpgradeCost: expected an integer from 0 to 10000000; got 10000001"},
+      {"damage past the limit", Guns, Changed(guns, "/0/upgradeDatas/0/FireDamageValue", 1e30),
+       "guns.json: [0].upgradeDatas[0].FireDamageValue: expected a number greater than 0 and at most 100000; got "
+       "1e+30"},
+      {"fire rate past the limit", Guns, Changed(guns, "/1/upgradeDatas/0/FireRateValue", 1000),
+       "guns.json: [1].upgradeDatas[0].FireRateValue: expected a number greater than 0 and at most 100; got 1000"},
+      {"health past the limit", Planes, Changed(planes, "/0/healthUpgradeDatas/0/UpgradeValue", 3.4e38),
+       "planes.json: [0].healthUpgradeDatas[0].UpgradeValue: expected a number greater than 0 and at most 10000; got "
+       "3.4e+38"},
+      {"unlock level past the limit", Planes, Changed(planes, "/1/unlockLevel", 2147483647),
+       "planes.json: [1].unlockLevel: expected an integer from 0 to 10000; got 2147483647"},
+      {"slot id past the limit", Planes, Changed(planes, "/0/slotConfigDatas/1/id", 101),
+       "planes.json: [0].slotConfigDatas[1].id: expected an integer from 1 to 100; got 101"},
+      {"slot far off the plane", Planes, Changed(planes, "/0/slotConfigDatas/1/armoryAttachPositionToPlane/2", -1e9),
+       "planes.json: [0].slotConfigDatas[1].armoryAttachPositionToPlane[2]: expected a number from -100 to 100; got "
+       "-1000000000.0"},
+      {"too many upgrade levels", Guns,
+       Changed(guns, "/0/upgradeDatas", Json(std::vector<Json>(101, guns[0]["upgradeDatas"][0]))),
+       "guns.json: [0].upgradeDatas: expected a non-empty array of at most 100 upgrade levels; got an array of 101 "
+       "entries"},
+      {"too many records", Bombs,
+       [] {
+         Json t = Json::array();
+         for (int i = 1; i <= 65; ++i) t.push_back(Bomb(i));
+         return t.dump();
+       }(),
+       "bombs.json: expected a non-empty array of at most 64 bomb records; got an array of 65 entries"},
       {"no slots", Planes, Changed(planes, "/0/slotConfigDatas", Json::array()),
-       "planes.json: [0].slotConfigDatas: expected a non-empty array of weapon slots; got an empty array"},
+       "planes.json: [0].slotConfigDatas: expected a non-empty array of at most 16 weapon slots; got an empty array"},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
@@ -361,6 +457,7 @@ class LoadAuthoredDataTest : public ::testing::Test {
     Write("challenges/challenge_01.json", kChallenge);
     Write("challenges/challenge_02.json", kChallenge);
     Write("challenges/unlock_levels.json", R"({"challengesUnlockLevelInOrder": [5, 7]})");
+    Write("localization.csv", "English,Español,Русский,日本語\nPLAY,JUGAR,ИГРАТЬ,プレイ\n");
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -375,7 +472,7 @@ class LoadAuthoredDataTest : public ::testing::Test {
   std::string At(const std::string& rel) const { return (dir / rel).generic_string(); }
 
   static inline const std::string kTerrain = R"({"rows": 2, "columns": 3, "terrainGrid": [
-      ["None", "Platform", "None"], ["Platform", "Underground", "None"]]})";
+      ["None", "Platform", "None"], [{"PlatformType": "Platform", "VehicleType": "NormalJeep"}, "Underground", "None"]]})";
   static inline const std::string kShip = R"({"rows": 1, "columns": 2, "terrainGrid": [[
       {"PlatformType": "Platform", "ShipLauncherTypes": [{"Type": "Gunner"}, {}, {}, {}, {"Type": "Gunner"}]},
       "Platform"]]})";
@@ -504,7 +601,7 @@ TEST_F(LoadAuthoredDataTest, EachProblemGivesOneLine) {
            "armed from this cell); got none"},
       {"bad layout", [&] { WriteLevel(7, R"({"rows": 1, "columns": 1, "terrainGrid": [[{"VehicleType": "Tnk"}]]})"); },
        At("levels/level_07.json") + ": terrainGrid[0][0].VehicleType: expected one of " + kVehicles +
-           ", BossShip, Bunker, Tower; got \"Tnk\""},
+           ", Bunker, Tower; got \"Tnk\""},
       {"bad plane table", [&] { Write("planes.json", "[{\"id\": 1}"); },
        At("planes.json") +
            ": not valid JSON: parse error at line 1, column 11: syntax error while parsing array - unexpected end of "

@@ -103,3 +103,19 @@ TEST(EnemyRewardControllerTest, ShipRewardGrowsWithTheLevel) {
   } cases[] = {{10, 1000}, {20, 1058}, {30, 1118}};
   for (const auto& c : cases) EXPECT_EQ(EnemyRewardController::ShipKillReward(c.level), c.reward) << c.level;
 }
+
+TEST(EnemyRewardControllerTest, ACoinWhoseCameraGoesMidFlightReturnsToThePoolAsAFreeBody) {
+  KillScene k;
+  k.truck->TakeDamage(1000);
+  std::vector<Ref<SceneObject>> coins;
+  for (SceneObject* c : k.ActiveCoins()) coins.emplace_back(c);
+  ASSERT_FALSE(coins.empty());
+  k.s.Frames(240 + 30);  // into the flight to the counter
+  for (auto& c : coins) ASSERT_TRUE(c->GetComponent<CoinBody>()->rigidBody->IsKinematic());
+  k.s.world.Destroy(&Camera::Main(k.s.world)->GetObject());
+  k.s.Frames(5);
+  for (auto& c : coins) {
+    EXPECT_FALSE(c->ActiveSelf());
+    EXPECT_FALSE(c->GetComponent<CoinBody>()->rigidBody->IsKinematic()) << "would hang in the air on its next use";
+  }
+}

@@ -124,7 +124,7 @@ TEST(LauncherTest, AnEndlessLauncherSpawnsInThePlayPlaneAimedAtThePlane) {
   });
   s.Frames(1);
   l->Fire();
-  Launchable* spawned = pooler->launchablePoolDictionary["Missile"].back().Get();
+  Launchable* spawned = (*pooler->launchablePoolDictionary)["Missile"].back().Get();
   auto* m = dynamic_cast<Missile*>(spawned);
   ASSERT_NE(m, nullptr);
   EXPECT_TRUE(m->isLaunched);

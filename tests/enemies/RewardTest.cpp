@@ -48,12 +48,12 @@ TEST(RewardTest, OneKillThrowsItsCoinsAndPaysOnceWhateverHitsFollow) {
   EXPECT_EQ(added, std::vector<int>{25});
   EXPECT_EQ(rewards->TotalCoinReward(), 25);
   int flying = 0;
-  for (auto& c : pooler->physicsBodyPoolDictionary["Coin"]) flying += c->GetObject().ActiveSelf();
+  for (auto& c : (*pooler->physicsBodyPoolDictionary)["Coin"]) flying += c->GetObject().ActiveSelf();
   EXPECT_EQ(flying, 3);
-  EXPECT_NEAR(pooler->physicsBodyPoolDictionary["Coin"].back()->GetTransform().Position().y, 10, 0.5f);
+  EXPECT_NEAR((*pooler->physicsBodyPoolDictionary)["Coin"].back()->GetTransform().Position().y, 10, 0.5f);
   s.Frames(2 * 120 + 10);  // no coin counter on screen: they go back to the pool after their fall
   flying = 0;
-  for (auto& c : pooler->physicsBodyPoolDictionary["Coin"]) flying += c->GetObject().ActiveSelf();
+  for (auto& c : (*pooler->physicsBodyPoolDictionary)["Coin"]) flying += c->GetObject().ActiveSelf();
   EXPECT_EQ(flying, 0);
   RewardManager::OnRewardAdded.RemoveAll(&added);
 }

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -16,6 +18,7 @@
 #include "foundation/PluginDataHandler.h"
 #include "foundation/SettingsDataHandler.h"
 #include "foundation/DataUtility.h"
+#include "foundation/StoreKeys.h"
 #include "foundation/Vector3Helper.h"
 
 using namespace engine;
@@ -184,4 +187,139 @@ TEST(OrNullTest, DestroyedObjectsBecomeEmpty) {
   EXPECT_EQ(OrNull(r).Get(), o);
   w.DestroyImmediate(o);
   EXPECT_FALSE(OrNull(r).IsSet());
+}
+
+// Every stored key read through its accessor, tampered: out-of-range values are clamped with one
+// warning line (once, though the game reads them every frame), and in-range values pass untouched.
+TEST_F(StoreTest, TamperedValuesAreBoundedWithOneWarning) {
+  const BasicArmoryProperties copy(ArmoryType::Bomb, 1, 2);
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  struct Case {
+    const char* key;
+    int stored;
+    std::function<int()> read;
+    int want;
+  } cases[] = {
+      {"current_level", -2, LevelDataHandler::GetCurrentLevel, 1},
+      {"current_level", kMin, LevelDataHandler::GetCurrentLevel, 1},
+      {"current_level", kMax, LevelDataHandler::GetCurrentLevel, 10000},
+      {"3_win_status", 7, [] { return LevelDataHandler::GetChallengesWinStatus(3); }, 0},
+      {"challenge_retry_status", -1, [] { return int(LevelDataHandler::GetChallengeRetryStatus()); }, 0},
+      {"coin_count", -50, CurrencyDataHandler::GetCoinCount, 0},
+      {"gem_count", kMin, CurrencyDataHandler::GetGemCount, 0},
+      {"current_plane_id", -1, PlaneDataHandler::GetCurrentPlaneId, 1},
+      {"current_plane_id", 5000, PlaneDataHandler::GetCurrentPlaneId, 64},
+      {"2_plane_Pitch_level", kMax, [] { return PlaneDataHandler::GetPlaneUpgradeLevel(PlaneUpgradeType::Pitch, 2); },
+       100},
+      {"2_plane_Health_level", -3, [] { return PlaneDataHandler::GetPlaneUpgradeLevel(PlaneUpgradeType::Health, 2); },
+       1},
+      {"4_plane_unlock_status", 2, [] { return int(PlaneDataHandler::GetPurchaseStatus(4)); }, 0},
+      {"Bomb_1_count", kMax, [] { return ArmoryDataHandler::GetArmoryItemCountById(ArmoryType::Bomb, 1); }, 100},
+      {"Bomb_1_count", -1, [] { return ArmoryDataHandler::GetArmoryItemCountById(ArmoryType::Bomb, 1); }, 0},
+      {"Bomb_1_2_level", kMax, [&] { return ArmoryDataHandler::GetArmoryUpgradeLevel(copy); }, 100},
+      {"Bomb_1_2_plane_id", -7, [&] { return ArmoryDataHandler::GetAssignedPlaneId(copy); }, 0},
+      {"Bomb_1_2_plane_id", 65, [&] { return ArmoryDataHandler::GetAssignedPlaneId(copy); }, 64},
+      {"Bomb_1_2_3_slot_id", kMin, [&] { return ArmoryDataHandler::GetAssignedSlotId(copy, 3); }, 0},
+      {"Bomb_1_2_3_slot_id", kMax, [&] { return ArmoryDataHandler::GetAssignedSlotId(copy, 3); }, 10000},
+      {"Gun_first_upgrade_status", 3, [] { return int(ArmoryDataHandler::GetFirstArmoryUpgradeStatus(ArmoryType::Gun)); },
+       0},
+      {"playstore_rating_status", kMax, PluginDataHandler::GetRateStatus, 0},
+      {"gem_reward_collect_count", -1, PluginDataHandler::GetGemRewardCollectCount, 0},
+      {"gem_reward_collect_count", kMax, PluginDataHandler::GetGemRewardCollectCount, 1000000},
+      {"selected_language_index", -1, storekeys::SelectedLanguageIndex, 0},
+      {"selected_language_index", 900, storekeys::SelectedLanguageIndex, 63},
+      {"reward_claimed_3", 9, [] { return int(storekeys::DailyRewardClaimed(3)); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.stored));
+    store = PreferenceStore::InMemory();
+    Prefs::Install(store.get());
+    store->SetInt(c.key, c.stored);
+    LogCapture log;
+    EXPECT_EQ(c.read(), c.want);
+    EXPECT_EQ(c.read(), c.want);
+    ASSERT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_NE(log.Lines()[0].text.find(std::string("Stored value ") + c.key + " = " + std::to_string(c.stored)),
+              std::string::npos)
+        << log.Lines()[0].text;
+    EXPECT_EQ(store->GetInt(c.key), c.stored) << "reading never rewrites the store";
+  }
+  // In range: no line, the value as stored.
+  store = PreferenceStore::InMemory();
+  Prefs::Install(store.get());
+  store->SetInt("current_level", 29);
+  store->SetInt("Bomb_1_count", 3);
+  LogCapture log;
+  EXPECT_EQ(LevelDataHandler::GetCurrentLevel(), 29);
+  EXPECT_EQ(ArmoryDataHandler::GetArmoryItemCountById(ArmoryType::Bomb, 1), 3);
+  EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(StoreTest, TamperedVolumesAndTimesAreBounded) {
+  struct Case {
+    const char* key;
+    float stored;
+    float want;
+  } floats[] = {{"music_on_status", -1.f, 0.f},
+                {"music_on_status", 1e30f, 0.5f},
+                {"sfx_on_status", std::numeric_limits<float>::quiet_NaN(), 0.5f},
+                {"sfx_on_status", -std::numeric_limits<float>::infinity(), 0.f}};
+  for (const auto& c : floats) {
+    SCOPED_TRACE(c.key);
+    store = PreferenceStore::InMemory();
+    Prefs::Install(store.get());
+    store->SetInt("music_vol_set_status", 1);
+    store->SetInt("sfx_vol_set_status", 1);
+    store->SetFloat(c.key, c.stored);
+    LogCapture log;
+    const float got = std::string(c.key) == "music_on_status" ? SettingsDataHandler::GetMusicVolume()
+                                                              : SettingsDataHandler::GetSfxVolume();
+    EXPECT_FLOAT_EQ(got, c.want);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+  }
+  struct Text {
+    const char* text;
+    bool kept;
+  } times[] = {{"2026-12-22T19:00:00.0000000+01:00", true},
+               {"2026-12-22T19:00:00Z", true},
+               {"2026-12-22T19:00:00", true},
+               {"yesterday", false},
+               {"2026-13-22T19:00:00.0000000+00:00", false},
+               {"2026-12-22T19:00:00.0000000+00:00 and more", false},
+               {"", true}};
+  for (const auto& t : times) {
+    SCOPED_TRACE(t.text);
+    store = PreferenceStore::InMemory();
+    Prefs::Install(store.get());
+    store->SetString("5_played_time", t.text);
+    store->SetString("gem_daily_reward_enabled_time", t.text);
+    LogCapture log;
+    EXPECT_EQ(LevelDataHandler::GetChallengePlayedTime(5), t.kept ? t.text : "");
+    EXPECT_EQ(PluginDataHandler::GetGemDailyRewardClaimTime(), t.kept ? t.text : "");
+    EXPECT_EQ(log.Count(LogLevel::Warning), t.kept ? 0u : 2u);
+  }
+  store->SetString("sign_up_time", std::string(100000, '1'));
+  LogCapture log;
+  EXPECT_EQ(storekeys::SignUpTime(), "");
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+}
+
+// A text or a float where an integer belongs reads as absent (its default), with one warning.
+TEST_F(StoreTest, ValuesOfAnotherKindReadAsAbsent) {
+  store->SetString("current_level", "12");
+  store->SetFloat("coin_count", 250.5f);
+  store->SetInt("music_vol_set_status", 1);
+  store->SetString("music_on_status", "loud");
+  store->SetInt("3_played_time", 5);
+  LogCapture log;
+  EXPECT_EQ(LevelDataHandler::GetCurrentLevel(), 1);
+  EXPECT_EQ(CurrencyDataHandler::GetCoinCount(), 0);
+  EXPECT_FLOAT_EQ(SettingsDataHandler::GetMusicVolume(), 0.f);
+  EXPECT_EQ(LevelDataHandler::GetChallengePlayedTime(3), "");
+  EXPECT_EQ(LevelDataHandler::GetCurrentLevel(), 1);
+  ASSERT_EQ(log.Count(LogLevel::Warning), 4u);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "Stored value current_level is a text where an integer is expected; read as absent"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "Stored value coin_count is a float where an integer is expected; read as absent"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "Stored value music_on_status is a text where a float is expected; read as absent"));
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "Stored value 3_played_time is an integer where a text is expected; read as absent"));
 }

@@ -12,6 +12,7 @@
 #include "plane/CameraManager.h"
 #include "plane/FixedJoystick.h"
 #include "plane/PlaneBoundaryController.h"
+#include "foundation/PlaneDataHandler.h"
 #include "plane/PlaneBuilder.h"
 #include "plane/PlaneCameraController.h"
 #include "plane/PlaneInputController.h"
@@ -195,6 +196,47 @@ TEST(FlightTest, BuilderPlacesThePlaneByLevel) {
   }
 }
 
+TEST(FlightTest, StoredUpgradeLevelOffTheTableFitsTheNearestEntryWithAWarning) {
+  struct Case {
+    int speed, pitch, health;  // stored levels
+    float moveSpeed, rotateSpeed, maxHealth;
+    size_t warnings;
+  } cases[] = {
+      {2, 1, 1, 18, 90, 120, 0},
+      {9, 1, 1, 18, 90, 120, 1},   // past the end: the last entry
+      {-2, 4, 1, 15, 95, 120, 2},  // before the start: the first entry
+      {1, 1, 7, 15, 90, 150, 1},   // never 0 health, which would ignore every hit
+  };
+  for (const auto& c : cases) {
+    PlaneScene s(2);
+    PlaneDataHandler::SetPlaneUpgradeLevel(PlaneUpgradeType::Speed, 1, c.speed);
+    PlaneDataHandler::SetPlaneUpgradeLevel(PlaneUpgradeType::Pitch, 1, c.pitch);
+    PlaneDataHandler::SetPlaneUpgradeLevel(PlaneUpgradeType::Health, 1, c.health);
+    SceneObject* tpl = s.world.CreateTemplate("plane1");
+    tpl->AddComponent<Plane>();
+    PlaneData data;
+    data.id = 1;
+    data.speedUpgradeDatas = {{15, 100}, {18, 200}};
+    data.pitchUpgradeDatas = {{90, 100}, {95, 100}};
+    data.healthUpgradeDatas = {{120, 100}, {150, 100}};
+    SceneObject* bo = s.world.CreateObject("builder");
+    bo->SetActive(false);
+    auto* builder = bo->AddComponent<PlaneBuilder>();
+    builder->planeTemplates = {tpl};
+    builder->planeDatas = {data};
+    LogCapture log;
+    bo->SetActive(true);
+    s.Frames(1);
+    Plane* p = builder->plane.Get();
+    ASSERT_NE(p, nullptr);
+    EXPECT_FLOAT_EQ(p->MoveSpeed(), c.moveSpeed) << c.speed;
+    EXPECT_FLOAT_EQ(p->RotateSpeed(), c.rotateSpeed) << c.pitch;
+    EXPECT_FLOAT_EQ(p->MaxHealth(), c.maxHealth) << c.health;
+    EXPECT_FLOAT_EQ(p->CurrentHealth(), c.maxHealth);
+    EXPECT_EQ(log.Count(LogLevel::Warning), c.warnings) << c.speed << " " << c.pitch << " " << c.health;
+  }
+}
+
 TEST(FlightTest, ReviveLiftsTurnsUpAndGivesTwoRealSecondsOfGrace) {
   PlaneScene s;
   Plane* p = s.MakePlane("plane", {0, 12, 300});
@@ -263,6 +305,21 @@ TEST(FlightTest, CamerasFollowTheHeadingAndShakesFade) {
   EXPECT_GT(cm->forwardVirtualCamera->noise.amplitudeGain, 0.f);
   s.Frames(40);
   EXPECT_EQ(cm->forwardVirtualCamera->noise.amplitudeGain, 0.f);
+}
+
+TEST(FlightTest, LevelEndDriftEndsTwoHundredBehindWhereTheCameraWasAtTheEnd) {
+  PlaneScene s;
+  SceneObject* rig = s.world.CreateObject("rig");
+  auto* cm = rig->AddComponent<CameraManager>();
+  for (auto* field : {&cm->forwardVirtualCamera, &cm->backwardVirtualCamera, &cm->gameStartVirtualCamera})
+    *field = s.world.CreateObject("vcam", rig)->AddComponent<VirtualCamera>();
+  SceneObject* cam = &cm->forwardVirtualCamera->GetObject();
+  cam->GetTransform().SetPosition({0, 40, 100});
+  s.Frames(1);
+  GameManager::OnGameWin.Raise();
+  cam->GetTransform().SetPosition({0, 40, 150});  // still following the plane during the wait
+  s.Frames(120 * 22);
+  EXPECT_NEAR(cam->GetTransform().Position().z, -100.f, 1e-3f);
 }
 
 TEST(FlightTest, TouchOnTheStickSteersByDirectionNotDistance) {

@@ -81,7 +81,7 @@ TEST(PlaneTest, CrashIntoGroundGroundsDamagesThenExplodesAndLosesTheLevel) {
   ASSERT_FALSE(order.empty()) << "no contact with the ground";
   EXPECT_EQ(order, (std::vector<std::string>{"grounded", "damage 0", "explode", "lose"}));
   EXPECT_TRUE(p->IsGrounded());
-  EXPECT_TRUE(log.Contains(LogLevel::Info, "ground"));  // the name of what it hit
+  EXPECT_TRUE(log.Contains(LogLevel::Debug, "ground"));  // the name of what it hit
 }
 
 TEST(PlaneTest, RammingAVehicleDestroysItAndCrashesThePlane) {
@@ -135,7 +135,7 @@ TEST(PlaneTest, KnockedPlaneRegainsControlAfterOneRealSecondUnlessKilled) {
   s.Frames(62);
   EXPECT_FALSE(p->IsCollided);
   EXPECT_FALSE(p->rigidBody->UseGravity());
-  EXPECT_TRUE(p->jiggleSequence.IsPlaying());
+  EXPECT_TRUE(p->jiggleSequence->IsPlaying());
 
   Plane* q = s.MakePlane("second");
   s.Frames(1);

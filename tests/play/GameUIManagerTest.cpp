@@ -94,6 +94,19 @@ struct Screens {
 };
 }  // namespace
 
+TEST(GameUIManagerTest, HealthShowsAsADecimal) {
+  Screens s(4);
+  EXPECT_EQ(s.screens->planeHealthText->text, "100");
+  const struct {
+    float hit;
+    const char* shown;
+  } hits[] = {{12.5f, "87.5"}, {0.25f, "87.2"}, {7.25f, "80"}, {79.96f, "0"}};
+  for (const auto& h : hits) {
+    s.plane->TakeDamage(h.hit);
+    EXPECT_EQ(s.screens->planeHealthText->text, h.shown) << h.hit;
+  }
+}
+
 TEST(GameUIManagerTest, EarlyLossesShowNoPanel) {
   Screens s(2);
   s.plane->TakeDamage(1000);

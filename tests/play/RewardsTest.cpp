@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
 #include <limits>
 
 #include "PlaneFixture.h"
 #include "enemies/EnemyDeathManager.h"
 #include "enemies/EnemyManager.h"
+#include "engine/store/PreferenceStore.h"
 #include "foundation/CurrencyDataHandler.h"
+#include "foundation/LevelDataHandler.h"
 #include "play/CampaignRewardManager.h"
 #include "play/ChallengeRewardManager.h"
 
@@ -152,4 +158,36 @@ TEST(ChallengeRewardManagerTest, KeepingCoinsAfterALossPaysOnce) {
   rewards->KeepCoinRewardsOnLose();
   rewards->KeepCoinRewardsOnLose();
   EXPECT_EQ(CurrencyDataHandler::GetCoinCount(), 30);
+}
+
+// A level end stores the next level, the coins and the gems in one frame; with the game's held
+// writes they reach the file as one transaction (one sync), and together.
+TEST(CampaignRewardManagerTest, LevelEndWritesCostOneCommit) {
+  CampaignRewards c;
+  const auto dir = std::filesystem::temp_directory_path() / ("pw_level_end_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  auto file = PreferenceStore::Open(dir / "prefs.db");
+  ASSERT_TRUE(file->IsPersistent());
+  Prefs::Install(file.get());
+  file->HoldWrites(true);
+  CurrencyDataHandler::SetCoinCount(10);
+  ASSERT_TRUE(file->Commit());
+  const int before = file->CommitCount();
+
+  c.rewards->AddReward(120);
+  LevelDataHandler::SetCurrentLevel(LevelDataHandler::GetCurrentLevel() + 1);
+  c.Win();
+  EXPECT_EQ(file->CommitCount(), before) << "nothing is synced in the middle of the moment";
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(file->Commit());
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(file->CommitCount(), before + 1);
+  RecordProperty("level_end_commit_ms", std::to_string(ms));
+  auto reader = PreferenceStore::OpenReadOnly(dir / "prefs.db");
+  EXPECT_EQ(reader->GetInt("current_level"), 2);
+  EXPECT_EQ(reader->GetInt("coin_count"), 130);
+  EXPECT_EQ(reader->GetInt("gem_count"), 3);
+  Prefs::Install(nullptr);
+  file.reset();
+  std::filesystem::remove_all(dir);
 }

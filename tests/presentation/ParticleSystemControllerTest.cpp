@@ -26,7 +26,7 @@ struct Effects : fixture::PlaneScene {
   // How many effects of each tag are playing.
   std::map<std::string, int> Playing() {
     std::map<std::string, int> out;
-    for (auto& [tag, queue] : pooler->particleSystemPoolDictionary)
+    for (auto& [tag, queue] : *pooler->particleSystemPoolDictionary)
       for (auto& p : queue)
         if (p->GetObject().ActiveSelf() && p->IsPlaying()) ++out[tag];
     return out;
@@ -60,7 +60,7 @@ TEST(ParticleSystemControllerTest, PlayTypesChooseWhatPlays) {
     ParticleSystemController* ctl = e.Controller({3, 4, 5}, false);
     ctl->PlayParticles(c.type, c.names);
     EXPECT_EQ(e.Playing(), c.expected) << static_cast<int>(c.type);
-    for (auto& [tag, queue] : e.pooler->particleSystemPoolDictionary) {
+    for (auto& [tag, queue] : *e.pooler->particleSystemPoolDictionary) {
       for (auto& p : queue) {
         if (p->GetObject().ActiveSelf()) {
           EXPECT_EQ(p->GetTransform().Position(), Vec3(3, 4, 5));
@@ -77,7 +77,7 @@ TEST(ParticleSystemControllerTest, RandomPicksEachNameAboutEvenly) {
   const std::vector<std::string> names{"Smoke", "Fire", "Debris"};
   for (int i = 0; i < 600; ++i) {
     ctl->PlayParticles(ParticlesPlayType::Random, names);
-    for (auto& [tag, queue] : e.pooler->particleSystemPoolDictionary)
+    for (auto& [tag, queue] : *e.pooler->particleSystemPoolDictionary)
       for (auto& p : queue)
         if (p->GetObject().ActiveSelf()) {
           ++counts[tag];

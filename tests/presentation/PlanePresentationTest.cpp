@@ -135,7 +135,7 @@ class PlanePresentationTest : public ::testing::Test {
 TEST_F(PlanePresentationTest, EnginePitchFollowsTheSmoothedClimb) {
   auto p = Make(true);
   Frames(1);
-  ASSERT_TRUE(p->engine->engineAudioSource);
+  ASSERT_TRUE(*p->engine->engineAudioSource);
   EXPECT_TRUE(sounds->IsPlaying(p->engine->engineAudioSource));
   struct Case {
     Vec2 direction;
@@ -145,7 +145,7 @@ TEST_F(PlanePresentationTest, EnginePitchFollowsTheSmoothedClimb) {
     stick->SetInputDirection(c.direction);
     stick->SetLerpInputDirection(c.direction);
     Frames(1);
-    EXPECT_NEAR(audio->Pitch(p->engine->engineAudioSource.voice), c.pitch, 1e-5f) << c.direction.x << "," << c.direction.y;
+    EXPECT_NEAR(audio->Pitch(p->engine->engineAudioSource->voice), c.pitch, 1e-5f) << c.direction.x << "," << c.direction.y;
   }
 }
 
@@ -157,12 +157,12 @@ TEST_F(PlanePresentationTest, EngineStopsOnExplosionAndARevivedPlaneGetsAFreshOn
   player->plane->TakeDamage(1000);
   enemy->plane->TakeDamage(1000);
   EXPECT_FALSE(sounds->IsPlaying(first));
-  EXPECT_FALSE(player->engine->engineAudioSource);
+  EXPECT_FALSE(*player->engine->engineAudioSource);
   player->plane->GetObject().GetComponent<PlaneReviveController>()->Revive();
-  ASSERT_TRUE(player->engine->engineAudioSource);
-  EXPECT_NE(player->engine->engineAudioSource, first);
+  ASSERT_TRUE(*player->engine->engineAudioSource);
+  EXPECT_NE(*player->engine->engineAudioSource, first);
   EXPECT_TRUE(sounds->IsPlaying(player->engine->engineAudioSource));
-  EXPECT_FALSE(enemy->engine->engineAudioSource) << "an enemy is not revived with the player";
+  EXPECT_FALSE(*enemy->engine->engineAudioSource) << "an enemy is not revived with the player";
 }
 
 TEST_F(PlanePresentationTest, ShotDownInTheAirThenTouchingTheGround) {

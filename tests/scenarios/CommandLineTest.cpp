@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -31,6 +34,10 @@ TEST(CommandLineTest, BadOptionsExitTwoWithOneLineAndUsage) {
       {{"prefs", "set", "k", "abc", "--int"}, "--int"},
       {{"prefs", "set", "k", "99999999999", "--int"}, "--int"},
       {{"prefs", "set", "k", "1e999", "--float"}, "--float"},
+      {{"prefs", "set", "k", "1e-40", "--float"}, "--float"},
+      {{"prefs", "set", "k", "-1e-45", "--float"}, "--float"},
+      {{"prefs", "set", "k", "3.5e38", "--float"}, "--float"},
+      {{"prefs", "set", "k", " 1", "--float"}, "--float"},
       {{"prefs", "dump", "--headless"}, "--headless"},
       {{"--scene", "99", "--headless", "--frames", "1", "--data-dir", "/tmp"}, "--scene"},
   };
@@ -69,7 +76,62 @@ TEST(CommandLineTest, PrefsSetThenDumpRoundTrips) {
   EXPECT_EQ(j["sign_up_time"], "12/22/2026 7:00:00 PM");
   EXPECT_EQ(j["quote\"key"], "x'; DROP TABLE prefs; --");
   EXPECT_EQ(j.size(), 4u);
+  // The largest and smallest normal floats are values like any other.
+  ASSERT_EQ(RunPropwash({"prefs", "set", "big", "3.4028235e+38", "--float", "--data-dir", dir}).exitCode, 0);
+  ASSERT_EQ(RunPropwash({"prefs", "set", "tiny", "1.1754944e-38", "--float", "--data-dir", dir}).exitCode, 0);
+  j = nlohmann::json::parse(RunPropwash({"prefs", "dump", "--data-dir", dir}).out);
+  EXPECT_EQ(j["big"].get<float>(), std::numeric_limits<float>::max());
+  EXPECT_EQ(j["tiny"].get<float>(), std::numeric_limits<float>::min());
   fs::remove_all(dir);
+}
+
+// The game writes nothing into a supplied assets folder, however it is laid out: its sounds come
+// from the build, and an "audio" link planted there is not followed.
+TEST(CommandLineTest, AssetsFolderIsNeverWritten) {
+  const std::string assets = MakeTempDir("assets-ro"), victim = MakeTempDir("assets-victim");
+  fs::copy(std::string(PROPWASH_SOURCE_DIR) + "/assets", assets, fs::copy_options::recursive);
+  fs::remove_all(assets + "/audio");
+  fs::create_directory_symlink(victim, assets + "/audio");
+  auto listing = [](const std::string& dir) {
+    std::vector<std::string> names;
+    for (auto& e : fs::recursive_directory_iterator(dir)) names.push_back(e.path().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const auto before = listing(assets);
+  const std::string data = MakeTempDir("assets-ro-data");
+  RunOutput r = RunPropwash({"--headless", "--frames", "30", "--assets", assets, "--data-dir", data});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(listing(assets), before);
+  EXPECT_TRUE(fs::is_empty(victim));
+  fs::remove_all(assets);
+  fs::remove_all(victim);
+  fs::remove_all(data);
+}
+
+// Dumping is looking: a bad store is reported (exit 4, one line) and left exactly as found.
+TEST(CommandLineTest, PrefsDumpOfABadStoreChangesNothing) {
+  std::string dir = MakeTempDir("dump");
+  const std::string junk(5000, 'j');
+  { std::ofstream(dir + "/prefs.db", std::ios::binary) << junk; }
+  RunOutput r = RunPropwash({"prefs", "dump", "--data-dir", dir});
+  EXPECT_EQ(r.exitCode, 4);
+  ASSERT_EQ(Lines(r.err).size(), 1u) << r.err;
+  EXPECT_NE(r.err.find("is unreadable"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.out.empty()) << r.out;
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"prefs.db"});
+  std::ifstream in(dir + "/prefs.db", std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), junk);
+  fs::remove_all(dir);
+  // No store at all: an empty dump, and no store is made.
+  std::string empty = MakeTempDir("dump-empty");
+  r = RunPropwash({"prefs", "dump", "--data-dir", empty + "/sub"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "{}\n");
+  EXPECT_FALSE(fs::exists(empty + "/sub"));
+  fs::remove_all(empty);
 }
 
 TEST(CommandLineTest, HeadlessRunStepsTheFramesAsked) {
@@ -120,4 +182,27 @@ TEST(CommandLineTest, CorruptStoreIsKeptAsideAndTheGameStartsEmpty) {
     EXPECT_TRUE(dump.err.empty()) << dump.err;
     fs::remove_all(dir);
   }
+}
+
+// Developer chatter such as a troop's "IM DEAD" stays off stderr unless --verbose asks for it.
+TEST(CommandLineTest, DebugLinesShowOnlyWithVerbose) {
+  auto run = [](bool verbose) {
+    // A fresh store owns no gun past the first level: fit one gun and one bomb so troops fall.
+    const std::string dir = MakeTempDir("verbose");
+    for (auto [key, value] : {std::pair{"Gun_1_count", "1"}, {"Gun_1_1_plane_id", "1"}, {"Gun_1_1_1_slot_id", "1"},
+                              {"Bomb_1_count", "1"}, {"Bomb_1_1_plane_id", "1"}, {"Bomb_1_1_1_slot_id", "2"}})
+      EXPECT_EQ(RunPropwash({"prefs", "set", key, value, "--int", "--data-dir", dir}).exitCode, 0);
+    std::vector<std::string> args = {"--headless", "--autopilot", "--seed", "5", "--level", "5", "--events", "--data-dir", dir};
+    if (verbose) args.push_back("--verbose");
+    RunOutput r = RunPropwash(args);
+    fs::remove_all(dir);
+    return r;
+  };
+  RunOutput quiet = run(false);
+  ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+  EXPECT_NE(quiet.out.find("Character.OnExplode"), std::string::npos);  // troops did die
+  EXPECT_EQ(quiet.err.find("IM DEAD"), std::string::npos) << quiet.err;
+  RunOutput loud = run(true);
+  ASSERT_EQ(loud.exitCode, 0) << loud.err;
+  EXPECT_NE(loud.err.find("debug: IM DEAD"), std::string::npos) << loud.err;
 }

@@ -52,6 +52,15 @@ TEST(AdsSettingsTest, BadDataGivesOneLineNamingTheKey) {
       {"/connectivity/probeUrl", "ftp://x/y", "connectivity.probeUrl: expected an http:// or https:// address"},
       {"/connectivity/timeoutSeconds", 0, "connectivity.timeoutSeconds: expected a number of seconds from 0.05 to 60"},
       {"/connectivity", nullptr, "connectivity: expected an object"},
+      // Unknown fields are refused at every level, as in every other file.
+      {"/adz", json::object(), "adz: unknown field; expected one of ads, connectivity"},
+      {"/ads/bannerID", "b",
+       "ads.bannerID: unknown field; expected one of interstitialId, rewardedVideoId, bannerId, appOpenId, nativeId, "
+       "testDeviceIds, timeToShowNextInterstitialAdInSeconds, privacy, standIn"},
+      {"/ads/privacy/consent", true,
+       "ads.privacy.consent: unknown field; expected one of userConsent, ageRestrictedUser, doNotSell"},
+      {"/ads/standIn/fil", false, "ads.standIn.fil: unknown field; expected one of fill, failToShow, countdownSeconds"},
+      {"/connectivity/timeout", 3, "connectivity.timeout: unknown field; expected one of probeUrl, timeoutSeconds"},
   };
   for (const Case& c : cases) {
     json doc = Valid();
@@ -73,7 +82,17 @@ TEST(AdsSettingsTest, MissingKeysAndBrokenFilesAreRefused) {
   EXPECT_FALSE(ParseAdsSettings(doc.dump(), s, error));
   EXPECT_EQ(error, "ads.nativeId: expected a non-empty string");
   EXPECT_FALSE(ParseAdsSettings("{ \"ads\": ", s, error));
+  EXPECT_EQ(error.rfind("not valid JSON: parse error at line 1, column 10", 0), 0u) << error;
+  EXPECT_FALSE(ParseAdsSettings("[]", s, error));
   EXPECT_EQ(error, "not a JSON object");
+  // A duplicate key is an error, not a silently kept last value.
+  std::string twice = Valid().dump();
+  twice.insert(twice.find("\"bannerId\""), "\"bannerId\": \"first\", ");
+  EXPECT_FALSE(ParseAdsSettings(twice, s, error));
+  EXPECT_EQ(error, "ads.bannerId: duplicate field; expected each field once");
+  std::string deep = "{\"ads\": " + std::string(100000, '[');
+  EXPECT_FALSE(ParseAdsSettings(deep, s, error));
+  EXPECT_TRUE(error.ends_with("nested deeper than 64 levels; expected at most 64")) << error;
   EXPECT_FALSE(LoadAdsSettings("/nonexistent/settings.json", s, error));
   EXPECT_EQ(error, "/nonexistent/settings.json: cannot be read");
   EXPECT_TRUE(ParseAdsSettings(Valid().dump(), s, error));

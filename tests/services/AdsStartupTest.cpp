@@ -41,7 +41,12 @@ TEST(AdsStartupTest, BadSettingsStopTheStartWithOneLine) {
          j["connectivity"]["probeUrl"] = "clients3.example/generate_204";
          a.Write(j.dump());
        }, "connectivity.probeUrl"},
-      {"not JSON", [](const Assets& a) { a.Write("{ ads: "); }, "not a JSON object"},
+      {"not JSON", [](const Assets& a) { a.Write("{ ads: "); }, "not valid JSON: parse error at line 1, column 3"},
+      {"unknown field", [](const Assets& a) {
+         auto j = a.Settings();
+         j["ads"]["standIn"]["countdown"] = 5;
+         a.Write(j.dump());
+       }, "ads.standIn.countdown: unknown field"},
       {"missing", [](const Assets& a) { fs::remove(a.dir + "/settings.json"); }, "cannot be read"},
   };
   for (const Case& c : cases) {

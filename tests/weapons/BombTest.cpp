@@ -50,11 +50,11 @@ TEST(BomberTest, InactiveBomberDropsNothingAndOneBomberStaysActive) {
   Bomber* a = s.AddBomber("NormalBomb", 10);
   s.Frames(1);
   a->Fire();  // before the level starts no bomber is active
-  EXPECT_FALSE(s.pooler->launchablePoolDictionary["NormalBomb"].back()->GetObject().ActiveSelf());
+  EXPECT_FALSE((*s.pooler->launchablePoolDictionary)["NormalBomb"].back()->GetObject().ActiveSelf());
   s.Start();
   s.Frames(2);
   a->Fire();
-  EXPECT_TRUE(s.pooler->launchablePoolDictionary["NormalBomb"].back()->GetObject().ActiveSelf());
+  EXPECT_TRUE((*s.pooler->launchablePoolDictionary)["NormalBomb"].back()->GetObject().ActiveSelf());
   EXPECT_TRUE(a->IsActive());
   EXPECT_EQ(s.bombs->ActiveBomberIndex(), 0);
 }
@@ -78,7 +78,7 @@ TEST(BomberTest, ReloadBlocksASecondDropAndHidesThePreview) {
   bomber->OnFire().Add(&drops, [&] { ++drops; });
   bomber->Fire();
   EXPECT_EQ(drops, 1);
-  Launchable* bomb = s.pooler->launchablePoolDictionary["NormalBomb"].back().Get();
+  Launchable* bomb = (*s.pooler->launchablePoolDictionary)["NormalBomb"].back().Get();
   EXPECT_FLOAT_EQ(bomb->HitDamage, 50);
   s.Seconds(2);
   bomber->Fire();
@@ -246,7 +246,7 @@ TEST(RoundShotTest, BallOnTheGroundKillsTroopsWithinTwoUnitsAndLogsItsName) {
   EXPECT_FALSE(ball->GetObject().ActiveSelf());
   EXPECT_EQ(near->explosions, 1);
   EXPECT_EQ(far->explosions, 0);
-  EXPECT_TRUE(log.Contains(LogLevel::Info, ball->GetObject().Name()));
+  EXPECT_TRUE(log.Contains(LogLevel::Debug, ball->GetObject().Name()));
 }
 
 TEST(BomberTest, BombersAreSwitchedOffWithThePlaneAndBackOnRevive) {

@@ -183,7 +183,7 @@ class CombatScene : public PlaneScene {
 
   std::vector<RoundShot*> ActiveBalls() {
     std::vector<RoundShot*> out;
-    for (auto& r : pooler->launchablePoolDictionary["RoundShot"])
+    for (auto& r : (*pooler->launchablePoolDictionary)["RoundShot"])
       if (r && r->GetObject().ActiveSelf()) out.push_back(static_cast<RoundShot*>(r.Get()));
     return out;
   }

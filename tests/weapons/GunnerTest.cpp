@@ -89,7 +89,7 @@ TEST(GunnerTest, DamageLandsWhenTheTracerArrivesNotWhenItLeaves) {
   s.Start();
   s.Frames(2);  // the shot leaves
   SceneObject* tracer = nullptr;
-  for (auto& t : s.pooler->sceneObjectsPoolDictionary["BulletTrail"])
+  for (auto& t : (*s.pooler->sceneObjectsPoolDictionary)["BulletTrail"])
     if (t->ActiveSelf()) tracer = t.Get();
   ASSERT_NE(tracer, nullptr);
   EXPECT_NEAR(tracer->GetTransform().Position().z, 1.f, 0.6f);  // from its muzzle, not the ray origin
@@ -164,7 +164,7 @@ TEST(GunnerTest, WhatTheRayMeetsDecidesWhetherItFires) {
     s.Seconds(0.5f);
     gun->OnFire().RemoveAll(&fired);
     EXPECT_EQ(fired > 0, c.fires) << c.name;
-    if (s.pooler->sceneObjectsPoolDictionary["BulletTrail"].front()->ActiveSelf() && !c.fires)
+    if ((*s.pooler->sceneObjectsPoolDictionary)["BulletTrail"].front()->ActiveSelf() && !c.fires)
       ADD_FAILURE() << c.name << ": a tracer left without a shot";
     if (troop) {
       EXPECT_EQ(troop->explosions, 1);  // once: an exploded troop is no target

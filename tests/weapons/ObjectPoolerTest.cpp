@@ -66,6 +66,20 @@ TEST(ObjectPoolerTest, ExplodedLaunchableComesBackFullSizeAndParticlesPlay) {
   EXPECT_EQ(sparks->GetTransform().Position(), Vec3(1, 2, 3));
 }
 
+TEST(ObjectPoolerTest, ExplodedLaunchableComesBackAtItsTemplatesScale) {
+  Pools p;
+  RoundShot* shellTemplate = fixture::MakeLaunchableTemplate<RoundShot>(p.world, "shell");
+  shellTemplate->GetTransform().SetLocalScale(Vec3(0.5f));  // the special tank's shells are half size
+  p.pooler->launchablePools.push_back(MakePool<LaunchablePool>("Shell", 2, shellTemplate));
+  p.Build();
+  for (int use = 0; use < 3; ++use) {
+    Launchable* shell = p.pooler->SpawnLaunchableFromPool("Shell", {0, 5, 0}, math::Identity());
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(shell->GetTransform().LocalScale(), Vec3(0.5f)) << use;
+    shell->Explode();
+  }
+}
+
 TEST(ObjectPoolerTest, MissingTagWarnsAndReturnsNothingForEveryKind) {
   Pools p;
   p.pooler->sceneObjectPools.push_back(MakePool<SceneObjectPool>("Missing-not", 1, p.world.CreateTemplate("other")));
@@ -89,7 +103,7 @@ TEST(ObjectPoolerTest, DuplicateTagIsLoggedAndSkippedWhileLaterPoolsStillBuild) 
   LogCapture log;
   p.Build();
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Pool with tag Coin already exists; the duplicate is skipped"));
-  EXPECT_EQ(p.pooler->sceneObjectsPoolDictionary["Coin"].size(), 2u);
+  EXPECT_EQ((*p.pooler->sceneObjectsPoolDictionary)["Coin"].size(), 2u);
   EXPECT_EQ(p.pooler->SpawnSceneObjectFromPool("Coin", {}, math::Identity())->Name(), "first");
   EXPECT_NE(p.pooler->SpawnSceneObjectFromPool("BulletTrail", {}, math::Identity()), nullptr);
 }

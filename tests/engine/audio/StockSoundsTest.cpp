@@ -92,19 +92,39 @@ TEST(StockSoundsTest, WritesKeepsAndOverwritesFiles) {
   EXPECT_EQ(log.Count(LogLevel::Error), 1u);
 }
 
-TEST(StockSoundsTest, LoadFallsBackToSynthesisAndRepairsTheFile) {
+// The game never writes its sounds: a missing or damaged file is synthesised in memory, and a
+// folder full of links (a supplied --assets or sounds folder) is never written through.
+TEST(StockSoundsTest, LoadFallsBackToSynthesisWithoutWriting) {
   const std::string dir = FreshDir("stock_load");
+  std::filesystem::create_directories(dir);
+  const std::string victim = FreshDir("stock_victim");
+  std::filesystem::create_directories(victim);
+  { std::ofstream(victim + "/precious.txt") << "keep me"; }
+  std::filesystem::create_symlink(victim + "/precious.txt", dir + "/hit.wav");
+  { std::ofstream(dir + "/coin.wav", std::ios::trunc) << "garbage"; }
   LogCapture log;
-  AudioClipPtr first = LoadStockSound(dir, "click");  // folder and file missing
-  ASSERT_TRUE(first);
-  ASSERT_TRUE(std::filesystem::exists(dir + "/click.wav"));
-
-  { std::ofstream(dir + "/click.wav", std::ios::trunc) << "garbage"; }
-  AudioClipPtr repaired = LoadStockSound(dir, "click");
-  ASSERT_TRUE(repaired);
-  EXPECT_EQ(repaired->Samples(), first->Samples());
+  for (const char* name : {"click", "hit", "coin"}) {
+    SCOPED_TRACE(name);
+    AudioClipPtr clip = LoadStockSound(dir, name);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->Samples(), MakeStockSound(name)->Samples());
+    EXPECT_EQ(LoadStockSound(dir, name), clip) << "made once, shared";
+  }
   EXPECT_TRUE(log.Lines().empty());
-  auto reread = AudioClip::Load(dir + "/click.wav");
-  ASSERT_TRUE(reread);
-  EXPECT_EQ(reread->Samples(), first->Samples());
+  EXPECT_FALSE(std::filesystem::exists(dir + "/click.wav"));
+  std::ifstream in(victim + "/precious.txt");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "keep me");
+  ASSERT_TRUE(LoadStockSound("", "explosion"));  // no sounds folder at all
+}
+
+TEST(StockSoundsTest, BuildWritesReplaceLinksInsteadOfFollowingThem) {
+  const std::string dir = FreshDir("stock_links"), victim = FreshDir("stock_links_victim");
+  std::filesystem::create_directories(dir);
+  std::filesystem::create_directories(victim);
+  { std::ofstream(victim + "/precious.txt") << "keep me"; }
+  std::filesystem::create_symlink(victim + "/precious.txt", dir + "/coin.wav");
+  EXPECT_EQ(WriteStockSounds(dir, true), static_cast<int>(StockSounds().size()));
+  EXPECT_FALSE(std::filesystem::is_symlink(dir + "/coin.wav"));
+  std::ifstream in(victim + "/precious.txt");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "keep me");
 }

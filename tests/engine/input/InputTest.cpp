@@ -168,5 +168,22 @@ TEST(Actions, GamepadButtonsAndRebinding) {
   EXPECT_FALSE(in.ActionHeld(Action::Pause));
 }
 
+TEST(Actions, SteeringFollowsRebindingAndKeyNamesRoundTrip) {
+  Input in;
+  in.Bind(Action::SteerUp, {Key::I}, {});
+  in.QueueKey(Key::Up, true);
+  in.Update();
+  EXPECT_EQ(in.Steering(), Vec2(0, 0));  // Up no longer climbs
+  in.QueueKey(Key::I, true);
+  in.Update();
+  EXPECT_EQ(in.Steering(), Vec2(0, 1));
+  for (int k = 1; k < int(Key::Count); ++k) {
+    const std::string name = KeyName(Key(k));
+    ASSERT_FALSE(name.empty()) << k;
+    EXPECT_EQ(KeyFromName(name), Key(k)) << name;
+  }
+  EXPECT_EQ(KeyFromName("NoSuchKey"), Key::Unknown);
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,0 +1,102 @@
+// How the frame cost grows with the enemy count: the busiest campaign level (logic and physics,
+// headless) with its layout repeated 1, 2, 5 and 10 times along the strip, so there are that many
+// copies of its enemies side by side. The plane is held over the middle of the middle copy, where
+// it meets the same fight at every size; a linear engine costs at most k times the single frame.
+#include <benchmark/benchmark.h>
+
+#include "bench/GameBench.h"
+
+#include "content/GameContent.h"
+#include "content/GameLayers.h"
+#include "content/Scenes.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/EventSystem.h"
+#include "foundation/Bootstrapper.h"
+#include "foundation/LevelDataHandler.h"
+#include "level/LevelGenerator.h"
+#include "plane/Plane.h"
+#include "play/CampaignGameManager.h"
+
+namespace {
+int EnemyCount(const LevelData& d) {
+  int n = 0;
+  for (const auto& row : d.terrainGrid)
+    for (const auto& c : row) n += (c.VehicleType != GroundVehicleType::None) + c.TroopCount + (c.Plane ? 1 : 0);
+  return n;
+}
+
+// The layout's columns repeated `copies` times.
+LevelData Repeated(const LevelData& d, int copies) {
+  LevelData out = d;
+  for (auto& row : out.terrainGrid) {
+    const std::vector<TerrainData> once = row;
+    for (int k = 1; k < copies; ++k) row.insert(row.end(), once.begin(), once.end());
+  }
+  out.columns = d.columns * copies;
+  out.InitializeGrid();
+  return out;
+}
+
+void BM_EnemyScaling(benchmark::State& state) {
+  const int copies = static_cast<int>(state.range(0));
+  GameBench game;
+  if (!game.Load(state)) return;
+  GameContent& content = game.content;
+  size_t busiest = 0;
+  for (size_t i = 0; i < content.data.levels.size(); ++i) {
+    if ((i + 1) % 10 == 0) continue;  // ship levels have no strip to repeat
+    if (EnemyCount(content.data.levels[i]) > EnemyCount(content.data.levels[busiest])) busiest = i;
+  }
+  content.data.levels[busiest] = Repeated(content.data.levels[busiest], copies);
+  LevelDataHandler::SetCurrentLevel(static_cast<int>(busiest) + 1);
+  engine::World world;
+  engine::World::RunStartupHooks();
+  world.AddSubsystem<engine::ui::UiEventSystem>(world);
+  world.AddSubsystem<engine::PhysicsWorld>();
+  layers::Define(world);
+  BuildGameTemplates(world, content);
+  RegisterScenes(world, content);
+  world.LoadSceneNow(1);
+  const float dt = 1.f / 120;
+  for (int i = 0; i < 10; ++i) world.Step(dt);
+  auto* manager = world.FindFirst<CampaignGameManager>();
+  auto* gen = world.FindFirst<LevelGenerator>();
+  Plane* plane = nullptr;
+  if (manager) ServiceLocator::ForSceneOf(*manager)->TryGet<Plane>(plane);
+  if (!manager || !gen || !plane) {
+    state.SkipWithError("the level did not come up");
+    return;
+  }
+  manager->StartGame({1, 0});
+  const float length = gen->RightMostSocketTransformPosition().z;
+  const float middle = (float(copies / 2) + 0.5f) * length / float(copies);
+  const engine::Vec3 hold{0, gen->HighestPlatformHeight() + 8, middle};
+  auto keepInTheFight = [&] {
+    plane->SetMaxHealth(1e9f);
+    plane->SetCurrentHealth(1e9f);
+    plane->GetTransform().SetPosition(hold);
+  };
+  for (int i = 0; i < 120 * 4; ++i) {
+    keepInTheFight();
+    world.Step(dt);
+  }
+  for (auto _ : state) {
+    keepInTheFight();
+    world.Step(dt);
+  }
+  state.counters["enemies"] = EnemyCount(content.data.levels[busiest]);
+  state.counters["copies"] = copies;
+  state.counters["bodies"] = double(world.GetSubsystem<engine::PhysicsWorld>()->BodyCount());
+  state.counters["colliders"] = double(world.GetSubsystem<engine::PhysicsWorld>()->ColliderCount());
+}
+// CPU time: the machine is shared, and a frame here never waits.
+BENCHMARK(BM_EnemyScaling)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(5)
+    ->Arg(10)
+    ->ArgName("copies")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+}  // namespace

@@ -1,0 +1,107 @@
+// The busiest campaign level rendered in flight through the offscreen video driver (llvmpipe when
+// there is no GPU), at 1280x720 and 1920x1080: whole frames (logic, physics, 3D and UI) with the
+// wall time, the CPU time of every thread (llvmpipe shades on all cores) and the draw calls.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include "bench/GameBench.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+#include "content/GameContent.h"
+#include "content/GameLayers.h"
+#include "content/Scenes.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiRenderer.h"
+#include "foundation/LevelDataHandler.h"
+#include "foundation/ServiceLocator.h"
+#include "plane/FixedJoystick.h"
+
+namespace {
+int EnemyCount(const LevelData& d) {
+  int n = 0;
+  for (const auto& row : d.terrainGrid)
+    for (const auto& c : row) n += (c.VehicleType != GroundVehicleType::None) + c.TroopCount + (c.Plane ? 1 : 0);
+  return n;
+}
+
+double ProcessCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+void BM_RenderLevel(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  std::string error;
+  auto window = engine::Window::Open({.title = "bench", .width = width, .height = height, .vsync = false}, &error);
+  if (!window) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  engine::Screen::SetSize(window->DrawableWidth(), window->DrawableHeight());
+  GameBench game;
+  if (!game.Load(state)) return;
+  GameContent& content = game.content;
+  size_t busiest = 0;
+  for (size_t i = 0; i < content.data.levels.size(); ++i)
+    if (EnemyCount(content.data.levels[i]) > EnemyCount(content.data.levels[busiest])) busiest = i;
+  LevelDataHandler::SetCurrentLevel(static_cast<int>(busiest) + 1);
+  engine::World world;
+  world.SetHeadless(false);
+  world.AddSubsystem<engine::Input>();
+  auto& ui = world.AddSubsystem<engine::ui::UiEventSystem>(world);
+  ui.screen.width = window->DrawableWidth();
+  ui.screen.height = window->DrawableHeight();
+  world.AddSubsystem<engine::PhysicsWorld>();
+  auto& renderer = world.AddSubsystem<engine::Renderer>();
+  world.AddSubsystem<engine::ui::UiRenderer>();
+  layers::Define(world);
+  BuildGameTemplates(world, content);
+  RegisterScenes(world, content);
+  world.LoadSceneNow(1);
+  world.Step(1.f / 120);
+  FixedJoystick* stick = nullptr;
+  if (auto* any = world.FindFirst<FixedJoystick>()) ServiceLocator::ForSceneOf(*any)->TryGet<FixedJoystick>(stick);
+  if (stick) stick->Steer({1, 0.1f});
+  for (int i = 0; i < 240; ++i) {  // a couple of seconds into the flight
+    world.Step(1.f / 120);
+    window->Swap();
+  }
+  std::vector<int> draws;
+  const double cpu0 = ProcessCpuSeconds();
+  for (auto _ : state) {
+    world.Step(1.f / 120);
+    window->Swap();
+    draws.push_back(renderer.Stats().drawCalls);
+  }
+  const double cpu = ProcessCpuSeconds() - cpu0;
+  if (const GLenum err = glGetError(); err != GL_NO_ERROR) state.SkipWithError("GL error during the frames");
+  std::sort(draws.begin(), draws.end());
+  const double frames = double(std::max<size_t>(draws.size(), 1));
+  state.counters["level"] = double(busiest + 1);
+  state.counters["draw_calls"] = draws.empty() ? 0 : draws[draws.size() / 2];
+  state.counters["draw_calls_max"] = draws.empty() ? 0 : draws.back();
+  state.counters["ui_draw_calls"] = renderer.Stats().uiDrawCalls;
+  state.counters["cpu_ms_per_frame"] = cpu * 1000.0 / frames;
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  renderer.ReleaseGpu();
+}
+BENCHMARK(BM_RenderLevel)
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->ArgNames({"w", "h"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0)
+    ->Repetitions(3);
+}  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+// The platform services of the run on their stand-ins: analytics with the crash reporter, and the
+// per-scene analytics listeners.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+
+class GameUIManager;
+class NotificationManager;
+namespace engine::ui {
+class Button;
+class RectTransform;
+class Slider;
+}  // namespace engine::ui
+
+// How the stand-ins answer for the system, from the command line.
+struct PlatformAnswers {
+  std::string notificationPermission = "granted";  // granted, denied or ask
+  int openedFromNotification = -1;
+  bool headless = false;
+};
+
+// Analytics into analytics.jsonl in the data folder; the FirebaseManager on a persistent object.
+void InstallAnalytics(engine::World& world, const std::filesystem::path& dataDir, const std::string& version);
+// The campaign level's analytics, hooked to the ad buttons of its screens.
+void AddCampaignAnalytics(engine::World& world, GameUIManager* screens);
+// A challenge scene's analytics.
+void AddChallengeAnalytics(engine::World& world);
+// Notifications on the desktop stand-in (notifications.json in the data folder), delivered while
+// the game runs.
+void InstallNotifications(engine::World& world, const std::filesystem::path& dataDir, const PlatformAnswers& answers);
+
+// The main menu's reminders and analytics. The settings button asks for the notification
+// permission; the sliders are the settings' music and sounds sliders (either may be null).
+struct MenuServiceRefs {
+  engine::ui::Button* settingsButton = nullptr;
+  engine::ui::Slider* musicSlider = nullptr;
+  engine::ui::Slider* soundsSlider = nullptr;
+  int levelToShowChallengesButtonFrom = 6;
+  int levelToShowDailyRewardsButtonFrom = 8;
+  std::vector<int> challengesUnlockLevelInOrder;
+};
+NotificationManager* AddMenuServices(engine::World& world, const MenuServiceRefs& refs);
