@@ -233,3 +233,24 @@ TEST_F(ChallengeScenesTest, ABuildingWrecksTheVehiclesOnItsRoof) {
   Frames(1);
   EXPECT_TRUE(rider->IsExploded());
 }
+
+TEST_F(ChallengeScenesTest, FlownBackwardsThePlaneIsWarnedThenHeldAtTheChallengeBox) {
+  Load(3, 6);
+  auto* screens = world.FindFirst<GameUIManager>();
+  ASSERT_TRUE(screens);
+  manager->StartGame({1, 0});
+  Frames(2);
+  ASSERT_FALSE(screens->outOfPlayAreaFeedBack->IsPlaying());
+  // Behind the play area's end (-140) but inside the box (-160): the warning comes up.
+  plane->GetTransform().SetPositionAndRotation({0, 40, -150}, math::Euler(0, 180, 0));
+  Frames(2);
+  EXPECT_TRUE(screens->outOfPlayAreaFeedBack->IsPlaying());
+  EXPECT_NEAR(plane->GetTransform().Position().z, -150, 1);
+  // Further back it is held at the box.
+  plane->GetTransform().SetPosition({0, 40, -300});
+  Frames(1);
+  EXPECT_EQ(plane->GetTransform().Position().z, -160);
+  plane->GetTransform().SetPositionAndRotation({0, 40, 0}, math::Identity());
+  Frames(2);
+  EXPECT_FALSE(screens->outOfPlayAreaFeedBack->IsPlaying());
+}
