@@ -1,5 +1,6 @@
 #include "content/Scenes.h"
 
+#include "content/ChallengeListContent.h"
 #include "content/EnemyTemplates.h"
 #include "content/GameContent.h"
 #include "content/LocalizationContent.h"
@@ -20,7 +21,10 @@ void BuildGameTemplates(engine::World& world, GameContent& content) {
 void RegisterScenes(engine::World& world, const GameContent& content) {
   world.AddScene("Loader", [](engine::Scene& s) { BuildLoaderScene(s); });
   world.AddScene("Campaign", [&content](engine::Scene& s) { BuildLevelScene(s, content); });
-  world.AddScene("MainMenu", [](engine::Scene& s) { BuildMenuScene(s); });
+  world.AddScene("MainMenu", [&content](engine::Scene& s) {
+    BuildMenuScene(s);
+    AddMenuChallenges(s, content);
+  });
   for (int id = 1; id <= static_cast<int>(content.data.challenges.size()); ++id)
     world.AddScene("Challenge" + std::to_string(id), [&content, id](engine::Scene& s) { BuildChallengeScene(s, content, id); });
 }

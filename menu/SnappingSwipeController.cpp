@@ -7,8 +7,10 @@
 #include "engine/ui/Widgets.h"
 
 namespace {
+// Depth scale stays 1: a flat 0 would make the entry's transform singular, and taps could no
+// longer be mapped onto it.
 engine::Vec3 ScaleToward(const engine::Vec3& s, float target) {
-  return {s.x + (target - s.x) * 0.1f, s.y + (target - s.y) * 0.1f, 0.f};
+  return {s.x + (target - s.x) * 0.1f, s.y + (target - s.y) * 0.1f, 1.f};
 }
 }  // namespace
 

@@ -204,3 +204,118 @@ TEST(ChallengeEntriesTest, TheStartButtonLoadsOnlyChallengesThatExist) {
   Entries e(2);
   EXPECT_FALSE(StartChallengeButtonInteractable(e.list, 2));
 }
+
+// ---------------------------------------------------------------- in the game's menu scene
+
+#include "content/AdsContent.h"
+#include "content/AuthoredData.h"
+#include "content/GameContent.h"
+#include "content/GameLayers.h"
+#include "content/Scenes.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Paths.h"
+#include "engine/feedback/FeedbackSoundManager.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/runtime/UiInputBridge.h"
+#include "menu/MenuChallengeList.h"
+#include "play/GameManager.h"
+#include "tests/support/UiTap.h"
+
+namespace {
+class MenuChallengesTest : public ::testing::Test {
+ protected:
+  MenuChallengesTest() {
+    std::string error;
+    loaded = LoadAuthoredData(Paths::DefaultAssetsDir(), content.data, error);
+    loadError = error;
+    if (!loaded) return;
+    world.AddSubsystem<Input>();
+    events = &world.AddSubsystem<ui::UiEventSystem>(world);
+    world.AddSubsystem<UiInputBridge>();
+    world.AddSubsystem<PhysicsWorld>();
+    AudioSettings audio;
+    audio.output = AudioSettings::Output::Off;
+    auto& sound = world.AddSubsystem<AudioSystem>(audio);
+    world.AddSubsystem<FeedbackSoundManager>(sound);
+    layers::Define(world);
+    BuildGameTemplates(world, content);
+    RegisterScenes(world, content);
+    AdsSettings ads;
+    ads.standIn.countdownSeconds = 1;
+    InstallAds(world, ads, true);
+    SnappingSwipeController::OnIndexChanged.Add(this, [this](int i) { raised.push_back(i); });
+  }
+  ~MenuChallengesTest() override { SnappingSwipeController::OnIndexChanged.RemoveAll(this); }
+  void SetUp() override { ASSERT_TRUE(loaded) << loadError; }
+  void OpenMenu(int level) {
+    LevelDataHandler::SetCurrentLevel(level);
+    world.LoadSceneNow(2);
+    Frames(2);
+    list = world.FindFirst<MenuChallengeList>();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->challengesUIItemControllers.size(), 6u);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world.Step(1.f / 60);
+  }
+  ui::Button* Find(const char* name) {
+    for (SceneObject* r : world.ActiveScene()->RootObjects())
+      for (ui::Button* b : r->GetComponentsInChildren<ui::Button>(true))
+        if (b->GetObject().Name() == name) return b;
+    return nullptr;
+  }
+  void OpenList() {
+    fixture::TapButton(world, *events, *Find("ChallengesButton"));
+    Frames(2);
+  }
+
+  fixture::Progress progress;
+  World world;
+  GameContent content;
+  ui::UiEventSystem* events = nullptr;
+  bool loaded = false;
+  std::string loadError;
+  MenuChallengeList* list = nullptr;
+  std::vector<int> raised;
+};
+}  // namespace
+
+TEST_F(MenuChallengesTest, TheFirstEntryOpensOnceLevelFiveIsCompletedAndStartFollowsIt) {
+  for (int level : {5, 6}) {
+    SCOPED_TRACE(level);
+    OpenMenu(level);
+    ChallengesUIItemController* first = list->challengesUIItemControllers[0].Get();
+    EXPECT_EQ(first->IsLocked(), level == 5);
+    if (level == 5) EXPECT_EQ(first->unlockLevelText->text, "Complete level 5 to unlock this challenge");
+    EXPECT_EQ(list->startChallengeButton->IsInteractable(), level == 6);
+    EXPECT_EQ(list->PlayableChallengesCount(), level == 6 ? 1 : 0);
+  }
+}
+
+TEST_F(MenuChallengesTest, TappingAnEntrySelectsItOnceAndStartLoadsItsScene) {
+  OpenMenu(10);
+  OpenList();
+  ui::Button* entry = Find("Challenge3");
+  ASSERT_TRUE(entry);
+  fixture::TapButton(world, *events, *entry);
+  Frames(90);
+  EXPECT_EQ(raised, std::vector<int>{2});
+  EXPECT_TRUE(list->startChallengeButton->IsInteractable()) << "challenge 3 opens after level 9";
+  fixture::TapButton(world, *events, *list->startChallengeButton);
+  Frames(2);
+  EXPECT_EQ(world.ActiveSceneIndex(), 5);
+}
+
+TEST_F(MenuChallengesTest, AfterAPlayedChallengeTheMenuOpensWithTheListShown) {
+  GameManager::GameWasStarted = true;
+  GameManager::LastGameWasCampaign = false;
+  OpenMenu(6);
+  SceneObject* panel = nullptr;
+  for (SceneObject* r : world.ActiveScene()->RootObjects())
+    for (auto* img : r->GetComponentsInChildren<ui::Image>(true))
+      if (img->GetObject().Name() == "ChallengesPanel") panel = &img->GetObject();
+  ASSERT_TRUE(panel);
+  EXPECT_TRUE(panel->ActiveInHierarchy());
+  GameManager::GameWasStarted = false;
+}
