@@ -1,8 +1,11 @@
 # make run   - set up, build (release) and play the game in a window
 # make test  - set up, build (debug) and run every test
 # make bench - set up, build (release) and run the benchmarks
+# make fuzz  - build the loaders' fuzz targets (clang) and run each for FUZZ_SECONDS
+# make soak  - the whole campaign headless under ASan+UBSan, with findings and memory reported
 JOBS ?= $(shell nproc)
-.PHONY: setup run test bench asan-test clean
+FUZZ_SECONDS ?= 60
+.PHONY: setup run test bench asan-test fuzz soak clean
 
 setup:
 	@bash scripts/setup
@@ -30,6 +33,14 @@ bench: setup build/release/build.ninja
 	@cmake --build --preset release -j $(JOBS)
 	@for b in build/release/bench/bench_*; do echo "== $$b"; \
 	  SDL_VIDEODRIVER=$${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=$${SDL_AUDIODRIVER:-dummy} $$b --benchmark_min_time=0.2 || exit 1; done
+
+fuzz: setup
+	@JOBS=$(JOBS) bash scripts/fuzz $(FUZZ_SECONDS)
+
+soak: setup
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS) --target propwash stock_sounds
+	@bash scripts/soak
 
 clean:
 	rm -rf build

@@ -70,8 +70,9 @@ float Autopilot::GroundAheadHeight(float z) const {
   return highest;
 }
 
-// Leaves a decided level the way a player would: OK (or no thanks) on the win panel, the revive
-// offer taken (an ad watched to the end), OK on the lose panel.
+// Leaves a decided level the way a player would, whatever a panel offers first: OK (or no thanks)
+// on the win panel, the revive offer taken (an ad watched to the end), no thanks to keeping the
+// coins, then OK on the lose panel.
 bool Autopilot::PressEndScreenButtons() {
   // Under a full-screen ad there is nothing to press but the ad, and it closes itself.
   AdManager* ads = nullptr;
@@ -81,7 +82,7 @@ bool Autopilot::PressEndScreenButtons() {
   ServiceLocator::ForSceneOf(*this)->TryGet<GameUIManager>(screens);
   if (!screens) return false;
   for (engine::ui::Button* b : {screens->winOkButton.Get(), screens->noThanksButton.Get(), screens->reviveButton.Get(),
-                                screens->loseOkButton.Get()}) {
+                                screens->losePanelNoThanksButton.Get(), screens->loseOkButton.Get()}) {
     if (b && b->GetObject().ActiveInHierarchy() && b->IsInteractable()) {
       // A player reads the panel before pressing.
       if (b != waitingOn_) {

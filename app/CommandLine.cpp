@@ -52,7 +52,7 @@ bool ParseStoredFloat(const std::string& s, float& out) {
 const char* Usage() {
   return "usage: propwash [--headless] [--frames N] [--seconds S] [--data-dir DIR] [--assets DIR]\n"
          "                [--seed N] [--scene N] [--level N] [--levels N] [--autopilot[=dive]] [--events] [--screenshot FILE.png]\n"
-         "                [--size WIDTHxHEIGHT] [--verbose] [--clock-offset S]\n"
+         "                [--size WIDTHxHEIGHT] [--verbose] [--clock-offset S] [--player-loadout]\n"
          "                [--notification-permission granted|denied|ask]\n"
          "                [--opened-from-notification ID] [--probe-url http://127.0.0.1:PORT/PATH]\n"
          "       propwash prefs dump [--data-dir DIR]\n"
@@ -116,6 +116,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       cl.autopilotDive = a == "--autopilot=dive";
     } else if (play && a == "--events") {
       cl.events = true;
+    } else if (play && a == "--player-loadout") {
+      cl.playerLoadout = true;
     } else if (play && (a == "--frames" || a == "--scene" || a == "--level" || a == "--levels" || a == "--seed")) {
       const std::string* v = needValue(a);
       long long n = 0;

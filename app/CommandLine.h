@@ -21,6 +21,7 @@ struct CommandLine {
   bool autopilot = false;
   bool autopilotDive = false;  // --autopilot=dive: nose down after the start (crash tests)
   bool events = false;
+  bool playerLoadout = false;  // --player-loadout: each campaign level starts with what a player there owns
   bool verbose = false;  // debug log lines on stderr too
   std::string screenshot;
   int width = 1280, height = 720;  // the window, in pixels

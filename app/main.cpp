@@ -11,6 +11,7 @@
 
 #include "app/Autopilot.h"
 #include "app/CommandLine.h"
+#include "app/PlayerLoadout.h"
 #include "content/AdsContent.h"
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
@@ -222,6 +223,7 @@ int RunGame(const CommandLine& cl) {
       }, true);
     }
     if (index != 1 && index < 3) return;  // levels: the campaign (1) and the challenges (3 and up)
+    if (cl.playerLoadout) GivePlayerLoadout(LevelDataHandler::GetCurrentLevel(), content.data);
     outcome.level = LevelDataHandler::GetCurrentLevel();
     outcome.result = "running";
     if (autopilot) attachAutopilot();

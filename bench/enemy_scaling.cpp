@@ -37,6 +37,10 @@ LevelData Repeated(const LevelData& d, int copies) {
   return out;
 }
 
+// The timed frame on its own, so an instruction count can pick it out:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*TimedFrame*' bench_enemy_scaling ...
+[[gnu::noinline]] void TimedFrame(engine::World& world, float dt) { world.Step(dt); }
+
 void BM_EnemyScaling(benchmark::State& state) {
   const int copies = static_cast<int>(state.range(0));
   GameBench game;
@@ -82,12 +86,13 @@ void BM_EnemyScaling(benchmark::State& state) {
   }
   for (auto _ : state) {
     keepInTheFight();
-    world.Step(dt);
+    TimedFrame(world, dt);
   }
   state.counters["enemies"] = EnemyCount(content.data.levels[busiest]);
   state.counters["copies"] = copies;
   state.counters["bodies"] = double(world.GetSubsystem<engine::PhysicsWorld>()->BodyCount());
   state.counters["colliders"] = double(world.GetSubsystem<engine::PhysicsWorld>()->ColliderCount());
+  state.counters["tree_depth"] = world.GetSubsystem<engine::PhysicsWorld>()->BroadphaseDepth();
 }
 // CPU time: the machine is shared, and a frame here never waits.
 BENCHMARK(BM_EnemyScaling)

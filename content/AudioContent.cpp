@@ -1,9 +1,13 @@
 #include "content/AudioContent.h"
 
+#include <memory>
+#include <string>
+
 #include "engine/audio/StockSounds.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Scene.h"
 #include "engine/feedback/FeedbackPlayer.h"
+#include "foundation/ServiceLocator.h"
 #include "foundation/SettingsDataHandler.h"
 #include "presentation/AudioManager.h"
 
@@ -31,6 +35,24 @@ SFX Effect(const char* name, const char* stock, int cap = 0, float window = 0) {
   s.waitingTime = window;
   return s;
 }
+
+// Plays through the AudioManager of the target's scene, found when the step runs.
+class PlayGameSfx final : public engine::FeedbackAction {
+ public:
+  PlayGameSfx(std::string effect, float volume) : effect_(std::move(effect)), volume_(volume) {}
+  std::unique_ptr<engine::FeedbackAction> Instance() const override { return std::make_unique<PlayGameSfx>(*this); }
+  void Begin(engine::SceneObject* target) override {
+    AudioManager* audio = nullptr;
+    if (target && !target->Components().empty())
+      ServiceLocator::ForSceneOf(*target->Components().front())->TryGet<AudioManager>(audio);
+    if (!audio) audio = AudioManager::Instance();
+    if (audio) audio->PlayInGameSFX(effect_, volume_);
+  }
+
+ private:
+  std::string effect_;
+  float volume_;
+};
 
 engine::AudioSource* Source(engine::Scene& scene, engine::SceneObject* parent, const char* name, engine::AudioGroup g) {
   auto* s = scene.CreateObject(name, parent)->AddComponent<engine::AudioSource>();
@@ -86,5 +108,12 @@ engine::FeedbackPlayer* SoundFeedback(engine::World& w, engine::SceneObject* par
   auto* f = o->AddComponent<engine::FeedbackPlayer>();
   if (auto clip = engine::LoadStockSound(engine::Paths::Sounds().string(), sound))
     f->AddStep(engine::FeedbackStep::PlaySound(clip));
+  return f;
+}
+
+engine::FeedbackPlayer* GameSfxFeedback(engine::World& w, engine::SceneObject* parent, const char* name,
+                                        const char* effect, float volume) {
+  auto* f = w.Templates().CreateObject(name, parent)->AddComponent<engine::FeedbackPlayer>();
+  f->AddStep(engine::FeedbackStep::Run(std::make_shared<PlayGameSfx>(effect, volume)).Named(effect));
   return f;
 }

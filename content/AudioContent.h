@@ -16,3 +16,8 @@ AudioManager* AddAudio(engine::World& world, engine::Scene& scene, const std::st
 // A feedback player under `parent` that plays one of the game's sounds by name.
 engine::FeedbackPlayer* SoundFeedback(engine::World& world, engine::SceneObject* parent, const char* name,
                                       const char* sound);
+
+// A feedback player under the template object `parent` that plays an effect of the level's
+// AudioManager by name; its table caps a burst of one effect (a salvo of kills or shots).
+engine::FeedbackPlayer* GameSfxFeedback(engine::World& world, engine::SceneObject* parent, const char* name,
+                                        const char* effect, float volume = 1.f);

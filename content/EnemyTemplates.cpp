@@ -2,19 +2,21 @@
 // bookkeeping, its weapons and its reactions (health bar, wreck swap, blackened parts). Tuning
 // values live here as template data.
 #include "content/EnemyTemplates.h"
-#include "content/PlanePresentation.h"
 
 #include <algorithm>
 #include <string>
 #include <tuple>
 
+#include "content/AudioContent.h"
 #include "content/EffectTemplates.h"
 #include "content/EnemyModels.h"
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
+#include "content/PlanePresentation.h"
 #include "enemies/Building.h"
 #include "enemies/Character.h"
 #include "enemies/DamageReactions.h"
+#include "enemies/DamageablesFeedbackController.h"
 #include "enemies/EnemyDeathManager.h"
 #include "enemies/EnemyPlane.h"
 #include "enemies/EnemyRewardController.h"
@@ -31,7 +33,9 @@
 #include "level/LevelGenerator.h"
 #include "plane/Plane.h"
 #include "presentation/ParticleSystemController.h"
+#include "weapons/FireableFeedbackController.h"
 #include "weapons/Gunner.h"
+#include "weapons/LaunchableFeedBackController.h"
 #include "weapons/Launcher.h"
 #include "weapons/Missile.h"
 #include "weapons/ObjectPooler.h"
@@ -80,6 +84,7 @@ struct VehicleSpec {
   float dodgeSpeed = 8;
   int killReward = 10;
   bool counted = true;  // carries an EnemyDeathManager
+  int riders = 0;       // troops riding on an open bed
 };
 
 // Pooled bursts where the object explodes.
@@ -87,6 +92,19 @@ void ExplosionFx(SceneObject* root, std::initializer_list<const char*> tags) {
   auto* fx = root->AddComponent<ParticleSystemController>();
   fx->particleTypeToPlayOnExplode = ParticlesPlayType::AllAtOnce;
   for (const char* t : tags) fx->particleNamesToPlayOnExplode.emplace_back(t);
+}
+
+// Kills and hits are heard through the level's AudioManager, whose caps keep a salvo from roaring.
+void TargetSounds(engine::World& w, SceneObject* root, float explosionVolume) {
+  auto* f = root->AddComponent<DamageablesFeedbackController>();
+  f->feedbackPlayersToPlayOnExplode.emplace_back(GameSfxFeedback(w, root, "ExplodeFeedback", "Explosion", explosionVolume));
+  f->feedbackPlayersToPlayOnDamage.emplace_back(GameSfxFeedback(w, root, "HitFeedback", "Hit", 0.35f));
+}
+
+// Enemy gunfire: a shot of the named effect each time the weapon fires.
+void FireSound(engine::World& w, SceneObject* weapon, const char* effect, float volume) {
+  weapon->AddComponent<FireableFeedbackController>()->feedbackPlayersToPlayOnFire.emplace_back(
+      GameSfxFeedback(w, weapon, "FireFeedback", effect, volume));
 }
 
 SceneObject* HealthBar(engine::World& w, SceneObject* parent, float height, float width, bool hiddenUntilHit) {
@@ -167,6 +185,11 @@ SceneObject* MakeMissile(engine::World& w, SceneObject* parent, const std::strin
   m->rigidBody = rb;
   m->targetLayers = Bit(layers::kPlayer);
   ExplosionFx(o, {content::fx::kSmallExplosion});
+  // Heard at launch (a shell is a cannon shot) and when it bursts.
+  auto* sound = o->AddComponent<LaunchableFeedBackController>();
+  sound->feedbackPlayersToPlayOnLaunch.emplace_back(
+      GameSfxFeedback(w, o, "LaunchFeedback", name == "Shell" ? "Cannon" : "MissileLaunch", name == "Shell" ? 0.5f : 0.7f));
+  sound->feedbackPlayersToPlayOnExplode.emplace_back(GameSfxFeedback(w, o, "ExplodeFeedback", "Explosion", 0.45f));
   SceneObject* smoke = w.Templates().CreateObject("Smoke", o);
   smoke->GetTransform().SetLocalPosition({0, 0, -1.0f});
   smoke->GetTransform().SetLocalEulerAngles({0, 180, 0});
@@ -216,6 +239,25 @@ void AddLauncher(engine::World& w, SceneObject* root, const content::VehicleMode
   l->fireFromStart = s.fireFromStart;
 }
 
+SceneObject* MakeTroop(engine::World& w, SceneObject* parent = nullptr, bool counted = true);
+
+// Riders on the open bed of a truck, counted with their truck (its registry entry covers them):
+// any hit on the truck kills them. Blockers at the bed's ends and between them keep them aboard.
+void AddRiders(engine::World& w, SceneObject* root, Vehicle& v, int count) {
+  const float bedTop = 1.6f, bedCentre = 1.0f;
+  for (int i = 0; i < count; ++i) {
+    SceneObject* rider = MakeTroop(w, root, false);
+    rider->GetTransform().SetLocalPosition({i % 2 ? -0.55f : 0.55f, bedTop, bedCentre + (i % 2 ? 0.85f : -0.8f)});
+    v.charactersOnTop.emplace_back(rider->GetComponent<Character>());
+  }
+  for (float z : {bedCentre - 2.0f, bedCentre + 0.05f, bedCentre + 2.0f}) {
+    SceneObject* block = w.Templates().CreateObject("RiderBlocker", root);
+    block->SetLayer(layers::kTroopBlocker);
+    block->GetTransform().SetLocalPosition({0, bedTop + 1.1f, z});
+    block->AddComponent<engine::BoxCollider>()->SetSize({2.3f, 1.4f, 0.2f});
+  }
+}
+
 SceneObject* MakeVehicle(engine::World& w, const VehicleSpec& s) {
   SceneObject* root = w.CreateTemplate(s.name);
   root->SetTag("Vehicle");
@@ -246,11 +288,13 @@ SceneObject* MakeVehicle(engine::World& w, const VehicleSpec& s) {
   root->AddComponent<EnemyRewardController>()->killReward = s.killReward;
   LooseParts(m, {0, 16, 0});
   AddLauncher(w, root, m, s.launcher);
+  if (s.riders > 0) AddRiders(w, root, *v, s.riders);
   Reactions(w, m);
   if (s.blastRadius >= 10)
     ExplosionFx(root, {content::fx::kBigExplosion});
   else
     ExplosionFx(root, {content::fx::kExplosion, content::fx::kSmoke});
+  TargetSounds(w, root, s.blastRadius >= 10 ? 1.f : 0.8f);
   HealthBar(w, root, m.barHeight, std::max(2.5f, m.bodySize.z * 0.6f), true);
   return root;
 }
@@ -259,8 +303,8 @@ const LauncherSpec kRack{LauncherSpec::Rack, "Missile", 55, 0.22f, {6, 0.4f, 1},
 const LauncherSpec kHomingRack{LauncherSpec::Rack, "HomingMissile", 60, 0.18f, {7, 0.5f, 1}, 24};
 const LauncherSpec kShells{LauncherSpec::Endless, "Shell", 45, 0.5f, {1.5f, 0.15f, 1}, 55};
 
-SceneObject* MakeTroop(engine::World& w) {
-  SceneObject* root = w.CreateTemplate("Troop");
+SceneObject* MakeTroop(engine::World& w, SceneObject* parent, bool counted) {
+  SceneObject* root = parent ? w.Templates().CreateObject("Rider", parent) : w.CreateTemplate("Troop");
   root->SetLayer(layers::kTroops);
   SceneObject* model = content::BuildTroopModel(w, root);
   (void)model;
@@ -305,7 +349,8 @@ SceneObject* MakeTroop(engine::World& w) {
   c->hitDamageExponentialGrowthFactor = 1;
   c->levelUntillFireRateIsChanged = 13;
   c->changedFireRate = 0.1f;
-  root->AddComponent<EnemyDeathManager>()->enemyType = EnemyType::Troops;
+  if (counted) root->AddComponent<EnemyDeathManager>()->enemyType = EnemyType::Troops;
+  FireSound(w, root, "Gun", 0.25f);
   return root;
 }
 
@@ -349,6 +394,7 @@ SceneObject* MakeEnemyPlane(engine::World& w, int variant) {
   gun->hitDamageGrowthScaleFactor = 0.2f;
   gun->hitDamageExponentialGrowthFactor = 1;
   gun->Speed = 120;
+  FireSound(w, gunObject, "Gun", 0.45f);
   root->AddComponent<EnemyDeathManager>()->enemyType = EnemyType::Plane;
   root->AddComponent<EnemyRewardController>()->killReward = variant == 2 ? 40 : 30;
   // The same presentation as the player's plane: a downed one leaves its wreck on the ground.
@@ -378,6 +424,7 @@ SceneObject* MakeShip(engine::World& w) {
   auto* wreck = m.wreck->AddComponent<DestroyedMeshController>();
   for (SceneObject* p : m.intact)
     if (auto* r = p->GetComponent<engine::MeshRenderer>()) wreck->meshRenderesToDisable.emplace_back(r);
+  TargetSounds(w, root, 1.f);
   HealthBar(w, root, 14, 20, false);
   return root;
 }
@@ -389,6 +436,7 @@ EnemyContent BuildEnemyTemplates(engine::World& w) {
   for (VehicleKind k : {VehicleKind::CargoTruck, VehicleKind::OpenTruck, VehicleKind::ArmouredTruck}) {
     VehicleSpec s{k == VehicleKind::CargoTruck ? "CargoTruck" : k == VehicleKind::OpenTruck ? "OpenTruck" : "HalfTrack", k};
     s.health = {k == VehicleKind::ArmouredTruck ? 45.f : 30.f, 3, 1.1f};
+    if (k == VehicleKind::OpenTruck) s.riders = 2;
     e.trucks.emplace_back(MakeVehicle(w, s));
   }
   VehicleSpec fuel{"FuelTruck", VehicleKind::FuelTruck};
@@ -459,6 +507,7 @@ EnemyContent BuildEnemyTemplates(engine::World& w) {
     box->SetCenter({0, m.bodySize.y * 0.5f, 0});
     root->AddComponent<Building>()->maxHealth = 150.f + 75.f * i;
     Reactions(w, m);
+    TargetSounds(w, root, 0.9f);
     HealthBar(w, root, m.barHeight, 5, true);
     e.buildings.emplace_back(root);
   }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "content/AdPlacements.h"
 #include "content/AudioContent.h"
 #include "content/WeaponIcons.h"
 #include "plane/Joystick.h"
@@ -15,6 +16,7 @@
 #include "weapons/ArmoryBuilder.h"
 #include "engine/ui/Builder.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Icons.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
@@ -64,6 +66,26 @@ ui::Image* Bar(engine::World& w, ui::RectTransform& parent, const std::string& n
   fill->fillMethod = ui::FillMethod::Horizontal;
   if (background) *background = bg;
   return fill;
+}
+
+// A dark rounded plate behind HUD figures, so they read over white clouds as over dark hills.
+ui::Image* Plate(engine::World& w, ui::RectTransform& parent, const std::string& name, Vec2 size) {
+  ui::Image* p = ui::CreateImage(w, name, parent, size, Vec4(0.04f, 0.06f, 0.12f, 0.62f), &ui::icons::Get(ui::icons::Icon::RoundedFill));
+  p->type = ui::ImageType::Sliced;
+  p->raycastTarget = false;
+  return p;
+}
+
+// A small white flag on a pole: the share of the enemy force that makes it give up.
+ui::Sprite SurrenderFlagSprite() {
+  namespace sdf = ui::icons::sdf;
+  ui::icons::Bitmap b(64, 64);
+  auto pole = [](Vec2 p) { return sdf::Segment(p, {14, 6}, {14, 60}, 3); };
+  auto flag = [](Vec2 p) { return sdf::Polygon(p, {{16, 8}, {56, 12}, {50, 22}, {56, 32}, {16, 30}}); };
+  b.Fill([&](Vec2 p) { return std::min(pole(p), flag(p)) - 3.f; }, ui::Hex(0x101820, 0.9f));
+  b.Fill(pole, ui::Hex(0xC9A15A));
+  b.Fill(flag, ui::colors::kWhite);
+  return ui::Sprite::Whole(b.ToTexture());
 }
 
 // Blinks its target for as long as the player runs it; a stop hides it again.
@@ -185,6 +207,9 @@ ui::Button* PanelButton(engine::World& w, ui::RectTransform& parent, const std::
 }  // namespace
 
 GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const ScreenRefs& refs) {
+  // The whole 1920x1080 layout stays on screen from 4:3 to 20:9; wider or taller screens add room
+  // between the corners, so the panels in the middle never reach the HUD at the edges.
+  if (auto* c = canvas.GetObject().GetComponent<ui::Canvas>()) c->scaleMode = ui::ScaleMode::Expand;
   engine::SceneObject* o = w.CreateObject("GameUIManager", &canvas.GetObject());
   o->SetActive(false);  // wakes once every field is set
   auto* m = o->AddComponent<GameUIManager>();
@@ -194,9 +219,11 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
   m->armoryBuilder = refs.armoryBuilder;
 
   // Top left: level and health.
-  ui::Text* level = Label(w, canvas, "Level", {360, 70}, "1", 48, kGold);
-  Place(level, {0, 1}, {40, -30});
+  ui::Image* levelPlate = Plate(w, canvas, "LevelPlate", {420, 70});
+  Place(levelPlate, {0, 1}, {40, -28});
+  ui::Text* level = Label(w, RectOf(levelPlate), "Level", {400, 70}, "MISSION 1", 44, kGold);
   m->currentLevelText = level;
+  m->currentLevelFormat = "MISSION {0}";
   ui::Image* healthBg = nullptr;
   m->planeHealthFill = Bar(w, canvas, "Health", {420, 44}, Vec4(0.35f, 0.85f, 0.4f, 1), &healthBg);
   Place(healthBg, {0, 1}, {40, -110});
@@ -244,14 +271,31 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
   m->enemyDamageFillImage = Bar(w, canvas, "EnemyDamage", {620, 40}, Vec4(0.92f, 0.3f, 0.25f, 1), &damageBg);
   Place(damageBg, {0.5f, 1}, {0, -40});
   m->enemyDamageFillBackgroundRectTransform = &RectOf(damageBg);
+  ui::Text* damageCaption = Label(w, RectOf(damageBg), "Caption", {200, 40}, "ENEMY", 24, Vec4(1, 1, 1, 0.85f));
+  damageCaption->alignment = ui::TextAnchor::MiddleLeft;
+  Place(damageCaption, {0, 0.5f}, {16, 0});
   ui::Image* mark = ui::CreateImage(w, "SurrenderMark", RectOf(damageBg), {8, 56}, kGold);
   RectOf(mark).SetAnchors({0, 0.5f}, {0, 0.5f});
   m->enemyMinDamageIndicatorImageRectTransform = &RectOf(mark);
+  // The mark explains itself: a white flag and the word under the bar, where the force gives up.
+  ui::Image* markPlate = Plate(w, RectOf(mark), "LabelPlate", {226, 40});
+  RectOf(markPlate).SetAnchors({0.5f, 0}, {0.5f, 0});
+  RectOf(markPlate).SetPivot({0.5f, 1});
+  RectOf(markPlate).SetAnchoredPosition({0, -4});
+  const ui::Sprite flagSprite = SurrenderFlagSprite();
+  ui::Image* flag = ui::CreateImage(w, "Flag", RectOf(markPlate), {34, 34}, ui::colors::kWhite, &flagSprite);
+  flag->raycastTarget = false;
+  Place(flag, {0, 0.5f}, {8, 0});
+  ui::Text* markLabel = Label(w, RectOf(markPlate), "Label", {180, 40}, "SURRENDER", 24, kGold);
+  markLabel->raycastTarget = false;
+  Place(markLabel, {1, 0.5f}, {-8, 0});
   m->enemyDamagePercentageText = Label(w, RectOf(damageBg), "Percent", {200, 40}, "0%", 28);
   m->colorToChangeAfterDamageThreshold = Vec4(0.35f, 0.9f, 0.35f, 1);
   if (refs.challengeId > 0) damageBg->GetObject().SetActive(false);
 
   // Top right: coins earned in this level.
+  ui::Image* coinPlate = Plate(w, canvas, "CoinPlate", {340, 86});
+  Place(coinPlate, {1, 1}, {-12, -22});
   ui::Image* coin = ui::CreateImage(w, "CoinIcon", canvas, {72, 72}, ui::colors::kWhite, &ui::icons::Get(ui::icons::Icon::Coin));
   Place(coin, {1, 1}, {-250, -28});
   m->coinImageRectTransform = &RectOf(coin);
@@ -271,10 +315,21 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
   cooldown->raycastTarget = false;
   m->bombButton = bomb;
   m->bombButtonTimerFillImage = cooldown;
-  engine::ui::RectTransform* timers = ui::CreateElement(w, "BombTimers", canvas, {600, 90});
-  timers->SetAnchors({1, 0}, {1, 0});
-  timers->SetPivot({1, 0});
-  timers->SetAnchoredPosition({-90, 340});
+  // The reload widgets sit on the button's top edge, on a plate joined to it: one per fitted bomb,
+  // in firing order.
+  ui::Image* reloadPlate = Plate(w, RectOf(bomb), "ReloadPlate", {260, 124});
+  RectOf(reloadPlate).SetAnchors({0.5f, 1}, {0.5f, 1});
+  RectOf(reloadPlate).SetPivot({0.5f, 0});
+  RectOf(reloadPlate).SetAnchoredPosition({0, 4});
+  ui::Text* reloadCaption = Label(w, RectOf(reloadPlate), "Caption", {240, 28}, "RELOAD", 20, Vec4(1, 1, 1, 0.8f));
+  Place(reloadCaption, {0.5f, 1}, {0, -2});
+  engine::ui::RectTransform* timers = ui::CreateElement(w, "BombTimers", RectOf(reloadPlate), {250, 90});
+  timers->SetAnchors({0.5f, 0}, {0.5f, 0});
+  timers->SetPivot({0.5f, 0});
+  timers->SetAnchoredPosition({0, 6});
+  auto* row = timers->GetObject().AddComponent<ui::HorizontalLayoutGroup>();
+  row->spacing = 6;
+  row->childAlignment = ui::TextAnchor::MiddleCenter;
   m->bombUITimerPanelParentRectTransform = timers;
   engine::SceneObject* timerTpl = w.CreateTemplate("BombTimerWidget");
   {
@@ -368,9 +423,13 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
   // Every button waits for the figures: the screens show the right ones once the panel is filled.
   for (auto* b : {m->winOkButton.Get(), m->coin2xButton.Get(), m->gem2xButton.Get(), m->noThanksButton.Get()})
     b->GetObject().SetActive(false);
+  AddInterstitial(*m->winOkButton.Get());
+  AddInterstitial(*m->noThanksButton.Get());  // it leaves the level as OK does
   AfterRewardedAd(m->coin2xButton.Get(), [m] { m->OnClick2xCoinButton(); });
   AfterRewardedAd(m->gem2xButton.Get(), [m] { m->OnClick2xGemButton(); });
-  if (refs.winFeedback) refs.winFeedback->AddStep(engine::FeedbackStep::SetActiveTo(true).After(1.f).On(win.GetObject().Parent()));
+  // Brought in when the screens fill it (3 s after the rewards), never with its template figures.
+  if (refs.winFeedback) refs.winFeedback->unscaledTime = true;  // in step with the screens' real-time fill
+  if (refs.winFeedback) refs.winFeedback->AddStep(engine::FeedbackStep::SetActiveTo(true).After(3.f).On(win.GetObject().Parent()));
 
   // Revive offer.
   ui::RectTransform& revive = Panel(w, canvas, "RevivePanel", "REVIVE?", ui::colors::kWhite);
@@ -378,8 +437,13 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
   ui::Text* reviveHint = Label(w, revive, "Hint", {860, 60}, "Watch a short ad and fly on at full health", 38, ui::colors::kWhite, false);
   RectOf(reviveHint).SetAnchoredPosition({0, 175});
   ui::Button* reviveButton = PanelButton(w, revive, "ReviveButton", "FLY AGAIN", Vec4(0.3f, 0.72f, 0.3f, 1), {0, 40}, {420, 150});
-  ui::Image* reviveFill = ui::CreateImage(w, "Timer", RectOf(reviveButton), {420, 14}, kGold);
-  RectOf(reviveFill).SetAnchoredPosition({0, -90});
+  // The countdown runs along a track, so its first moments read as a bar and not a stray dot.
+  ui::Image* reviveTrack = ui::CreateImage(w, "TimerTrack", RectOf(reviveButton), {432, 26}, Vec4(0.05f, 0.07f, 0.12f, 0.85f),
+                                           &ui::icons::Get(ui::icons::Icon::RoundedFill));
+  reviveTrack->type = ui::ImageType::Sliced;
+  reviveTrack->raycastTarget = false;
+  RectOf(reviveTrack).SetAnchoredPosition({0, -96});
+  ui::Image* reviveFill = ui::CreateImage(w, "Timer", RectOf(reviveTrack), {420, 14}, kGold);
   reviveFill->type = ui::ImageType::Filled;
   reviveFill->fillMethod = ui::FillMethod::Horizontal;
   m->reviveButton = reviveButton;
@@ -414,12 +478,19 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
     m->losePanelNoThanksButton->GetObject().SetActive(false);
     m->loseOkButton->GetObject().SetActive(true);
   }
+  AddInterstitial(*m->loseOkButton.Get());
   AfterRewardedAd(m->keepMoneyButton.Get(), [m] {
     if (auto* rm = dynamic_cast<CampaignRewardManager*>(m->rewardManager.Get())) rm->KeepAllRewardsOnLose();
     if (auto* rm = dynamic_cast<ChallengeRewardManager*>(m->rewardManager.Get())) rm->KeepCoinRewardsOnLose();
     m->keepMoneyButton->GetObject().SetActive(false);
     m->loseOkButton->GetObject().SetActive(true);
   });
+
+  // A first-levels crash replays the level by itself after a moment: say so.
+  ui::Image* retry = Plate(w, canvas, "TryAgain", {760, 170});
+  Label(w, RectOf(retry), "Text", {740, 150}, "Try again!", 96, kGold);
+  retry->GetObject().SetActive(false);
+  m->tryAgainNotice = &retry->GetObject();
 
   o->SetActive(true);
   return m;

@@ -1,6 +1,7 @@
 // Scene 1: the campaign level, the same scene for every level number.
 #include <string>
 
+#include "content/AdPlacements.h"
 #include "content/AudioContent.h"
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
@@ -162,9 +163,9 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   tutorial.mainCamera = cam;
   tutorial.hudCanvas = canvas;
   tutorial.bombButton = screens ? screens->bombButton.Get() : nullptr;
-  tutorial.planeId = PlaneDataHandler::GetCurrentPlaneId();
   AddInGameTutorial(w, tutorial);
   AddAudio(w, scene, "Battle");
+  AddLevelEndBanner(w);
   if (screens) KeepCodeWrittenTexts(*screens);
   AddLocalization(scene);
 }

@@ -1,4 +1,5 @@
 // Scene 0: the start-up loader and its loading screen.
+#include "content/AdPlacements.h"
 #include "content/LocalizationContent.h"
 #include "content/Scenes.h"
 #include "engine/render/Camera.h"
@@ -50,6 +51,7 @@ void BuildLoaderScene(engine::Scene& scene) {
   auto* sl = loader->AddComponent<SceneLoader>();
   sl->loadBarFill = fill;
   sl->percentageText = percent;
+  AddAppOpenAd(w);
   LocalizationTMPro::KeepAsWritten(percent);
   AddLocalization(scene);
 }

@@ -114,22 +114,66 @@ class ButtonWiggle : public engine::FeedbackAction {
   float t_ = 0;
 };
 
-// A see-through, glowing copy of the player's plane.
-SceneObject* GhostMesh(engine::World& w, SceneObject* parent, int planeId) {
-  SceneObject* mesh = w.CreateObject("GhostMesh", parent);
-  content::PlaneModel model = content::BuildPlayerPlaneModel(w, mesh, planeId);
-  model.root->GetTransform().SetLocalScale(Vec3(1.12f));  // a shell just outside the real plane
-  engine::MaterialPtr ghost = engine::MakeMaterial(Vec4(0.6f, 0.92f, 1.f, 0.4f));
-  ghost->name = "Ghost";
-  engine::SetSurfaceTransparent(*ghost, true);
-  ghost->SetColor(Vec4(0.6f, 0.92f, 1.f, 0.4f));
-  ghost->EnableKeyword("_EMISSION");
-  ghost->SetColor("_EmissionColor", Vec4(0.3f, 0.6f, 0.8f, 1));
-  for (auto* r : mesh->GetComponentsInChildren<engine::MeshRenderer>(true)) {
-    r->SetSharedMaterial(ghost);
-    r->castShadows = false;
-    r->receiveShadows = false;
+// The guide's picture: a plane seen from above, nose along +X, drawn as a soft glowing outline.
+// Symmetric about its long axis, so it reads the same when the heading points back along the strip.
+engine::TexturePtr GhostOutlinePicture() {
+  constexpr int kW = 256, kH = 160;
+  auto plane = [](Vec2 p) {
+    const float body = sdf::Segment(p, {34, 80}, {226, 80}, 13);
+    const float wings = sdf::Polygon(p, {{128, 10}, {156, 10}, {172, 150}, {144, 150}});
+    const float wingsFlat = sdf::Box(p, {150, 80}, {20, 70}, 8);
+    const float tail = sdf::Box(p, {48, 80}, {11, 34}, 6);
+    return std::min({body, std::max(wings, wingsFlat), tail});
+  };
+  engine::Image img;
+  img.width = kW;
+  img.height = kH;
+  img.rgba.assign(static_cast<size_t>(kW * kH * 4), 0);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const float d = plane(Vec2(float(x) + 0.5f, float(y) + 0.5f));
+      const float line = std::clamp(3.5f - std::fabs(d), 0.f, 1.f);                  // the crisp outline
+      const float glow = std::exp(-std::max(0.f, std::fabs(d) - 3.f) / 5.f) * 0.45f;  // its halo
+      const float inside = d < 0 ? 0.12f : 0.f;                                         // a faint fill
+      const float a = std::clamp(std::max({line, glow, inside}), 0.f, 1.f);
+      if (a <= 0.01f) continue;
+      img.Set(x, y, Vec4(glm::mix(Vec3(0.45f, 0.9f, 1.f), Vec3(1), line * 0.6f), a));
+    }
+  auto t = std::make_shared<engine::Texture>(std::move(img), engine::FilterMode::Bilinear, engine::WrapMode::Clamp);
+  t->name = "GhostOutline";
+  return t;
+}
+
+// Breathes the guide's outline in and out, so it reads as a hint and not as a second plane.
+class GhostPulse : public engine::Behaviour<GhostPulse> {
+ public:
+  engine::Ref<engine::SpriteRenderer> sprite;
+  void OnUpdate() override {
+    t_ += GetWorld().GetTime().unscaledDeltaTime;
+    const float wave = 0.5f + 0.5f * std::sin(t_ * 6.2831853f / kPeriod);
+    if (engine::SpriteRenderer* r = sprite.Get()) {
+      r->color.w = 0.4f + 0.5f * wave;
+      r->GetTransform().SetLocalScale(Vec3(1.f + 0.08f * wave));
+    }
   }
+
+ private:
+  static constexpr float kPeriod = 1.4f;
+  float t_ = 0;
+};
+
+// The guide shown at the player's plane: it turns to the heading the stick asks for.
+SceneObject* GhostMesh(engine::World& w, SceneObject* parent) {
+  SceneObject* mesh = w.CreateObject("GhostMesh", parent);
+  SceneObject* picture = w.CreateObject("Outline", mesh);
+  picture->GetTransform().SetLocalRotation(engine::math::LookRotation({-1, 0, 0}));  // picture +X along the heading
+  picture->GetTransform().SetLocalPosition({0.6f, 0, 0});  // on the camera's side of the plane
+  auto* sprite = picture->AddComponent<engine::SpriteRenderer>();
+  sprite->sprite = GhostOutlinePicture();
+  sprite->size = {11.f, 6.9f};
+  sprite->color = Vec4(1, 1, 1, 0.7f);
+  sprite->sortingOrder = 9;
+  mesh->AddComponent<GhostPulse>()->sprite = sprite;
   return mesh;
 }
 
@@ -159,7 +203,7 @@ InGameTutorialManager* AddInGameTutorial(engine::World& w, const TutorialRefs& r
   // The ghost plane; it moves under the player's plane once that is built.
   SceneObject* ghostRoot = w.CreateObject("TutorialPlane");
   auto* ghost = ghostRoot->AddComponent<TutorialPlaneController>();
-  SceneObject* mesh = GhostMesh(w, ghostRoot, refs.planeId);
+  SceneObject* mesh = GhostMesh(w, ghostRoot);
   ghost->meshParentTransform = mesh;
   m->tutorialPlane = ghost;
   m->tutorialPlaneMeshParent = mesh;

@@ -20,7 +20,6 @@ struct TutorialRefs {
   engine::Camera* mainCamera = nullptr;
   engine::ui::RectTransform* hudCanvas = nullptr;  // gets the instruction text
   engine::ui::Button* bombButton = nullptr;        // wiggled by the bomb hint
-  int planeId = 1;                                 // the ghost copies this plane's shape
 };
 
 InGameTutorialManager* AddInGameTutorial(engine::World& world, const TutorialRefs& refs);

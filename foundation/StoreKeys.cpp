@@ -29,6 +29,14 @@ int BoundedInt(const std::string& key, int min, int max) {
   return use;
 }
 
+int SelectedLanguageIndex(int languageCount) {
+  const std::string key = "selected_language_index";
+  const int v = DataUtility::GetIntFromPlayerPrefs(key);
+  if (v == -1 || (v >= 0 && v < languageCount)) return v;
+  Warn(key, Clamped(key, S(v), "-1.." + S(languageCount - 1), "0"));
+  return 0;
+}
+
 int BoundedOneIfZero(const std::string& key, int max) {
   const int v = OneIfZero(DataUtility::GetIntFromPlayerPrefs(key));
   if (v >= 1 && v <= max) return v;

@@ -45,7 +45,8 @@ std::string BoundedTimeText(const std::string& key);
 bool IsRoundTripTime(const std::string& text);
 
 // Keys that components read directly, bounded the same way.
-inline int SelectedLanguageIndex() { return BoundedInt("selected_language_index", 0, kMaxLanguageIndex); }
+// -1 follows the device; anything else outside the table reads as 0 (English), with one warning.
+int SelectedLanguageIndex(int languageCount = kMaxLanguageIndex + 1);
 inline bool DailyRewardClaimed(int day) { return Flag("reward_claimed_" + S(day)); }
 inline std::string SignUpTime() { return BoundedTimeText("sign_up_time"); }
 

@@ -13,6 +13,7 @@
 #include "foundation/LevelDataHandler.h"
 #include "foundation/ServiceLocator.h"
 #include "foundation/SettingsDataHandler.h"
+#include "menu/UIAnimationHelper.h"
 #include "plane/Plane.h"
 #include "plane/PlaneBoundaryController.h"
 #include "plane/PlaneReviveController.h"
@@ -82,6 +83,7 @@ void GameUIManager::OnEnable() {
     }, true).SetTarget(this);
   });
   RewardManager::OnRewardGivenOnWin.Add(this, [this] {
+    PrepareWinPanel();
     engine::Ref<GameUIManager> self(this);
     GetWorld().Tweens().DelayedCall(3.f, [self] {
       if (GameUIManager* ui = self.Get()) ui->FillWinPanel();
@@ -135,7 +137,7 @@ void GameUIManager::OnStart() {
   WatchPlaneDamage(true);
 
   const int level = LevelDataHandler::GetCurrentLevel();
-  if (Text* t = currentLevelText.Get()) t->SetText(std::to_string(level));
+  if (Text* t = currentLevelText.Get()) t->SetText(Replace(Localize(currentLevelFormat), "{0}", std::to_string(level)));
   if (Text* t = planeHealthText.Get(); t && p) t->SetText(HealthText(p->MaxHealth()));
   RefreshHealth();
   if (ArmoryBuilder* ab = armoryBuilder.Get(); ab && bombButton) bombButton->SetInteractable(ab->Activate());
@@ -291,7 +293,10 @@ void GameUIManager::ShowPanel() {
     OnClickReviveSkipButton();
     return;
   }
-  if (LevelDataHandler::GetCurrentLevel() < 3) return;  // the level replays by itself
+  if (LevelDataHandler::GetCurrentLevel() < 3) {  // the level replays by itself
+    Show(tryAgainNotice, true);
+    return;
+  }
   WatchPlaneDamage(false);
   if (reviveUsedOnce) {
     Show(revivePanel, false);
@@ -353,6 +358,32 @@ void GameUIManager::OnClickLosePanelNoThanksButton() {
   Show(loseOkButton, true);
 }
 
+// Everything the panel shows is written the moment the rewards are known, so the panel never
+// shows its template text whenever the scene brings it in; the count-up later starts from these.
+void GameUIManager::PrepareWinPanel() {
+  const RewardManager* rm = rewardManager.Get();
+  const int gems = rm ? rm->TotalGemReward() : 0;
+  const bool campaign = Campaign();
+  if (Text* t = winRewardCoinText.Get()) t->SetText("0+");
+  if (Text* t = winRewardGemText.Get()) t->SetText(campaign ? std::to_string(gems) + "+" : "0+");
+  SetWinFigures();
+}
+
+void GameUIManager::SetWinFigures() {
+  const bool campaign = Campaign();
+  const int p = DamagePercentage();
+  if (Text* t = winPercentageText.Get()) t->SetText(Replace(Localize(winPercentTemplate_), "{perc}", std::to_string(p)));
+  if (Image* badge = badgeImage.Get(); badge && badgeSpritesInRankOrder.size() >= 3) {
+    if (!campaign || p == 100) {
+      badge->sprite = badgeSpritesInRankOrder[0];
+    } else if (p < 87) {
+      badge->sprite = badgeSpritesInRankOrder[2];
+    } else if (p <= 99) {
+      badge->sprite = badgeSpritesInRankOrder[1];
+    }
+  }
+}
+
 void GameUIManager::FillWinPanel() {
   const RewardManager* rm = rewardManager.Get();
   const int coins = rm ? rm->TotalCoinReward() : 0;
@@ -366,17 +397,7 @@ void GameUIManager::FillWinPanel() {
   }
   if (campaign)
     if (Text* t = winRewardGemText.Get()) t->SetText(std::to_string(gems) + "+");
-  const int p = DamagePercentage();
-  if (Text* t = winPercentageText.Get()) t->SetText(Replace(Localize(winPercentTemplate_), "{perc}", std::to_string(p)));
-  if (Image* badge = badgeImage.Get(); badge && badgeSpritesInRankOrder.size() >= 3) {
-    if (!campaign || p == 100) {
-      badge->sprite = badgeSpritesInRankOrder[0];
-    } else if (p < 87) {
-      badge->sprite = badgeSpritesInRankOrder[2];
-    } else if (p <= 99) {
-      badge->sprite = badgeSpritesInRankOrder[1];
-    }
-  }
+  SetWinFigures();
   if (engine::FeedbackPlayer* f = coinCollectSoundFeedBack.Get()) f->Play();
   StopAfter(coinCollectSoundFeedBack, 1.f);
   // A challenge's panel has no 2x offers: OK is the way out.
@@ -434,21 +455,8 @@ void GameUIManager::OnClickRetryButton() {
 }
 
 void GameUIManager::CountUp(const R<Text>& text, int from, int to, float seconds, const char* suffix) {
-  R<Text> target = text;
-  const std::string tail = suffix;
-  auto show = [target, from, to, tail](float t) {
-    if (Text* x = target.Get()) x->SetText(std::to_string(static_cast<int>(from + (to - from) * t)) + tail);
-  };
-  float t0 = 0;
-  GetWorld()
-      .Tweens()
-      .To<float>([t0] { return t0; }, [show](const float& t) { show(t); }, 1.f, seconds)
-      .SetEase(engine::Ease::Linear)
-      .SetUpdate(true)
-      .SetTarget(target.Get())
-      .OnComplete([target, to, tail] {
-        if (Text* x = target.Get()) x->SetText(std::to_string(to) + tail);
-      });
+  // The shared count-up, with its curve, as the menus' currency display uses it.
+  UIAnimationHelper::PlayNumberTextIncreaseAnimationForCollectAnimation(text.Get(), from, to, seconds, std::nullopt, suffix);
 }
 
 void GameUIManager::StopAfter(const R<engine::FeedbackPlayer>& f, float seconds) {

@@ -37,6 +37,7 @@ class GameUIManager : public engine::Behaviour<GameUIManager> {
   R<GameManager> gameManager;
   R<ArmoryBuilder> armoryBuilder;
   R<Text> currentLevelText;
+  std::string currentLevelFormat = "{0}";  // "{0}" is the level number, e.g. "MISSION {0}"
   R<Rect> coinImageRectTransform;
   R<Button> pauseButton;
   R<Text> currentTotalRewardsText;
@@ -69,6 +70,8 @@ class GameUIManager : public engine::Behaviour<GameUIManager> {
   R<Text> losePercentageText;
   R<Button> loseOkButton, loseRetryButton;
   R<engine::FeedbackPlayer> coinCollectSoundFeedBack, handRotationFeedback, outOfPlayAreaFeedBack;
+  // Shown when a first-levels crash replays the level by itself, so the reload is not a surprise.
+  R<engine::SceneObject> tryAgainNotice;
 
   Rect* CurrencyTextRectTransform() const { return coinImageRectTransform.Get(); }
 
@@ -100,6 +103,8 @@ class GameUIManager : public engine::Behaviour<GameUIManager> {
   void SetUpDamageBar();
   void UpdateDamageBar();
   void AddBombWidget(int bombId);
+  void PrepareWinPanel();
+  void SetWinFigures();  // percentage and badge
   void FillWinPanel();
   void SetUpExtraArmoryButtons();
   void CountUp(const R<Text>& text, int from, int to, float seconds, const char* suffix);

@@ -1,5 +1,6 @@
 #include "presentation/AudioManager.h"
 
+#include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -95,6 +96,10 @@ void AudioManager::PlayOn(engine::AudioSource* source, const std::string& sfxNam
     }
   }
   if (source) source->PlayOneShot(GetRandomSfxClip(*s), volume);
+  // Sounds are silent in a headless run: the trace shows which effects played.
+  if (engine::EventTrace::Active())
+    engine::EventTrace::Emit(source == gameSfxAudioSource.Get() ? "AudioManager.PlayInGameSFX" : "AudioManager.PlaySFX",
+                             {engine::EventTrace::Format(sfxName)}, "");
 }
 
 void AudioManager::PlaySFX(const std::string& sfxName, float volume) { PlayOn(sfxAudioSource.Get(), sfxName, volume); }

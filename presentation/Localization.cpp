@@ -8,6 +8,7 @@
 #include "engine/runtime/DeviceLocale.h"
 #include "engine/ui/Text.h"
 #include "foundation/DataUtility.h"
+#include "foundation/StoreKeys.h"
 
 namespace ui = engine::ui;
 
@@ -96,7 +97,7 @@ void LocalizationController::Init() {
   localizationEntries.clear();
   ReadLocalizationTable(*localizationData, languageToIndexMap, localizationEntries);
 
-  int stored = GetSelectedLanguageIndex();
+  int stored = storekeys::SelectedLanguageIndex(static_cast<int>(localizedLanguages.size()));
   if (stored == -1) {
     // Follow the device: the last language whose code matches wins; no match keeps English.
     const std::string device = engine::DeviceLanguage();
@@ -105,11 +106,6 @@ void LocalizationController::Init() {
       if (!device.empty() && localizedLanguages[i].systemLanguage == device) index = static_cast<int>(i);
     currentLanguageIndex = index;
     return;
-  }
-  if (stored < 0 || stored >= static_cast<int>(localizedLanguages.size())) {
-    engine::Log::Warning("Localization: stored language index " + std::to_string(stored) + " is not one of the " +
-                         std::to_string(localizedLanguages.size()) + " languages; using 0");
-    stored = 0;
   }
   currentLanguageIndex = stored;
 }
@@ -168,7 +164,7 @@ void LocalizationController::ChangeLanguage(int languageIndex) {
   SetSelectedLanguageIndex(languageIndex);
 }
 
-int LocalizationController::GetSelectedLanguageIndex() { return DataUtility::GetIntFromPlayerPrefs(kSelectedLanguageKey); }
+int LocalizationController::GetSelectedLanguageIndex() { return storekeys::SelectedLanguageIndex(); }
 
 void LocalizationController::SetSelectedLanguageIndex(int languageIndex) {
   DataUtility::StoreIntToPlayerPrefs(kSelectedLanguageKey, languageIndex);

@@ -1,5 +1,8 @@
 #include "engine/core/Component.h"
 
+#include <typeindex>
+#include <unordered_map>
+
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 
@@ -8,6 +11,11 @@ namespace engine {
 Component::Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
 
 Component::~Component() = default;
+
+int Component::IndexOfType(const std::type_info& type) {
+  static std::unordered_map<std::type_index, int> indices;  // concrete classes seen so far
+  return indices.try_emplace(std::type_index(type), static_cast<int>(indices.size())).first->second;
+}
 
 Transform& Component::GetTransform() const { return owner_->GetTransform(); }
 World& Component::GetWorld() const { return owner_->GetWorld(); }

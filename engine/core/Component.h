@@ -8,8 +8,10 @@
 //   OnDisable  when disabled, deactivated or about to be destroyed
 //   OnDestroy  once, when destroyed (end of frame) or when its scene unloads
 // ExecutionOrder() orders OnStart/OnUpdate calls across types; equal orders run in creation order.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -45,6 +47,11 @@ class Component : public Object {
 
   virtual int ExecutionOrder() const { return 0; }
   virtual std::unique_ptr<Component> Clone() const = 0;
+  // A small number per concrete class, for lookups that would otherwise dynamic_cast every time.
+  int TypeIndex() const {
+    if (typeIndex_ < 0) typeIndex_ = IndexOfType(typeid(*this));
+    return typeIndex_;
+  }
 
   RoutineHandle StartRoutine(Routine routine);
   void StopRoutine(RoutineHandle handle);
@@ -66,8 +73,10 @@ class Component : public Object {
   friend class SceneObject;
   friend class World;
   friend struct ComponentKey;
+  static int IndexOfType(const std::type_info& type);
 
   SceneObject* owner_ = nullptr;
+  mutable int typeIndex_ = -1;
   uint64_t seq_ = 0;       // creation order
   int order_ = 0;          // cached ExecutionOrder()
   bool enabled_ = true;
@@ -78,6 +87,30 @@ class Component : public Object {
   bool startQueued_ = false;
   bool destroyed_ = false;
 };
+
+namespace component_detail {
+// `c` as a T (a concrete class, a base or an interface), or nullptr. The answer for each concrete
+// class is found once with dynamic_cast and kept as the pointer offset (fixed for a most-derived
+// class), so lookups by type cost an index instead of a walk of the class hierarchy.
+template <class T>
+T* As(Component* c) {
+  if constexpr (std::is_base_of_v<T, Component>) {
+    return c;
+  } else {
+    constexpr std::ptrdiff_t kUnknown = PTRDIFF_MIN, kNo = PTRDIFF_MIN + 1;
+    static std::vector<std::ptrdiff_t> offsets;  // by TypeIndex
+    const size_t i = static_cast<size_t>(c->TypeIndex());
+    if (i >= offsets.size()) offsets.resize(i + 1, kUnknown);
+    std::ptrdiff_t& off = offsets[i];
+    if (off == kUnknown) {
+      T* t = dynamic_cast<T*>(c);
+      off = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNo;
+      return t;
+    }
+    return off == kNo ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + off);
+  }
+}
+}  // namespace component_detail
 
 // Gives a behaviour its Clone() through its copy constructor:
 //   class Gun : public Behaviour<Gun> { ... };

@@ -62,14 +62,14 @@ class SceneObject final : public Object {
   T* GetComponent() const {
     for (const auto& c : components_)
       if (!c->destroyed_)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = component_detail::As<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (const auto& c : components_)
       if (!c->destroyed_)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = component_detail::As<T>(c.get())) out.push_back(t);
   }
   // This object, then its ancestors.
   template <class T>

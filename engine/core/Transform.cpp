@@ -10,10 +10,35 @@
 
 namespace engine {
 
+void TransformObserver::Watch(Transform& t) {
+  if (watched_ == &t) return;
+  Unwatch();
+  watched_ = &t;
+  next_ = t.observers_;
+  t.observers_ = this;
+}
+
+void TransformObserver::Unwatch() {
+  if (!watched_) return;
+  for (TransformObserver** p = &watched_->observers_; *p; p = &(*p)->next_) {
+    if (*p == this) {
+      *p = next_;
+      break;
+    }
+  }
+  watched_ = nullptr;
+  next_ = nullptr;
+}
+
+Transform::~Transform() {
+  while (observers_) observers_->Unwatch();
+}
+
 void Transform::Invalidate() {
   if (dirty_) return;  // descendants of a dirty transform are dirty already
   dirty_ = true;
   ++version_;
+  for (TransformObserver* o = observers_; o; o = o->next_) o->TransformChanged();
   for (auto& c : owner_->children_) c->transform_.Invalidate();
 }
 

@@ -10,12 +10,35 @@
 namespace engine {
 
 class SceneObject;
+class Transform;
 
 enum class Space { Self, World };
+
+// Told when a watched transform's world matrix may have changed (its Version bumps), so a system
+// that mirrors transforms (physics) visits only what moved instead of scanning everything.
+// Several observers may watch one transform; an observer watches at most one.
+class TransformObserver {
+ public:
+  TransformObserver() = default;
+  TransformObserver(const TransformObserver&) = delete;
+  TransformObserver& operator=(const TransformObserver&) = delete;
+  virtual ~TransformObserver() { Unwatch(); }
+
+  void Watch(Transform& t);
+  void Unwatch();
+  Transform* Watched() const { return watched_; }
+  virtual void TransformChanged() = 0;
+
+ private:
+  friend class Transform;
+  Transform* watched_ = nullptr;
+  TransformObserver* next_ = nullptr;
+};
 
 class Transform {
  public:
   explicit Transform(SceneObject& owner) : owner_(&owner) {}
+  ~Transform();
   Transform(const Transform&) = delete;
   Transform& operator=(const Transform&) = delete;
 
@@ -82,6 +105,7 @@ class Transform {
   void CopyLocalsFrom(const Transform& o);
   static std::vector<std::unique_ptr<SceneObject>>& Siblings(SceneObject& o);
   friend class SceneObject;
+  friend class TransformObserver;
   friend class World;
 
   SceneObject* owner_;
@@ -92,6 +116,7 @@ class Transform {
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable bool dirty_ = true;
   uint64_t version_ = 0;
+  TransformObserver* observers_ = nullptr;
 };
 
 }  // namespace engine

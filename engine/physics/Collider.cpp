@@ -45,7 +45,7 @@ Rigidbody* Collider::AttachedRigidbody() const {
   if (!state_) return nullptr;
   for (const SceneObject* o = &GetObject(); o; o = o->Parent())
     for (const auto& comp : o->Components())
-      if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()))
+      if (auto* rb = component_detail::As<Rigidbody>(comp.get()))
         if (Access::State(*rb)) return rb;
   return nullptr;
 }

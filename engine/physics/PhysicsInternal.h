@@ -20,6 +20,16 @@ inline Quat ToQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z
 struct BodyState;
 struct ColliderState;
 
+// Queues its body or collider for the next sync when the watched transform moves, so a sync visits
+// what moved since the last one instead of every body.
+struct MoveWatch final : TransformObserver {
+  PhysicsWorld::Impl* impl = nullptr;
+  BodyState* body = nullptr;          // one of the two
+  ColliderState* collider = nullptr;
+  bool queued = false;
+  void TransformChanged() override;
+};
+
 // One Bullet collision object: a body's compound of solid colliders, or a single static or
 // trigger collider. Shapes are always held in a compound so a contact names its collider.
 struct Proxy {
@@ -57,6 +67,7 @@ struct ColliderState {
   ScaledShape dims;
   std::unique_ptr<btCollisionShape> shape;
   btTransform offset = btTransform::getIdentity();  // pose within its collision object
+  MoveWatch watch;
 };
 
 struct BodyState {
@@ -71,6 +82,7 @@ struct BodyState {
   bool compoundDirty = false;
   bool awakeBefore = false;
   Vec3 velocityBefore{0};
+  MoveWatch watch;
 };
 
 // What a sync scans first: a transform and its version when last synced, packed together so that
@@ -149,6 +161,7 @@ struct PhysicsWorld::Impl {
   void DispatchContacts();
 
   void RefreshAabbs();
+  void Rebalance();
   bool LayersCollide(const physics_detail::ColliderState& a, const physics_detail::ColliderState& b) const;
   bool Awake(const physics_detail::Proxy& p) const;
 
@@ -170,6 +183,9 @@ struct PhysicsWorld::Impl {
   std::vector<physics_detail::Watch> bodyWatch;      // parallel to bodies
   std::vector<physics_detail::Watch> colliderWatch;  // parallel to colliders
   std::vector<physics_detail::BodyState*> dirtyCompounds;
+  std::vector<physics_detail::MoveWatch*> moved;     // transforms changed since the last sync
+  std::vector<physics_detail::MoveWatch*> movedScratch;
+  std::vector<size_t> orderScratch;
   uint32_t nextId = 1;
   uint64_t step = 1;
   uint32_t ignore[32] = {};        // layer collision matrix: bit b of row a set = a and b ignore
@@ -199,7 +215,12 @@ struct PhysicsWorld::Impl {
   std::vector<Begin> begins;
 
  private:
-  void MarkDirty(physics_detail::ColliderState& c) { colliderWatch[c.index].version = physics_detail::kStale; }
+  void MarkDirty(physics_detail::ColliderState& c) {
+    colliderWatch[c.index].version = physics_detail::kStale;
+    c.watch.TransformChanged();
+  }
+  void StartWatching(physics_detail::MoveWatch& w, Transform& t);
+  void StopWatching(physics_detail::MoveWatch& w);
   void SyncBody(physics_detail::BodyState& b);
   void SyncCollider(physics_detail::ColliderState& c);
   void Attach(physics_detail::ColliderState& c);

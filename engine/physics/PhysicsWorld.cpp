@@ -53,6 +53,12 @@ void SwapRemove(std::vector<std::unique_ptr<T>>& list, std::vector<Watch>& watch
 
 namespace physics_detail {
 
+void MoveWatch::TransformChanged() {
+  if (queued) return;
+  queued = true;
+  impl->moved.push_back(this);
+}
+
 bool PairAllowed(const Proxy& a, const Proxy& b) {
   if (a.children.empty() || b.children.empty()) return false;
   if (a.body && a.body == b.body) return false;  // parts of one body
@@ -116,6 +122,11 @@ PhysicsWorld::~PhysicsWorld() = default;
 size_t PhysicsWorld::BodyCount() const { return impl_->bodies.size(); }
 size_t PhysicsWorld::ColliderCount() const { return impl_->colliders.size(); }
 
+int PhysicsWorld::BroadphaseDepth() const {
+  const btDbvt* sets = impl_->broadphase.m_sets;
+  return std::max(btDbvt::maxdepth(sets[0].m_root), btDbvt::maxdepth(sets[1].m_root));
+}
+
 // ---------------------------------------------------------------- registration
 
 BodyState* PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
@@ -132,6 +143,8 @@ BodyState* PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
   rigid->setUserPointer(&b->proxy);
   btTransform pose = PoseOf(*b->transform);
   bodyWatch.push_back({b->transform, b->transform->Version()});
+  b->watch.body = raw;
+  StartWatching(b->watch, *b->transform);
   rigid->setWorldTransform(pose);
   rigid->setInterpolationWorldTransform(pose);
   b->proxy.object = std::move(rigid);
@@ -164,6 +177,7 @@ void PhysicsWorld::Impl::RemoveBody(BodyState* b) {
   }
   Access::State(*b->rb) = nullptr;
   if (b->compoundDirty) std::erase(dirtyCompounds, b);
+  StopWatching(b->watch);
   SwapRemove(bodies, bodyWatch, b);
 }
 
@@ -177,13 +191,28 @@ ColliderState* PhysicsWorld::Impl::AddCollider(Collider& c) {
   s->index = colliders.size();
   colliderWatch.push_back({s->transform, kStale});
   colliders.push_back(std::move(s));
+  raw->watch.collider = raw;
+  StartWatching(raw->watch, *raw->transform);
+  raw->watch.TransformChanged();  // the first sync places it
   return raw;
 }
 
 void PhysicsWorld::Impl::RemoveCollider(ColliderState* c) {
   Detach(*c);
   Access::State(*c->collider) = nullptr;
+  StopWatching(c->watch);
   SwapRemove(colliders, colliderWatch, c);
+}
+
+void PhysicsWorld::Impl::StartWatching(MoveWatch& w, Transform& t) {
+  w.impl = this;
+  w.Watch(t);
+}
+
+void PhysicsWorld::Impl::StopWatching(MoveWatch& w) {
+  w.Unwatch();
+  if (w.queued) std::erase(moved, &w);
+  w.queued = false;
 }
 
 void PhysicsWorld::Impl::ColliderChanged(ColliderState* c, bool ownerChanged) {
@@ -198,7 +227,7 @@ void PhysicsWorld::Impl::ColliderChanged(ColliderState* c, bool ownerChanged) {
 BodyState* PhysicsWorld::Impl::FindBody(const SceneObject& o) const {
   for (const SceneObject* p = &o; p; p = p->Parent())
     for (const auto& comp : p->Components())
-      if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()))
+      if (auto* rb = component_detail::As<Rigidbody>(comp.get()))
         if (BodyState* s = Access::State(*rb)) return s;
   return nullptr;
 }
@@ -502,10 +531,27 @@ void PhysicsWorld::Impl::SyncBody(BodyState& b) {
 // ---------------------------------------------------------------- stepping
 
 void PhysicsWorld::Impl::Sync() {
-  for (size_t i = 0; i < bodyWatch.size(); ++i)
-    if (bodyWatch[i].transform->Version() != bodyWatch[i].version) SyncBody(*bodies[i]);
-  for (size_t i = 0; i < colliderWatch.size(); ++i)
-    if (colliderWatch[i].transform->Version() != colliderWatch[i].version) SyncCollider(*colliders[i]);
+  // Only what moved since the last sync, in registration order as a full scan would visit it;
+  // bodies first, as their colliders' offsets depend on them. An entry whose version matches was
+  // brought up to date already (a step's write-back).
+  std::vector<MoveWatch*>& list = movedScratch;
+  list.clear();
+  list.swap(moved);
+  std::vector<size_t>& order = orderScratch;
+  order.clear();
+  for (MoveWatch* w : list) {
+    w->queued = false;
+    if (w->body && bodyWatch[w->body->index].transform->Version() != bodyWatch[w->body->index].version)
+      order.push_back(w->body->index);
+  }
+  std::sort(order.begin(), order.end());
+  for (size_t i : order) SyncBody(*bodies[i]);
+  order.clear();
+  for (MoveWatch* w : list)
+    if (w->collider && colliderWatch[w->collider->index].transform->Version() != colliderWatch[w->collider->index].version)
+      order.push_back(w->collider->index);
+  std::sort(order.begin(), order.end());
+  for (size_t i : order) SyncCollider(*colliders[i]);
   std::vector<BodyState*> changed;
   changed.swap(dirtyCompounds);
   for (BodyState* b : changed) FinishCompound(*b);
@@ -530,6 +576,18 @@ void PhysicsWorld::Impl::Step(float dt) {
   world.stepSimulation(dt, 0);
   ++step;
   aabbsStale = true;
+  if (step % 16 == 0) Rebalance();
+}
+
+void PhysicsWorld::Impl::Rebalance() {
+  // Bullet's trees insert a moved leaf next to its nearest neighbour, which along a long strip of
+  // terrain grows a chain (depth 180 with ten strips of enemies) that every query then walks.
+  // Rebuild a tree that has grown well past its balanced depth.
+  for (btDbvt& tree : broadphase.m_sets) {
+    if (tree.m_leaves < 16) continue;
+    const int balanced = int(std::ceil(std::log2(double(tree.m_leaves))));
+    if (btDbvt::maxdepth(tree.m_root) > 2 * balanced + 2) tree.optimizeTopDown();
+  }
 }
 
 void PhysicsWorld::Impl::WriteBack() {

@@ -30,7 +30,8 @@
 // pair when it begins touching, on the active and enabled components of each collider's object and,
 // when the collider sits on a child of its body, of the body's object too.
 //
-// Queries read the current transforms: anything moved since the last step is synced first.
+// Queries read the current transforms: anything moved since the last sync is synced first, and
+// only that (transforms tell the world when they move, so a query costs nothing per idle body).
 #include <functional>
 #include <memory>
 #include <optional>
@@ -96,9 +97,8 @@ class PhysicsWorld : public Subsystem {
                                        QueryTriggers triggers = QueryTriggers::Ignore);
 
   // Moves into the simulation whatever changed since the last sync. Steps call it, and so does every
-  // query while auto-sync is on (the check visits each body and collider once: about 2 us with
-  // 1,000 of each). For a batch of queries, sync once and turn auto-sync off; queries then see the
-  // state of the last step or explicit sync.
+  // query while auto-sync is on; it visits only the bodies and colliders whose transform changed
+  // since. With auto-sync off, queries see the state of the last step or explicit sync.
   void SyncTransforms();
   bool AutoSyncTransforms() const { return autoSync_; }
   void SetAutoSyncTransforms(bool on) { autoSync_ = on; }
@@ -110,6 +110,9 @@ class PhysicsWorld : public Subsystem {
 
   size_t BodyCount() const;
   size_t ColliderCount() const;
+  // Depth of the deeper of the broadphase's two trees: near log2 of the collision objects while it
+  // stays balanced, as queries walk it.
+  int BroadphaseDepth() const;
 
   struct Impl;
 

@@ -488,24 +488,31 @@ void Renderer::Render(World& world) {
   const Vec3 lightColor = light ? light->color * light->intensity : Vec3(1);
   const bool shadows = settings.shadows && light && light->shadows;
 
-  // --- Clear and sky ---
+  // --- Clear (the sky is drawn after the opaque meshes, only where they left the far plane) ---
   const Vec4 clear = cam->clearMode == ClearMode::SolidColor ? cam->backgroundColor : cam->skyHorizon;
   glClearColor(clear.x, clear.y, clear.z, 1);
   glClear((cam->clearMode == ClearMode::DepthOnly ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT);
-  if (cam->clearMode == ClearMode::Sky) {
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(g.sky);
-    const Mat4 inv = glm::inverse(VP);
-    glUniformMatrix4fv(g.U(g.sky, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-    glUniform3fv(g.U(g.sky, "uTop"), 1, glm::value_ptr(Vec3(cam->skyTop)));
-    glUniform3fv(g.U(g.sky, "uHorizon"), 1, glm::value_ptr(Vec3(cam->skyHorizon)));
-    glUniform3fv(g.U(g.sky, "uToLight"), 1, glm::value_ptr(toLight));
-    glUniform3fv(g.U(g.sky, "uLightColor"), 1, glm::value_ptr(lightColor));
-    glBindVertexArray(g.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.drawCalls;
+  // The light's view: a box around the part of the camera's view that gets shadows.
+  Mat4 lightVP(1);
+  if (shadows) {
+    const float far = std::min(cam->farClip, settings.shadowDistance);
+    Vec3 corners[8];
+    int k = 0;
+    for (float d : {cam->nearClip, far})
+      for (float x : {0.f, 1.f})
+        for (float y : {0.f, 1.f}) corners[k++] = cam->ViewportToWorldPoint({x, y, d});
+    Vec3 center(0);
+    for (const Vec3& c : corners) center += c / 8.f;
+    float radius = 0;
+    for (const Vec3& c : corners) radius = std::max(radius, glm::length(c - center));
+    radius = std::ceil(radius);
+    const Vec3 up = std::abs(toLight.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const float back = radius + 150.f;  // casters above and behind the view still throw shadows
+    const Mat4 lv = glm::lookAtLH(center + toLight * back, center, up);
+    const Mat4 lp = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, back + radius);
+    lightVP = lp * lv;
   }
+  const Frustum lightVolume(lightVP);
 
   // --- Collect mesh renderers ---
   const Frustum frustum(VP);
@@ -526,7 +533,8 @@ void Renderer::Render(World& world) {
             {model, mat.GetColor(), Vec4(mat.GetFloat("_Smoothness"), r->receiveShadows ? 1.f : 0.f, 0, 0),
              {Vec4(nm[0], 0), Vec4(nm[1], 0), Vec4(nm[2], 0)}},
             glm::determinant(glm::mat3(model)) < 0, glm::dot(center - camPos, camFwd)};
-    if (!mat.IsTransparent() && r->castShadows && shadows) g.casters.push_back(it);
+    // Only casters inside the light's box can reach the shadow map.
+    if (!mat.IsTransparent() && r->castShadows && shadows && lightVolume.Sphere(center, radius)) g.casters.push_back(it);
     if (!frustum.Sphere(center, radius)) continue;
     (mat.IsTransparent() ? g.transparent : g.opaque).push_back(it);
   }
@@ -566,24 +574,7 @@ void Renderer::Render(World& world) {
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.instances.size() * sizeof(Instance)), g.instances.data(), GL_STREAM_DRAW);
 
   // --- Shadow map ---
-  Mat4 lightVP(1);
   if (shadows) {
-    const float far = std::min(cam->farClip, settings.shadowDistance);
-    Vec3 corners[8];
-    int k = 0;
-    for (float d : {cam->nearClip, far})
-      for (float x : {0.f, 1.f})
-        for (float y : {0.f, 1.f}) corners[k++] = cam->ViewportToWorldPoint({x, y, d});
-    Vec3 center(0);
-    for (const Vec3& c : corners) center += c / 8.f;
-    float radius = 0;
-    for (const Vec3& c : corners) radius = std::max(radius, glm::length(c - center));
-    radius = std::ceil(radius);
-    const Vec3 up = std::abs(toLight.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-    const float back = radius + 150.f;  // casters above and behind the view still throw shadows
-    const Mat4 lv = glm::lookAtLH(center + toLight * back, center, up);
-    const Mat4 lp = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, back + radius);
-    lightVP = lp * lv;
     g.EnsureShadowMap(settings.shadowMapSize);
     glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
     glViewport(0, 0, g.shadowSize, g.shadowSize);
@@ -655,6 +646,24 @@ void Renderer::Render(World& world) {
     }
   };
   drawMeshes(opaqueRange, false);
+  if (cam->clearMode == ClearMode::Sky) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(g.sky);
+    const Mat4 inv = glm::inverse(VP);
+    glUniformMatrix4fv(g.U(g.sky, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform3fv(g.U(g.sky, "uTop"), 1, glm::value_ptr(Vec3(cam->skyTop)));
+    glUniform3fv(g.U(g.sky, "uHorizon"), 1, glm::value_ptr(Vec3(cam->skyHorizon)));
+    glUniform3fv(g.U(g.sky, "uToLight"), 1, glm::value_ptr(toLight));
+    glUniform3fv(g.U(g.sky, "uLightColor"), 1, glm::value_ptr(lightColor));
+    glBindVertexArray(g.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glDepthMask(GL_TRUE);
+    glUseProgram(g.lit);
+  }
   drawMeshes(transRange, true);
 
   // --- Sprites, lines and particles ---

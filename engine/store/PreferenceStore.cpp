@@ -395,10 +395,13 @@ std::string FileUri(const fs::path& file, const char* query) {
   return uri + "?" + query;
 }
 
-// Reads the whole store without writing anything, not even SQLite's sidecar files when they
-// cannot be made (read-only folder): then the file is read as it stands.
+// Reads the whole store without writing anything. With no write-ahead log beside it (a store
+// closed cleanly) the file is all there is and is read as it stands, creating no sidecar files;
+// with one, SQLite reads through it (falling back to the file alone if it cannot).
 bool LoadReadOnly(const fs::path& file, Values& values, Problem& problem) {
+  const bool hasLog = Taken(WithSuffix(file, "-wal"));
   for (const char* query : {"mode=ro", "immutable=1"}) {
+    if (!hasLog && std::string_view(query) == "mode=ro") continue;
     DbPtr db = OpenDb(FileUri(file, query), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, problem);
     if (!db) continue;
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);

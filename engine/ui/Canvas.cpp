@@ -39,6 +39,8 @@ float Canvas::ScaleFactor() const {
   if (scaleMode == ScaleMode::ConstantPixelSize) return constantScaleFactor;
   const UiScreen& s = Screen();
   if (s.width <= 0 || s.height <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.f;
+  if (scaleMode == ScaleMode::Expand)
+    return std::min(float(s.width) / referenceResolution.x, float(s.height) / referenceResolution.y);
   float logW = std::log2(float(s.width) / referenceResolution.x);
   float logH = std::log2(float(s.height) / referenceResolution.y);
   float m = std::clamp(matchWidthOrHeight, 0.f, 1.f);

@@ -29,7 +29,9 @@ struct UiScreen {
 UiScreen& ScreenOf(World& world);
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
-enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+// Expand: the whole reference resolution stays on screen at any aspect (the smaller of the width
+// and height scales), so wide and tall screens both add room instead of cutting it.
+enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, Expand };
 
 // Root of a UI tree. Screen-space canvases cover the screen and scale from a reference resolution;
 // camera-space canvases are laid out the same way (in screen pixels) and are tied to the camera

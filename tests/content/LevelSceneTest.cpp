@@ -2,6 +2,7 @@
 // run headless in-process: what the screens and components expect of the scene content.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@
 #include "engine/ui/EventSystem.h"
 #include "foundation/LevelDataHandler.h"
 #include "foundation/ServiceLocator.h"
+#include "enemies/Character.h"
+#include "enemies/Vehicle.h"
+#include "engine/core/Event.h"
+#include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "plane/Plane.h"
 #include "plane/PlaneDestroyMeshController.h"
@@ -34,6 +39,7 @@
 #include "tests/support/UiTap.h"
 #include "weapons/Bomber.h"
 #include "weapons/Gunner.h"
+#include "weapons/Launcher.h"
 
 namespace {
 using namespace engine;
@@ -154,5 +160,100 @@ TEST_F(LevelScene, ADownedEnemyPlaneFallsAndLeavesItsWreck) {
   ASSERT_TRUE(enemy->IsGrounded()) << "the wreck comes down";
   EXPECT_TRUE(wreck->meshRenderer->Enabled());
   for (auto& r : wreck->meshRenderesToDisable) EXPECT_FALSE(r->Enabled());
+}
+}  // namespace
+
+namespace {
+// Kills, launches and enemy gunfire are heard: the level's AudioManager plays them by name.
+TEST_F(LevelScene, KillsLaunchesAndEnemyGunfirePlayTheirEffects) {
+  std::vector<std::string> played;
+  EventTrace::SetObserver([&](std::string_view name, const std::vector<std::string>& args, const std::string&) {
+    if (name == "AudioManager.PlayInGameSFX" && !args.empty()) played.push_back(args[0]);
+  });
+  Play(12);
+  auto count = [&](const char* effect) {
+    return std::count(played.begin(), played.end(), "\"" + std::string(effect) + "\"");
+  };
+  std::vector<Vehicle*> vehicles = All<Vehicle>();
+  ASSERT_FALSE(vehicles.empty());
+  vehicles[0]->TakeDamage(1);
+  EXPECT_EQ(count("Hit"), 1);
+  vehicles[0]->TakeDamage(100000);
+  EXPECT_EQ(count("Explosion"), 1);
+  std::vector<Launcher*> launchers = All<Launcher>();
+  ASSERT_FALSE(launchers.empty()) << "level 12 holds a launcher";
+  for (Launcher* l : launchers) {
+    if (!l->targetTransform) l->targetTransform = &All<Plane>()[0]->GetObject();
+    l->Fire();
+  }
+  EXPECT_GE(count("MissileLaunch") + count("Cannon"), 1);
+  std::vector<Character*> troops = All<Character>();
+  ASSERT_FALSE(troops.empty());
+  troops[0]->plane = All<Plane>()[0];
+  for (int i = 0; i < 120 * 8 && count("Gun") == 0; ++i) {
+    troops[0]->Fire();  // a rifle shot once its reload has passed
+    Frames(1);
+  }
+  EXPECT_GE(count("Gun"), 1);
+  EventTrace::SetObserver(nullptr);
+}
+}  // namespace
+
+namespace {
+// Riders stay on their truck's bed while the level runs, and die with the first hit on it
+// without being booked as troops of their own.
+TEST_F(LevelScene, RidersStayOnTheirTruckAndDieWithTheFirstHit) {
+  Play(7);
+  world.FindFirst<CampaignGameManager>()->StartGame({1, 0});
+  SceneObject* truck = world.Instantiate(*world.FindTemplate("OpenTruck"), Vec3(0, 30, 40), math::Identity());
+  auto* v = truck->GetComponent<Vehicle>();
+  ASSERT_EQ(v->charactersOnTop.size(), 2u);
+  LogCapture log;
+  Frames(120 * 5);
+  for (auto& r : v->charactersOnTop) {
+    const Vec3 at = r->GetTransform().LocalPosition();
+    EXPECT_NEAR(at.y, 1.6f, 0.05f) << "on the bed";
+    EXPECT_GT(at.z, -1.0f);
+    EXPECT_LT(at.z, 3.0f);
+    EXPECT_FALSE(r->IsExploded());
+  }
+  v->TakeDamage(1);
+  for (auto& r : v->charactersOnTop) EXPECT_TRUE(r->IsExploded());
+  Frames(10);
+  EXPECT_EQ(log.Count(LogLevel::Warning), 0u) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+}
+}  // namespace
+
+namespace {
+bool Logged(const LogCapture& log, const std::string& start) {
+  for (const auto& l : log.Lines())
+    if (l.text.rfind(start, 0) == 0) return true;
+  return false;
+}
+
+// The non-rewarded ads are asked for in play: app-open at start-up, a banner with the end panels,
+// an interstitial on the end panel's OK from the ad buttons' level on.
+TEST_F(LevelScene, AppOpenBannerAndInterstitialAreAskedForInPlay) {
+  LogCapture log;
+  world.LoadSceneNow(0);
+  Frames(120);
+  EXPECT_TRUE(Logged(log, "Showing app open ad."));
+  Play(20);
+  auto* gm = world.FindFirst<CampaignGameManager>();
+  gm->StartGame({1, 0});
+  Frames(2);
+  EXPECT_FALSE(Logged(log, "Loading banner ad."));
+  gm->Win();
+  EXPECT_TRUE(Logged(log, "Loading banner ad."));
+  Frames(120 * 6);  // the panel's figures fill, then its OK shows
+  ui::Button* ok = Screens()->winOkButton.Get();
+  ui::Button* coin2x = Screens()->coin2xButton.Get();
+  ui::Button* leave = ok->GetObject().ActiveInHierarchy() ? ok : coin2x;
+  ASSERT_TRUE(leave->GetObject().ActiveInHierarchy());
+  if (leave == coin2x) leave = Screens()->noThanksButton.Get();
+  ASSERT_TRUE(leave && leave->GetObject().ActiveInHierarchy());
+  fixture::TapButton(world, *events, *leave);
+  Frames(5);
+  EXPECT_TRUE(Logged(log, "Showing interstitial ad."));
 }
 }  // namespace

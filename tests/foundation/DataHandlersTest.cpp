@@ -226,8 +226,8 @@ TEST_F(StoreTest, TamperedValuesAreBoundedWithOneWarning) {
       {"playstore_rating_status", kMax, PluginDataHandler::GetRateStatus, 0},
       {"gem_reward_collect_count", -1, PluginDataHandler::GetGemRewardCollectCount, 0},
       {"gem_reward_collect_count", kMax, PluginDataHandler::GetGemRewardCollectCount, 1000000},
-      {"selected_language_index", -1, storekeys::SelectedLanguageIndex, 0},
-      {"selected_language_index", 900, storekeys::SelectedLanguageIndex, 63},
+      {"selected_language_index", -5, [] { return storekeys::SelectedLanguageIndex(4); }, 0},
+      {"selected_language_index", 900, [] { return storekeys::SelectedLanguageIndex(4); }, 0},
       {"reward_claimed_3", 9, [] { return int(storekeys::DailyRewardClaimed(3)); }, 0},
   };
   for (const auto& c : cases) {

@@ -184,3 +184,21 @@ TEST_F(ServiceLocatorTest, AGlobalRegistryOutlivingAResetIsTakenUpAgain) {
   ServiceLocator::ResetStatics();
   EXPECT_EQ(ServiceLocator::Global(world), first);
 }
+
+// A manager of a scene without its own registry lands in the global one; the next scene's copy
+// takes the destroyed one's place without an "already registered" line (it came once per level).
+TEST_F(ServiceLocatorTest, DestroyedRegistrantIsReplacedQuietly) {
+  for (int i = 0; i < 3; ++i) world.AddScene("bare", [](Scene&) {});
+  LogCapture log;
+  GameManager* last = nullptr;
+  for (int scene = 0; scene < 3; ++scene) {
+    world.LoadSceneNow(scene);
+    last = world.CreateObject("audio")->AddComponent<GameManager>();
+    ServiceLocator* reg = ServiceLocator::ForSceneOf(*last);
+    EXPECT_TRUE(ServiceLocator::IsGlobal(reg));
+    reg->Register<GameManager>(last);
+    EXPECT_EQ(reg->Get<GameManager>(), last);
+  }
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+  EXPECT_EQ(ServiceLocator::Global(world)->Services().RegisteredServices().size(), 1u);
+}

@@ -319,3 +319,31 @@ TEST_F(MenuChallengesTest, AfterAPlayedChallengeTheMenuOpensWithTheListShown) {
   EXPECT_TRUE(panel->ActiveInHierarchy());
   GameManager::GameWasStarted = false;
 }
+
+// A developer capture of the open list (run with --gtest_also_run_disabled_tests and
+// PROPWASH_CAPTURE=out.png); it checks only that the frame was written.
+#include "engine/render/Renderer.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/ui/UiRenderer.h"
+
+TEST_F(MenuChallengesTest, DISABLED_CaptureTheOpenList) {
+  const char* out = std::getenv("PROPWASH_CAPTURE");
+  ASSERT_TRUE(out);
+  world.AddSubsystem<Renderer>();
+  world.AddSubsystem<ui::UiRenderer>();
+  LevelDataHandler::SetChallengesWinStatus(1);
+  LevelDataHandler::SetChallengePlayedTime(2, Entries::Ago(1200));
+  GameManager::GameWasStarted = true;
+  GameManager::LastGameWasCampaign = false;
+  LevelDataHandler::SetCurrentLevel(10);
+  world.LoadSceneNow(2);
+  RunOptions opt;
+  opt.headless = false;
+  opt.frames = 40;
+  opt.useFixedFrameTime = true;
+  opt.screenshotPath = out;
+  RunResult r = RunWindowed(world, opt);
+  GameManager::GameWasStarted = false;
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(r.screenshotWritten);
+}

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "PlaneFixture.h"
+#include "app/Autopilot.h"
 #include "content/AdsContent.h"
 #include "content/HudScene.h"
 #include "enemies/EnemyDeathManager.h"
 #include "enemies/EnemyManager.h"
 #include "engine/feedback/FeedbackPlayer.h"
+#include "engine/tween/Ease.h"
 #include "engine/ui/Builder.h"
 #include "engine/ui/EventSystem.h"
 #include "plane/Joystick.h"
@@ -232,6 +234,22 @@ TEST(GameUIManagerTest, WinPanelBadgeFollowsTheDamageShare) {
   }
 }
 
+TEST(GameUIManagerTest, WinCoinsCountUpOnTheSharedCurve) {
+  Screens s(5);
+  s.rewards->AddReward(40);
+  s.truck->TakeDamage(10000);
+  s.gm->Win();
+  s.world.GetTime().timeScale = 0;  // the panel runs on real time
+  s.Frames(360 + 60);               // 3 s after the rewards are stored, then half the count
+  const float eased = Evaluate(s.world.Tweens().DefaultEase(), 0.5f);
+  const int total = s.rewards->TotalCoinReward();
+  ASSERT_GT(total, 0);
+  const int shown = std::stoi(s.screens->winRewardCoinText->text);
+  EXPECT_NEAR(shown, static_cast<int>(total * eased), 1) << "linear would show " << total / 2;
+  s.Frames(70);
+  EXPECT_EQ(s.screens->winRewardCoinText->text, std::to_string(total) + "+");
+}
+
 TEST(GameUIManagerTest, OkLeadsToTheNextLevelEarlyAndToTheMenuLater) {
   struct Case {
     int level;
@@ -325,4 +343,22 @@ TEST(GameUIManagerTest, TheHintHandCirclesOverTheStickOnEarlyLevelsUntilItIsMove
     s.Frames(2);
     EXPECT_FALSE(hand->Object().ActiveInHierarchy()) << c.level;
   }
+}
+
+// A lose panel that offers keeping the coins (an ad) and, later, no thanks, before its OK: the
+// autopilot finds the way out, as a player would, so long unattended chains run to the end.
+TEST(GameUIManagerTest, AutopilotLeavesALosePanelThatOffersTheCoinsFirst) {
+  Screens s(3);
+  s.rewards->AddReward(60);
+  s.plane->TakeDamage(1000);
+  s.screens->OnClickReviveSkipButton();
+  ASSERT_TRUE(s.Active(s.screens->keepMoneyButton));
+  ASSERT_FALSE(s.Active(s.screens->loseOkButton));
+  auto* pilot = s.world.CreateObject("Autopilot")->AddComponent<Autopilot>();
+  pilot->readTime = 0.5f;
+  int loads = 0;
+  s.world.OnSceneLoaded.Add(&loads, [&](int) { ++loads; });
+  for (int i = 0; i < 1200 && loads == 0; ++i) s.Frames(1);
+  s.world.OnSceneLoaded.RemoveAll(&loads);
+  EXPECT_EQ(loads, 1) << "the lose panel was left";
 }

@@ -329,7 +329,7 @@ TEST_F(GameScenesTest, CodeWrittenHudTextsKeepTheirFiguresAcrossALanguageChange)
     EXPECT_TRUE(t->GetObject().GetComponent<LocalizationTMPro>()->isDeactivated) << t->GetObject().Name();
   }
   const std::string level = screens->currentLevelText->text;
-  EXPECT_EQ(level, "4");
+  EXPECT_EQ(level, "MISSION 4");
   screens->currentTotalRewardsText->SetText("735");
   Controller()->ChangeLanguage(2);
   Frames(2);

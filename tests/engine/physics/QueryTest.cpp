@@ -260,3 +260,41 @@ TEST_F(QueryTest, DebugDrawIsOffByDefaultAndOutlinesColliders) {
 }
 
 }  // namespace
+
+namespace {
+class SyncTest : public PhysicsTest {};
+
+TEST_F(SyncTest, ObjectsMovedDisabledOrDestroyedBetweenQueriesAreSeenAsTheyAreNow) {
+  SceneObject* a = Body("A", Kind::Frozen, Vec3(0, 0, 10));
+  SceneObject* b = Body("B", Kind::Static, Vec3(0, 3, 10));
+  Steps(1);
+  a->GetTransform().SetPosition(Vec3(0, 6, 10));  // queued for the next sync
+  b->GetComponent<BoxCollider>()->SetEnabled(false);
+  EXPECT_EQ(physics.Raycast(Vec3(0, 6, 0), Vec3(0, 0, 1), 20)->object, a);
+  EXPECT_FALSE(physics.Raycast(Vec3(0, 3, 0), Vec3(0, 0, 1), 20));
+  a->GetTransform().SetPosition(Vec3(0, 9, 10));
+  world.Destroy(a);  // gone at the end of the frame, while its move is still queued
+  Steps(1);
+  EXPECT_FALSE(physics.Raycast(Vec3(0, 9, 0), Vec3(0, 0, 1), 20));
+  EXPECT_FALSE(physics.Raycast(Vec3(0, 6, 0), Vec3(0, 0, 1), 20));
+  b->GetComponent<BoxCollider>()->SetEnabled(true);
+  b->GetTransform().SetPosition(Vec3(0, 12, 10));
+  EXPECT_EQ(physics.Raycast(Vec3(0, 12, 0), Vec3(0, 0, 1), 20)->object, b);
+}
+
+TEST_F(SyncTest, BroadphaseStaysShallowWhileDrivenBodiesWander) {
+  // Planes and troops are moved by their transforms all level long; each move re-inserts the body
+  // into the broadphase tree, which a query then walks.
+  std::vector<SceneObject*> movers;
+  for (int i = 0; i < 400; ++i) movers.push_back(Body("M", Kind::Frozen, Vec3(0, float(i % 20), float(i))));
+  for (int i = 0; i < 100; ++i) Body("S", Kind::Static, Vec3(0, -5, float(i) * 4));
+  for (int frame = 0; frame < 300; ++frame) {
+    for (size_t i = 0; i < movers.size(); ++i) {
+      const float z = float((i * 37 + size_t(frame) * 11) % 400);
+      movers[i]->GetTransform().SetPosition(Vec3(0, float((i + size_t(frame)) % 20), z));
+    }
+    Steps(1);
+  }
+  EXPECT_LE(physics.BroadphaseDepth(), 24);  // about 2 log2(500); it reached 48 without rebuilds
+}
+}  // namespace

@@ -215,6 +215,15 @@ TEST(PreferenceStoreAccess, ReadOnlyOpenChangesNothing) {
   lines.lines.clear();
   EXPECT_EQ(PreferenceStore::OpenReadOnly(file, lines.sink())->GetInt("current_level"), 8);
   EXPECT_TRUE(lines.lines.empty());
+  entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 1u) << "looking at a closed store leaves no sidecar files";
+
+  // While the game has it open (its write-ahead log beside it), looking sees the latest writes.
+  auto game = PreferenceStore::Open(file);
+  game->SetInt("current_level", 9);
+  EXPECT_EQ(PreferenceStore::OpenReadOnly(file, lines.sink())->GetInt("current_level"), 9);
+  EXPECT_TRUE(lines.lines.empty());
 }
 
 TEST(PreferenceStoreAccess, DanglingSymlinkIsReplacedAndSaid) {

@@ -173,3 +173,18 @@ TEST_F(LayoutTest, WorldSpaceCanvasProjectsThroughTheCamera) {
   EXPECT_NEAR(local.y, 0, 1e-2f);
   EXPECT_TRUE(root->ContainsScreenPoint(centre));
 }
+
+TEST_F(LayoutTest, ExpandKeepsTheWholeReferenceOnScreenAtEveryAspect) {
+  Canvas* cv = canvas->GetObject().GetComponent<Canvas>();
+  cv->scaleMode = ScaleMode::Expand;
+  struct Case {
+    int w, h;
+    Vec2 canvasSize;  // what the 1920x1080 layout gets to work with
+  } cases[] = {{1920, 1080, {1920, 1080}}, {2400, 1080, {2400, 1080}}, {1024, 768, {1920, 1440}}, {3840, 1600, {2592, 1080}}};
+  for (const Case& c : cases) {
+    SetScreen(c.w, c.h);
+    const Rect r = canvas->ScreenRect();
+    EXPECT_NEAR(r.width / cv->ScaleFactor(), c.canvasSize.x, 0.5f) << c.w << "x" << c.h;
+    EXPECT_NEAR(r.height / cv->ScaleFactor(), c.canvasSize.y, 0.5f) << c.w << "x" << c.h;
+  }
+}
