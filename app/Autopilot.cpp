@@ -11,8 +11,12 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "foundation/ServiceLocator.h"
+#include "menu/MenuUIManager.h"
 #include "plane/FixedJoystick.h"
 #include "plane/Plane.h"
 #include "plane/PlaneReviveController.h"
@@ -265,4 +269,19 @@ void Autopilot::Push(FixedJoystick& stick, Vec2 direction) {
   if (glm::length(lastDirection_) > 0 && glm::dot(direction, lastDirection_) > 0.9998f) return;
   lastDirection_ = direction;
   stick.Steer(direction);
+}
+
+void MenuAutopilot::OnUpdate() {
+  waited_ += GetWorld().GetTime().unscaledDeltaTime;
+  if (waited_ < readTime) return;
+  const MenuUIManager* menu = GetWorld().FindFirst<MenuUIManager>();
+  engine::ui::Button* play = menu ? menu->playButton.Get() : nullptr;
+  auto* events = GetWorld().GetSubsystem<engine::ui::UiEventSystem>();
+  if (!play || !events || !play->GetObject().ActiveInHierarchy() || !play->IsInteractable()) return;
+  // A tap on the button's middle, through the UI's pointer events.
+  engine::ui::UpdateLayout(GetWorld());
+  const Vec2 at = play->GetObject().GetComponent<engine::ui::RectTransform>()->ScreenPosition();
+  events->PointerDown(0, at.x, at.y);
+  events->PointerUp(0, at.x, at.y);
+  waited_ = 0;  // a tap that did not take is tried again after another look
 }

@@ -37,3 +37,13 @@ class Autopilot : public engine::Behaviour<Autopilot> {
   const void* waitingOn_ = nullptr;  // the end-screen button being read
   float waited_ = 0;
 };
+
+// In the main menu: looks at the screen for a moment, then taps Play as a player going on would.
+class MenuAutopilot : public engine::Behaviour<MenuAutopilot> {
+ public:
+  float readTime = 1.f;
+  void OnUpdate() override;
+
+ private:
+  float waited_ = 0;
+};

@@ -52,9 +52,10 @@ bool ParseStoredFloat(const std::string& s, float& out) {
 const char* Usage() {
   return "usage: propwash [--headless] [--frames N] [--seconds S] [--data-dir DIR] [--assets DIR]\n"
          "                [--seed N] [--scene N] [--level N] [--levels N] [--autopilot[=dive]] [--events] [--screenshot FILE.png]\n"
-         "                [--size WIDTHxHEIGHT] [--verbose] [--clock-offset S] [--player-loadout]\n"
+         "                [--size WIDTHxHEIGHT] [--verbose] [--clock-offset S] [--player-loadout] [--debug-panel]\n"
          "                [--notification-permission granted|denied|ask]\n"
          "                [--opened-from-notification ID] [--probe-url http://127.0.0.1:PORT/PATH]\n"
+         "                [--ui-script FILE] [--ui-dump] [--linger S]\n"
          "       propwash prefs dump [--data-dir DIR]\n"
          "       propwash prefs set KEY VALUE --int|--float|--text [--data-dir DIR]\n"
          "       propwash notifications [--data-dir DIR]\n";
@@ -116,6 +117,19 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       cl.autopilotDive = a == "--autopilot=dive";
     } else if (play && a == "--events") {
       cl.events = true;
+    } else if (play && a == "--debug-panel") {
+      cl.debugPanel = true;
+    } else if (play && a == "--ui-dump") {
+      cl.uiDump = true;
+    } else if (play && a == "--ui-script") {
+      const std::string* v = needValue(a);
+      if (!v || v->empty()) return {std::nullopt, a + ": expected a file name"};
+      cl.uiScript = *v;
+    } else if (play && a == "--linger") {
+      const std::string* v = needValue(a);
+      double d = 0;
+      if (!v || !ParseDouble(*v, d) || d < 0 || d > 3600) return {std::nullopt, a + ": expected seconds from 0 to 3600"};
+      cl.linger = d;
     } else if (play && a == "--player-loadout") {
       cl.playerLoadout = true;
     } else if (play && (a == "--frames" || a == "--scene" || a == "--level" || a == "--levels" || a == "--seed")) {

@@ -21,6 +21,7 @@ struct CommandLine {
   bool autopilot = false;
   bool autopilotDive = false;  // --autopilot=dive: nose down after the start (crash tests)
   bool events = false;
+  bool debugPanel = false;  // open the developer panels (debug builds only)
   bool playerLoadout = false;  // --player-loadout: each campaign level starts with what a player there owns
   bool verbose = false;  // debug log lines on stderr too
   std::string screenshot;
@@ -31,6 +32,9 @@ struct CommandLine {
   int openedFromNotification = -1;                 // the notification id the program was opened from
   std::string probeUrl;
   std::string crash;  // developer: "signal" or "exception" crashes the run on purpose (crash reports)
+  std::string uiScript;  // --ui-script FILE: steps driving the screens (app/UiScript.h)
+  bool uiDump = false;   // --ui-dump: the UI's state as one JSON line when the run ends
+  double linger = 0;     // --linger S: seconds stepped on after the run's normal stop
 
   // prefs set
   std::string key;

@@ -1,8 +1,11 @@
 // propwash: the game, its headless runs and the support tools (see CommandLine.cpp for options).
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <chrono>
 #include <csignal>
 #include <stdexcept>
 #include <string>
@@ -11,8 +14,10 @@
 
 #include "app/Autopilot.h"
 #include "app/CommandLine.h"
+#include "app/UiScript.h"
 #include "app/PlayerLoadout.h"
 #include "content/AdsContent.h"
+#include "content/DebugContent.h"
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
 #include "content/Scenes.h"
@@ -33,6 +38,7 @@
 #include "engine/store/PreferenceStore.h"
 #include "engine/store/PrefsCommit.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/UiDump.h"
 #include "engine/ui/Widgets.h"
 #include "engine/ui/UiRenderer.h"
 #include "foundation/LevelDataHandler.h"
@@ -42,11 +48,13 @@
 #include "services/AdManager.h"
 #include "services/AdsSettings.h"
 #include "services/DesktopNotificationService.h"
+#include "services/InternetAvailabilityManager.h"
 
 namespace {
 constexpr int kExitBadCommandLine = 2;
 constexpr int kExitBadData = 3;
 constexpr int kExitStartupFailure = 4;
+constexpr int kExitUiScript = 5;
 
 std::unique_ptr<engine::PreferenceStore> OpenStore() {
   return engine::PreferenceStore::Open(engine::Paths::Data() / "prefs.db",
@@ -100,7 +108,10 @@ void TraceEvents(engine::World& world) {
     line["event"] = std::string(name);
     if (!args.empty()) {
       nlohmann::json a = nlohmann::json::array();
-      for (const auto& s : args) a.push_back(nlohmann::json::parse(s, nullptr, false));
+      for (const auto& s : args) {
+        auto v = nlohmann::json::parse(s, nullptr, false);
+        a.push_back(v.is_discarded() ? nlohmann::json(s) : v);  // never a line that is not JSON
+      }
       line["args"] = a;
     }
     if (!details.empty()) {
@@ -137,6 +148,18 @@ bool HasDisplay() {
   return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
 }
 
+// Keeps a headless run's real-time clock from running ahead of the wall clock.
+class WallClockPacer : public engine::Subsystem {
+ public:
+  void FrameBegin(engine::World& world) override {
+    const auto ahead = std::chrono::duration<double>(world.GetTime().unscaledTime) - (std::chrono::steady_clock::now() - start_);
+    if (ahead.count() > 0) std::this_thread::sleep_for(ahead);
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
 // A crash a moment after start, to see the crash reporter at work.
 void CrashOnPurpose(engine::World& world, const std::string& how) {
   world.Tweens().DelayedCall(0.05f, [how] {
@@ -167,8 +190,20 @@ int RunGame(const CommandLine& cl) {
   // From here on the writes of one frame are committed together, at the start of the next.
   store->HoldWrites(true);
 
-  GameContent content;
   std::string error;
+  std::vector<UiStep> uiSteps;
+  if (!cl.uiScript.empty()) {
+    std::ifstream in(cl.uiScript, std::ios::binary);
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || !ParseUiScript(text.str(), uiSteps, error)) {
+      std::fprintf(stderr, "propwash: --ui-script %s: %s\n", cl.uiScript.c_str(),
+                   in ? error.c_str() : "cannot be read");
+      return kExitBadCommandLine;
+    }
+  }
+
+  GameContent content;
   if (!LoadAuthoredData(engine::Paths::Assets(), content.data, error)) {
     std::fprintf(stderr, "propwash: %s\n", error.c_str());
     return kExitBadData;
@@ -191,6 +226,11 @@ int RunGame(const CommandLine& cl) {
     fellBack = true;
   }
   AddSubsystems(world, headless);
+  UiScriptRunner* script = nullptr;
+  if (!cl.uiScript.empty())
+    script = &world.AddSubsystem<UiScriptRunner>(std::move(uiSteps), [](const std::string& line) {
+      std::cout << line << "\n" << std::flush;
+    });
   PlatformAnswers answers;
   answers.notificationPermission = cl.notificationPermission;
   answers.openedFromNotification = cl.openedFromNotification;
@@ -205,6 +245,15 @@ int RunGame(const CommandLine& cl) {
   }
   if (cl.events) TraceEvents(world);
   AdManager* ads = InstallAds(world, adsSettings, headless || cl.autopilot);
+  // Unattended runs count as online unless a test points the probe at its own server.
+  const bool unattendedProbe = headless || cl.autopilot || !cl.screenshot.empty();
+  ProbeSettings probeSettings = adsSettings.probe;
+  if (!cl.probeUrl.empty()) probeSettings.url = cl.probeUrl;
+  InternetAvailabilityManager* watch = InstallConnectivityWatch(
+      world, cl.probeUrl.empty() && unattendedProbe ? std::shared_ptr<IConnectivityProbe>(std::make_shared<FixedConnectivity>(true))
+                                                    : std::make_shared<HttpConnectivityProbe>(probeSettings));
+  // A real probe takes real time: a headless run must not race through its one-second re-checks.
+  if (headless && !cl.probeUrl.empty()) world.AddSubsystem<WallClockPacer>();
 
   // The autopilot flies every campaign level once it is on: asked for, or standing in for a
   // window that could not be opened.
@@ -215,12 +264,11 @@ int RunGame(const CommandLine& cl) {
   };
   Outcome outcome;
   world.OnSceneLoaded.Add([&](int index) {
+    if (cl.debugPanel) OpenDebugPanels(world);
     outcome.leftDecidedLevel = outcome.decided > 0;
     if (index == 2 && autopilot && outcome.decided < cl.levels) {
-      // In the menu the autopilot presses Play, as a player going on would.
-      world.Tweens().DelayedCall(1.f, [&world] {
-        if (auto* play = world.FindFirst<engine::ui::Button>()) play->Press();
-      }, true);
+      // In the menu the autopilot taps Play, as a player going on would.
+      world.CreateObject("MenuAutopilot")->AddComponent<MenuAutopilot>();
     }
     if (index != 1 && index < 3) return;  // levels: the campaign (1) and the challenges (3 and up)
     if (cl.playerLoadout) GivePlayerLoadout(LevelDataHandler::GetCurrentLevel(), content.data);
@@ -262,6 +310,7 @@ int RunGame(const CommandLine& cl) {
       std::fprintf(stderr, "propwash: %s; running headless%s\n", r.error.c_str(), cl.autopilot ? "" : " with the autopilot");
       headless = true;
       if (ads) MakeAdsUnattended(*ads);
+      if (cl.probeUrl.empty()) watch->probe = std::make_shared<FixedConnectivity>(true);
       if (!autopilot && (world.ActiveSceneIndex() == 1 || world.ActiveSceneIndex() >= 3)) attachAutopilot();
       autopilot = true;
     }
@@ -282,6 +331,16 @@ int RunGame(const CommandLine& cl) {
     engine::RunResult h = engine::RunHeadless(world, opt, done);
     r.frames += h.frames;
     r.simSeconds += h.simSeconds;
+    if (cl.linger > 0 && !world.QuitRequested()) {
+      // A run that stopped on a scene change still sees the next scene's first frames.
+      engine::RunOptions more = opt;
+      more.frames = -1;
+      more.seconds = cl.linger;
+      engine::RunResult l = engine::RunHeadless(world, more);
+      r.frames += l.frames;
+      r.simSeconds += l.simSeconds;
+    }
+    if (cl.uiDump) std::cout << "{\"ui\": " << engine::ui::DumpUiJson(world) << "}\n";
     nlohmann::json summary;
     summary["scene"] = world.ActiveSceneIndex();
     summary["level"] = outcome.level > 0 ? outcome.level : LevelDataHandler::GetCurrentLevel();
@@ -296,6 +355,10 @@ int RunGame(const CommandLine& cl) {
   PlaneReviveController::OnPlaneRevived.RemoveAll(&outcome);
   engine::EventTrace::SetObserver(nullptr);
   engine::Prefs::Install(nullptr);
+  if (script && script->Failed()) {
+    std::fprintf(stderr, "propwash: --ui-script %s: %s\n", cl.uiScript.c_str(), script->Error().c_str());
+    return kExitUiScript;
+  }
   return 0;
 }
 }  // namespace
@@ -308,6 +371,10 @@ int main(int argc, char** argv) {
     return kExitBadCommandLine;
   }
   const CommandLine& cl = *parsed.line;
+  if (cl.debugPanel && !kDebugPanelsBuilt) {
+    std::fprintf(stderr, "propwash: --debug-panel: this build has no debug panels (they are in debug builds only)\n");
+    return kExitBadCommandLine;
+  }
   engine::Log::SetVerbose(cl.verbose);
   if (cl.mode == CommandLine::Mode::Help) {
     std::fputs(Usage(), stdout);

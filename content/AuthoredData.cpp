@@ -858,6 +858,10 @@ bool LoadAuthoredData(const std::filesystem::path& assetsDir, AuthoredData& out,
                               : std::string("slot 1 of type ") + ToString(first->armorySlotType));
     return false;
   }
+  const fs::path hangar = assetsDir / "hangar.json";
+  if (!ReadFile(hangar, "a JSON object with the hangar's maximum statistic values", text, error) ||
+      !ParseHangarData(text, hangar.generic_string(), data.planes, data.hangar, error))
+    return false;
   if (!LoadLocalizationTable(assetsDir, data.localization, error)) return false;
   if (!LoadChallenges(assetsDir / "challenges", data, error)) return false;
   out = std::move(data);

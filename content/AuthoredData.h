@@ -22,11 +22,17 @@
 #include "menu/ItemData.h"
 #include "menu/PlaneData.h"
 
+// The hangar's full bars: every plane's statistic values lie at or below these.
+struct HangarData {
+  float maxSpeedValue = 1, maxPitchValue = 1, maxHealthValue = 1;
+};
+
 struct AuthoredData {
   std::vector<LevelData> levels;  // entry i is level i + 1
   std::vector<PlaneData> planes;  // entry k - 1 has id k
   std::vector<GunData> guns;
   std::vector<BombData> bombs;
+  HangarData hangar;  // hangar.json
   std::shared_ptr<const std::string> localization;  // localization.csv, checked
   std::vector<ChallengeData> challenges;  // entry i is challenge i + 1 (scene i + 3)
   std::vector<int> challengesUnlockLevelInOrder;
@@ -50,6 +56,11 @@ bool ParseChallengeData(std::string_view text, const std::string& fileName, Chal
 bool ParseChallengeUnlockLevels(std::string_view text, const std::string& fileName, size_t challengeCount,
                                 std::vector<int>& out, std::string& error);
 bool ParseBombTable(std::string_view text, const std::string& fileName, std::vector<BombData>& out, std::string& error);
+
+// hangar.json: {"maxSpeedValue": …, "maxPitchValue": …, "maxHealthValue": …}, each positive and at
+// least every value of that statistic in `planes`.
+bool ParseHangarData(std::string_view text, const std::string& fileName, const std::vector<PlaneData>& planes,
+                     HangarData& out, std::string& error);
 
 // Layout index of a ship level (levels 10, 20, 30…).
 inline bool IsShipLayoutIndex(std::size_t index) { return (index + 1) % 10 == 0; }

@@ -4,7 +4,6 @@
 
 #include "content/GameContent.h"
 #include "engine/feedback/FeedbackPlayer.h"
-#include "foundation/LevelDataHandler.h"
 #include "engine/ui/Builder.h"
 #include "engine/ui/Canvas.h"
 #include "menu/ChallengesUIItemController.h"
@@ -143,14 +142,14 @@ MenuChallengeList* AddChallengeList(engine::World& w, ui::RectTransform& canvas,
 
 MenuChallengeList* AddMenuChallenges(engine::Scene& scene, const GameContent& content) {
   engine::World& w = scene.GetWorld();
-  engine::SceneObject* canvasObject = scene.FindRoot("Menu");
+  engine::SceneObject* canvasObject = scene.FindRoot("MenuCanvas");
   auto* canvas = canvasObject ? canvasObject->GetComponent<ui::RectTransform>() : nullptr;
   if (!canvas) return nullptr;
-  ui::Button* open = ui::CreateButton(w, "ChallengesButton", *canvas, {460, 150}, "CHALLENGES", Vec4(0.95f, 0.6f, 0.15f, 1));
-  RectOf(open).SetAnchoredPosition({0, -350});
+  // The menu's own CHALLENGES button opens the list; the menu gates it by level and plane.
+  ui::Button* open = nullptr;
+  for (ui::Button* b : canvasObject->GetComponentsInChildren<ui::Button>(true))
+    if (b->GetObject().Name() == "ChallengesButton") open = b;
   std::vector<ChallengeGoalType> goals;
   for (const auto& c : content.data.challenges) goals.push_back(c.challengeGoalType);
-  MenuChallengeList* list = AddChallengeList(w, *canvas, goals, content.data.challengesUnlockLevelInOrder, open);
-  if (list) open->SetInteractable(LevelDataHandler::GetCurrentLevel() >= list->levelToShowChallengesButtonFrom);
-  return list;
+  return AddChallengeList(w, *canvas, goals, content.data.challengesUnlockLevelInOrder, open);
 }

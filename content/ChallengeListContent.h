@@ -15,5 +15,5 @@ MenuChallengeList* AddChallengeList(engine::World& world, engine::ui::RectTransf
                                     engine::ui::Button* challengeButton);
 
 struct GameContent;
-// The list in the menu scene, opened by a CHALLENGES button beside Play (interactable from level 6).
+// The list in the menu scene, opened by the menu's CHALLENGES button.
 MenuChallengeList* AddMenuChallenges(engine::Scene& scene, const GameContent& content);

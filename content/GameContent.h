@@ -20,6 +20,8 @@ struct GameContent {
   // Weapons: index = gun or bomb id - 1; and the level's pools, copied into each level scene.
   std::vector<engine::Ref<engine::SceneObject>> gunnerTemplates, bomberTemplates;
   engine::Ref<engine::SceneObject> objectPooler;
+  // The menu's hangar: display and shadow models per plane, weapon models per id (index = id - 1).
+  std::vector<engine::Ref<engine::SceneObject>> hangarPlanes, hangarPlaneStills, hangarGuns, hangarBombs;
 };
 
 class LevelGenerator;
@@ -31,6 +33,7 @@ void BuildTerrainTemplates(engine::World& world, GameContent& content);
 LevelGenerator* AddLevelGenerator(engine::World& world, const GameContent& content);
 void BuildPlaneTemplates(engine::World& world, GameContent& content);
 void BuildWeaponTemplates(engine::World& world, GameContent& content);
+void BuildMenuTemplates(engine::World& world, GameContent& content);
 // The gun and bomb groups of a player plane template.
 void AddWeaponGroups(engine::World& world, engine::SceneObject* planeRoot);
 // A level scene's pools and loadout builder.

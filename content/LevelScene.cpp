@@ -5,6 +5,7 @@
 #include "content/AudioContent.h"
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
+#include "content/DebugContent.h"
 #include "content/HudScene.h"
 #include "content/LocalizationContent.h"
 #include "content/Models.h"
@@ -167,5 +168,6 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   AddAudio(w, scene, "Battle");
   AddLevelEndBanner(w);
   if (screens) KeepCodeWrittenTexts(*screens);
+  AddInGameDebugPanel(scene);
   AddLocalization(scene);
 }

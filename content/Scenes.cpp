@@ -2,6 +2,7 @@
 
 #include "content/ChallengeListContent.h"
 #include "content/EnemyTemplates.h"
+#include "content/DebugContent.h"
 #include "content/GameContent.h"
 #include "content/LocalizationContent.h"
 #include "content/Models.h"
@@ -12,17 +13,19 @@ void BuildGameTemplates(engine::World& world, GameContent& content) {
   BuildTerrainTemplates(world, content);
   BuildPlaneTemplates(world, content);
   BuildWeaponTemplates(world, content);
+  BuildMenuTemplates(world, content);
   content.enemies = BuildEnemyTemplates(world);
   AddEnemyPools(content);
   content.backdrop = content::BuildBackdrop(world, world.CreateTemplate("Backdrop"));
   BuildLocalizationTemplate(world, content.data.localization);
+  BuildDebugTemplates(world, content);
 }
 
 void RegisterScenes(engine::World& world, const GameContent& content) {
   world.AddScene("Loader", [](engine::Scene& s) { BuildLoaderScene(s); });
   world.AddScene("Campaign", [&content](engine::Scene& s) { BuildLevelScene(s, content); });
   world.AddScene("MainMenu", [&content](engine::Scene& s) {
-    BuildMenuScene(s);
+    BuildMenuScene(s, content);
     AddMenuChallenges(s, content);
   });
   for (int id = 1; id <= static_cast<int>(content.data.challenges.size()); ++id)

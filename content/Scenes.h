@@ -13,6 +13,6 @@ void RegisterScenes(engine::World& world, const GameContent& content);
 
 void BuildLoaderScene(engine::Scene& scene);
 void BuildLevelScene(engine::Scene& scene, const GameContent& content);
-void BuildMenuScene(engine::Scene& scene);
+void BuildMenuScene(engine::Scene& scene, const GameContent& content);
 // Challenge `challengeId` (1-based) from content.data.challenges.
 void BuildChallengeScene(engine::Scene& scene, const GameContent& content, int challengeId);

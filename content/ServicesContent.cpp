@@ -3,11 +3,16 @@
 #include <memory>
 
 #include "engine/core/Scene.h"
+#include "engine/ui/Builder.h"
+#include "engine/ui/Icons.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "play/GameUIManager.h"
 #include "services/CampaignFirebaseManager.h"
 #include "services/DesktopAnalyticsService.h"
 #include "services/DesktopNotificationService.h"
 #include "services/FirebaseManager.h"
+#include "services/InternetAvailabilityManager.h"
 #include "services/MenuFirebaseManager.h"
 #include "services/NotificationDelivery.h"
 #include "services/NotificationManager.h"
@@ -66,4 +71,35 @@ NotificationManager* AddMenuServices(engine::World& world, const MenuServiceRefs
   analytics->soundsSlider = refs.soundsSlider;
   o->SetActive(true);
   return notifications;
+}
+
+InternetAvailabilityManager* InstallConnectivityWatch(engine::World& world, std::shared_ptr<IConnectivityProbe> probe) {
+  namespace ui = engine::ui;
+  using engine::Vec4;
+  // Above the game's screens; an ad needs the connection, so none is up while this shows.
+  ui::RectTransform* canvas = ui::CreateCanvas(world, "NoInternetCanvas", ui::RenderMode::ScreenSpaceOverlay, 900);
+  world.DontDestroyOnLoad(&canvas->GetObject());
+  // The shade takes every pointer: nothing underneath can be pressed.
+  ui::Image* shade = ui::CreateImage(world, "NoInternetPanel", *canvas, {1920, 1080}, Vec4(0.03f, 0.04f, 0.08f, 0.9f));
+  shade->GetRectTransform()->Stretch();
+  ui::Image* box = ui::CreateImage(world, "Box", *shade->GetRectTransform(), {1000, 520}, Vec4(0.98f, 0.93f, 0.78f, 1),
+                                   &ui::icons::Get(ui::icons::Icon::Panel));
+  box->type = ui::ImageType::Sliced;
+  ui::Text* title = ui::CreateText(world, "Title", *box->GetRectTransform(), {920, 120}, "NO INTERNET", 76,
+                                   Vec4(0.75f, 0.2f, 0.15f, 1));
+  title->fontStyle = ui::FontStyle::Bold;
+  title->GetRectTransform()->SetAnchoredPosition({0, 140});
+  ui::Text* body = ui::CreateText(world, "Text", *box->GetRectTransform(), {860, 220},
+                                  "Check your connection. The game goes on as soon as you are back online.", 44,
+                                  Vec4(0.2f, 0.16f, 0.1f, 1));
+  body->GetRectTransform()->SetAnchoredPosition({0, -60});
+  shade->GetObject().SetActive(false);
+
+  engine::SceneObject* o = world.PersistentScene().CreateObject("InternetAvailabilityManager");
+  o->SetActive(false);  // wakes once every field is set
+  auto* watch = o->AddComponent<InternetAvailabilityManager>();
+  watch->noInternetPanel = &shade->GetObject();
+  watch->probe = std::move(probe);
+  o->SetActive(true);
+  return watch;
 }

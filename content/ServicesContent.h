@@ -2,12 +2,15 @@
 // The platform services of the run on their stand-ins: analytics with the crash reporter, and the
 // per-scene analytics listeners.
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/World.h"
 
 class GameUIManager;
+class IConnectivityProbe;
+class InternetAvailabilityManager;
 class NotificationManager;
 namespace engine::ui {
 class Button;
@@ -43,3 +46,6 @@ struct MenuServiceRefs {
   std::vector<int> challengesUnlockLevelInOrder;
 };
 NotificationManager* AddMenuServices(engine::World& world, const MenuServiceRefs& refs);
+
+// The connectivity watch on a persistent object, with its full-screen no-internet panel.
+InternetAvailabilityManager* InstallConnectivityWatch(engine::World& world, std::shared_ptr<IConnectivityProbe> probe);

@@ -33,3 +33,10 @@ void ArmoryItemData::UpdateUpgradeData() {
   ++level_;
   ArmoryDataHandler::SetArmoryUpgradeLevel(basicArmoryProperties_, level_);
 }
+
+std::string ArmoryItemData::TraceJson() const {
+  const BasicArmoryProperties& b = basicArmoryProperties_;
+  return std::string("{\"armoryType\":\"") + ToString(b.GetArmoryType()) + "\",\"id\":" + std::to_string(b.Id()) +
+         ",\"order\":" + std::to_string(b.Order()) + ",\"level\":" + std::to_string(level_) +
+         ",\"planeId\":" + std::to_string(planeId_) + ",\"slotId\":" + std::to_string(slotId_) + "}";
+}

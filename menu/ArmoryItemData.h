@@ -1,6 +1,8 @@
 #pragma once
 // One owned weapon copy with its upgrade level and its place: a plane slot, or an inventory
 // position when planeId is 0. Every change goes straight to the preference store.
+#include <string>
+
 #include "foundation/ItemTypes.h"
 
 class ArmoryItemData {
@@ -21,6 +23,8 @@ class ArmoryItemData {
   void SetSlotId(int slotId);
   // One level up, stored.
   void UpdateUpgradeData();
+  // What the event trace shows of the copy.
+  std::string TraceJson() const;
 
  private:
   ArmoryItemData(const BasicArmoryProperties& properties, int planeId, int level, int slotId)

@@ -4,12 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "menu/ArmoryEnums.h"
 
 struct ItemData {
   int id = 0;  // 1-based within its table
   std::string displayName;
   int unlockCost = 0;  // gems
+
+  // What the event trace shows of a record.
+  std::string TraceJson() const {
+    return "{\"id\":" + std::to_string(id) + ",\"displayName\":" + engine::EventTrace::Quote(displayName) +
+           ",\"unlockCost\":" + std::to_string(unlockCost) + "}";
+  }
 };
 
 struct ArmoryData : ItemData {

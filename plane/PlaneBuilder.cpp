@@ -9,15 +9,18 @@
 #include "foundation/LevelDataHandler.h"
 #include "foundation/PlaneDataHandler.h"
 #include "level/LevelGenerator.h"
+#include "menu/PlaneUpgradeData.h"
 #include "plane/Plane.h"
 #include "play/ChallengesGameManager.h"
 
 namespace {
 engine::Ref<Plane> g_announced;
+int g_announcedId = 0;
+std::string g_announcedName;
 }
 
 const PlaneData* PlaneBuilder::CurrentPlaneData() const {
-  const int id = PlaneDataHandler::GetCurrentPlaneId();
+  const int id = builtPlaneId > 0 ? builtPlaneId : ReadCurrentPlaneId(static_cast<int>(planeDatas.size()), nullptr);
   return id >= 1 && id <= static_cast<int>(planeDatas.size()) ? &planeDatas[id - 1] : nullptr;
 }
 
@@ -27,17 +30,20 @@ void PlaneBuilder::OnEnable() {
     Plane* p = g_announced.Get();
     if (!p) return std::string();
     engine::Vec3 pos = p->GetTransform().Position();
-    char buf[160];
-    std::snprintf(buf, sizeof buf, "{\"planeId\":%d,\"position\":[%.3f,%.3f,%.3f]}", PlaneDataHandler::GetCurrentPlaneId(),
-                  static_cast<double>(pos.x), static_cast<double>(pos.y), static_cast<double>(pos.z));
-    return std::string(buf);
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "{\"planeId\":%d,\"position\":[%.3f,%.3f,%.3f],\"moveSpeed\":%.3f,\"displayName\":",
+                  g_announcedId, static_cast<double>(pos.x), static_cast<double>(pos.y), static_cast<double>(pos.z),
+                  static_cast<double>(p->MoveSpeed()));
+    return std::string(buf) + engine::EventTrace::Quote(g_announcedName) + "}";
   });
 }
 
 void PlaneBuilder::OnDisable() { LevelGenerator::OnLevelGenerationComplete.RemoveAll(this); }
 
 void PlaneBuilder::BuildPlane() {
-  const int id = PlaneDataHandler::GetCurrentPlaneId();
+  // A tampered id flies plane 1 rather than no plane.
+  const int id = ReadCurrentPlaneId(static_cast<int>(std::min(planeTemplates.size(), planeDatas.size())), "PlaneBuilder");
+  builtPlaneId = id;
   if (id < 1 || id > static_cast<int>(planeTemplates.size()) || id > static_cast<int>(planeDatas.size()) ||
       !planeTemplates[id - 1]) {
     engine::Log::Error("PlaneBuilder: no plane template for plane id " + std::to_string(id));
@@ -86,5 +92,8 @@ void PlaneBuilder::SetPlanePosition() {
   const float back = level == 1 ? 25.f : 100.f;
   p->GetTransform().SetPosition({0, height, -back});
   g_announced = p;
+  const PlaneData* data = CurrentPlaneData();
+  g_announcedId = data ? data->id : 0;
+  g_announcedName = data ? data->displayName : std::string();
   OnBuiltPlane.Raise(p);
 }

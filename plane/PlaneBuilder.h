@@ -18,6 +18,7 @@ class PlaneBuilder : public engine::Behaviour<PlaneBuilder> {
   std::vector<engine::Ref<engine::SceneObject>> planeTemplates;  // index = plane id - 1
   std::vector<PlaneData> planeDatas;                             // index = plane id - 1
   engine::Ref<Plane> plane;
+  int builtPlaneId = 0;  // the plane id flown (the stored one, bounded); 0 before the build
 
   const PlaneData* CurrentPlaneData() const;
 

@@ -1,5 +1,6 @@
 #include "play/GameManager.h"
 
+#include "engine/core/World.h"
 #include "foundation/ServiceLocator.h"
 #include "plane/Joystick.h"
 #include "plane/Plane.h"
@@ -7,6 +8,14 @@
 #include "plane/PlaneReviveController.h"
 
 namespace {
+// The last level's outcome lasts one run: a fresh start (or a progress reset) forgets it.
+const bool kResetAtStart = (engine::World::AddStartupHook([] {
+  GameManager::LastGameWin = false;
+  GameManager::LastGameWasCampaign = false;
+  GameManager::LastGameGotFullWin = false;
+  GameManager::GameWasStarted = false;
+}), true);
+
 void Play(const engine::Ref<engine::FeedbackPlayer>& f) {
   if (engine::FeedbackPlayer* p = f.Get()) p->Play();
 }

@@ -27,6 +27,7 @@ struct LocalizedLanguage {
   FontAsset font;
   std::string systemLanguage;  // device language code that selects it ("ja")
   bool isBoldSupported = false;
+  bool operator==(const LocalizedLanguage&) const = default;
 };
 
 struct LocalizationData {

@@ -1,12 +1,13 @@
 #include "services/DataFiles.h"
 
+#include "engine/core/SafeFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <random>
 
 namespace datafiles {
 namespace {
@@ -14,18 +15,6 @@ std::string Why(const std::filesystem::path& file) {
   const int e = errno;
   if (e == ELOOP) return file.string() + ": is a symlink; not following it";
   return file.string() + ": " + std::strerror(e);
-}
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
 }
 
 bool MakeParent(const std::filesystem::path& file, std::string& error) {
@@ -37,43 +26,11 @@ bool MakeParent(const std::filesystem::path& file, std::string& error) {
 }  // namespace
 
 bool AppendLine(const std::filesystem::path& file, std::string_view line, std::string& error) {
-  if (!MakeParent(file, error)) return false;
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = Why(file);
-    return false;
-  }
-  std::string whole(line);
-  whole.push_back('\n');
-  const bool ok = WriteAll(fd, whole);
-  if (!ok) error = Why(file);
-  ::close(fd);
-  return ok;
+  return MakeParent(file, error) && engine::AppendLineDurably(file, line, error);
 }
 
 bool Replace(const std::filesystem::path& file, std::string_view content, std::string& error) {
-  if (!MakeParent(file, error)) return false;
-  struct stat st {};
-  if (::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    error = file.string() + ": is a symlink; not following it";
-    return false;
-  }
-  std::random_device rd;
-  const std::filesystem::path temp = file.string() + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(rd());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = Why(temp);
-    return false;
-  }
-  bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
-  if (!ok) error = Why(temp);
-  ::close(fd);
-  if (ok && ::rename(temp.c_str(), file.c_str()) != 0) {
-    error = Why(file);
-    ok = false;
-  }
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  return MakeParent(file, error) && engine::WriteFileAtomically(file, content, error);
 }
 
 std::optional<std::string> Read(const std::filesystem::path& file, std::string& error) {

@@ -32,11 +32,11 @@ void DesktopAnalyticsService::SetCrashlyticsCollectionEnabled(bool enabled) {
 }
 
 void DesktopAnalyticsService::LogEvent(const std::string& name) {
-  Append(nlohmann::json{{"time", walltime::UtcText(walltime::Clock::now())}, {"event", name}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  Append(nlohmann::json{{"time", walltime::UtcText(walltime::Now())}, {"event", name}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 void DesktopAnalyticsService::LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
-  nlohmann::json line{{"time", walltime::UtcText(walltime::Clock::now())}, {"event", name}};
+  nlohmann::json line{{"time", walltime::UtcText(walltime::Now())}, {"event", name}};
   nlohmann::json params = nlohmann::json::object();
   for (const auto& p : parameters) std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
   line["params"] = params;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/WallClock.h"
 #include "engine/core/World.h"
 #include "foundation/LevelDataHandler.h"
 #include "foundation/PluginDataHandler.h"
@@ -41,7 +42,7 @@ void NotificationManager::OnDestroy() {
 void NotificationManager::DisableNotification() { PluginDataHandler::SetFirstTimeNotificationPermissionRequestStatus(); }
 
 void NotificationManager::SendInactivityNotifications() {
-  const auto now = walltime::Clock::now();
+  const auto now = walltime::Now();
   const struct {
     int days;
     int id;
@@ -54,7 +55,7 @@ void NotificationManager::SendInactivityNotifications() {
                                        true, true);
 }
 
-float NotificationManager::ChallengeReminderHours(walltime::TimePoint now) const {
+float NotificationManager::ChallengeReminderHours() const {
   const int challenges = GetWorld().SceneCount() - 3;
   if (GetWorld().SceneCount() < 4) return kChallengeHours;
   const int level = LevelDataHandler::GetCurrentLevel();
@@ -63,22 +64,17 @@ float NotificationManager::ChallengeReminderHours(walltime::TimePoint now) const
   for (int i = 1; i <= challenges; ++i) {
     // A challenge without an unlock level of its own counts as still locked.
     if (i - 1 >= static_cast<int>(unlock.size()) || unlock[i - 1] >= level) continue;
-    const std::string text = LevelDataHandler::GetChallengePlayedTime(i);
-    if (text.empty()) continue;
-    const auto played = walltime::Parse(text);
-    if (!played) {
-      engine::Log::Warning("Challenge " + std::to_string(i) + ": played time \"" + text +
-                           "\" is not a time; the reminder ignores it");
-      continue;
-    }
-    const double since = std::chrono::duration<double, std::ratio<3600>>(now - *played).count();
-    if (since < kChallengeHours) hours = std::min(hours, static_cast<float>(kChallengeHours - since));
+    // What is left of the challenge's lock: none for no played time, one 12 or more hours old,
+    // or one that is not a time (said once, then skipped).
+    const double left = engine::WallClock::LockRemainingSeconds(
+        LevelDataHandler::GetChallengePlayedTime(i), kChallengeHours * 3600.0, "challenge " + std::to_string(i) + " played time");
+    if (left > 0) hours = std::min(hours, static_cast<float>(left / 3600.0));
   }
   return hours;
 }
 
 void NotificationManager::SendChallengeInactiveNotificationBasedOnPlayability() {
-  const float hours = ChallengeReminderHours(walltime::Clock::now());
+  const float hours = ChallengeReminderHours();
   if (hours > 0) SendChallengeAvailabilityNotification(hours);
 }
 

@@ -36,7 +36,7 @@ class NotificationManager : public engine::Behaviour<NotificationManager> {
   void SendDailyRewardNotification();
   // Hours until the challenge reminder: when the oldest played time under 12 hours old turns 12
   // hours old, else 12.
-  float ChallengeReminderHours(walltime::TimePoint now) const;
+  float ChallengeReminderHours() const;
 
   void OnStart() override;
   void OnDestroy() override;

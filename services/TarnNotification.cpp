@@ -37,7 +37,7 @@ void TarnNotification::SendNotification(const std::string& title, const std::str
   if (!std::isfinite(fireTimeInHours)) fireTimeInHours = 0;
   const auto offset = std::chrono::duration_cast<walltime::Clock::duration>(
       std::chrono::duration<double, std::ratio<3600>>(fireTimeInHours));
-  Post(Notification{title, text, "app_default", walltime::Clock::now() + offset}, id, reschedule, resendIfDelivered,
+  Post(Notification{title, text, "app_default", walltime::Now() + offset}, id, reschedule, resendIfDelivered,
        false);
 }
 

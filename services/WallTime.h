@@ -1,7 +1,6 @@
 #pragma once
-// Local wall-clock time for the notification schedule and the analytics record: ISO 8601 text with
-// the UTC offset, and the few calendar sums the reminders need. Uses the C library's time zone
-// (GCC 12 has no std::chrono::current_zone).
+// Wall-clock helpers of the notification schedule and the analytics record over the engine's wall
+// clock (so --clock-offset moves them too): text forms and the calendar sum the reminders need.
 #include <chrono>
 #include <optional>
 #include <string>
@@ -11,12 +10,13 @@ namespace walltime {
 using Clock = std::chrono::system_clock;
 using TimePoint = Clock::time_point;
 
+// The wall clock's now.
+TimePoint Now();
 // "2026-12-25T19:00:00.0000000+01:00": local time, seven fractional digits, the offset.
 std::string LocalText(TimePoint t);
 // "2026-12-25T18:00:00.123Z".
 std::string UtcText(TimePoint t);
-// Date, time, optional fraction and optional "Z" or +-HH[:]MM (none: local time). None when the
-// text is not such a time.
+// The round-trip form and its near relatives (the wall clock's reader).
 std::optional<TimePoint> Parse(std::string_view text);
 // Today's local date plus `days`, at hour:00:00 local time.
 TimePoint LocalDayAt(TimePoint now, int days, int hour);

@@ -82,7 +82,10 @@ void ArmoryBuilder::BuildArmory(Plane* plane) {
     ArmoryDataHandler::SetAssignedPlaneId(first, 1);
     ArmoryDataHandler::SetAssignedSlotId(first, 1, 1);
   }
-  const int planeId = PlaneDataHandler::GetCurrentPlaneId();
+  // The plane actually built (a tampered stored id was bounded there).
+  const PlaneBuilder* built = planeBuilder.Get();
+  const PlaneData* flown = built ? built->CurrentPlaneData() : nullptr;
+  const int planeId = flown ? flown->id : PlaneDataHandler::GetCurrentPlaneId();
 
   multipleBombController = plane->GetObject().GetComponentInChildren<MultipleBombController>(true);
   for (int id = 1; id <= static_cast<int>(bombDatas.size()); ++id) {

@@ -23,6 +23,8 @@ using Observer =
 void SetObserver(Observer o);
 bool Active();
 void Emit(std::string_view name, const std::vector<std::string>& args, const std::string& details);
+// A JSON string literal: quotes, backslashes and control characters escaped.
+std::string Quote(std::string_view text);
 
 template <class A>
 std::string Format(const A& a) {
@@ -42,12 +44,11 @@ std::string Format(const A& a) {
   } else if constexpr (std::is_enum_v<D>) {
     return std::to_string(static_cast<long long>(a));
   } else if constexpr (std::is_convertible_v<const D&, std::string_view>) {
-    // Appended piecewise: GCC 12 release builds warn (-Wrestrict) on "\"" + std::string(...).
-    const std::string_view text(a);
-    std::string quoted;
-    quoted.reserve(text.size() + 2);
-    quoted.append(1, '"').append(text).append(1, '"');
-    return quoted;
+    return Quote(std::string_view(a));
+  } else if constexpr (requires { a.TraceJson(); }) {
+    return a.TraceJson();
+  } else if constexpr (std::is_pointer_v<D> && requires { a->TraceJson(); }) {
+    return a ? a->TraceJson() : std::string("null");
   } else {
     return "null";
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/core/Log.h"
 
@@ -111,6 +112,10 @@ int World::AddScene(std::string name, SceneBuilder builder) {
 }
 
 void World::LoadScene(int buildIndex) { pendingLoad_ = buildIndex; }
+void World::RestartFromScene(int buildIndex) {
+  pendingLoad_ = buildIndex;
+  restartPending_ = true;
+}
 
 std::shared_ptr<AsyncLoad> World::LoadSceneAsync(int buildIndex) {
   auto req = std::make_shared<AsyncLoad>();
@@ -149,6 +154,7 @@ void World::DoLoad(int buildIndex) {
     for (auto& s : subsystems_) s->SceneUnloading(*this, *active_);
     UnloadScene(active_);
   }
+  if (std::exchange(restartPending_, false)) RunStartupHooks();
   active_ = std::make_unique<Scene>(*this, buildIndex, builders_[buildIndex].first, SceneKind::Build);
   builders_[buildIndex].second(*active_);
   active_->live_ = true;

@@ -73,6 +73,9 @@ class World {
   int SceneCount() const { return static_cast<int>(builders_.size()); }
   // Replaces every loaded scene (persistent objects stay) at the end of this frame.
   void LoadScene(int buildIndex);
+  // The same, with the start-up hooks run between the old scene's teardown and the new one's build:
+  // class-wide state starts over as on a fresh start (a progress reset).
+  void RestartFromScene(int buildIndex);
   // Same, reported through a done flag; the load runs at the end of the next frame.
   std::shared_ptr<AsyncLoad> LoadSceneAsync(int buildIndex);
   // Replaces the scenes immediately (start-up and tests).
@@ -189,6 +192,7 @@ class World {
   std::vector<std::unique_ptr<Scene>> extraScenes_;
   std::map<std::string, SceneObject*> templateByName_;
   int pendingLoad_ = -1;
+  bool restartPending_ = false;
   std::shared_ptr<AsyncLoad> pendingAsync_;
   uint64_t asyncRequestFrame_ = 0;
 

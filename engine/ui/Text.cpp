@@ -76,10 +76,15 @@ float Text::PixelScale() const {
   return s > 0 ? s : 1.f;
 }
 
-const TextLayout& Text::Layout(float pixelScale, float maxWidth, FontAtlas*& atlas) const {
+const std::string& Text::FaceFile() const {
+  static const std::string regular = kDefaultFont, boldFace = kDefaultBoldFont;
   const bool bold = fontStyle == FontStyle::Bold;
-  const char* path = font.empty() ? (bold ? kDefaultBoldFont : kDefaultFont)
-                                  : (bold && !boldFont.empty() ? boldFont.c_str() : font.c_str());
+  if (font.empty()) return bold ? boldFace : regular;
+  return bold && !boldFont.empty() ? boldFont : font;
+}
+
+const TextLayout& Text::Layout(float pixelScale, float maxWidth, FontAtlas*& atlas) const {
+  const std::string& path = FaceFile();
   int px = int(std::lround(float(fontSize) * pixelScale));
   CachedLayout& c = maxWidth > 0 ? wrapped_ : unbounded_;
   if (!c.valid || c.pixels != px || c.maxWidth != maxWidth || c.lineSpacing != lineSpacing || c.font != path ||

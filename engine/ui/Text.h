@@ -42,6 +42,8 @@ class Text : public Behaviour<Text, Graphic> {
   Vec2 shadowOffset{3, -3};       // canvas units
 
   void SetText(std::string t) { text = std::move(t); }
+  // The font file the text is drawn with: `font`, its bold face when bold, or DejaVu Sans.
+  const std::string& FaceFile() const;
   // Size the text wants, in canvas units; the height wraps at the current width.
   float PreferredWidth() const;
   float PreferredHeight() const;

@@ -457,6 +457,7 @@ class LoadAuthoredDataTest : public ::testing::Test {
     Write("challenges/challenge_01.json", kChallenge);
     Write("challenges/challenge_02.json", kChallenge);
     Write("challenges/unlock_levels.json", R"({"challengesUnlockLevelInOrder": [5, 7]})");
+    Write("hangar.json", R"({"maxSpeedValue": 1000, "maxPitchValue": 1000, "maxHealthValue": 1000})");
     Write("localization.csv", "English,Español,Русский,日本語\nPLAY,JUGAR,ИГРАТЬ,プレイ\n");
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -613,6 +614,16 @@ TEST_F(LoadAuthoredDataTest, EachProblemGivesOneLine) {
        At("planes.json") +
            ": [0].slotConfigDatas: expected a slot with id 1 of type Bomb or Common (the first level fits bomb 1 "
            "there); got slot 1 of type Gun"},
+      {"hangar bar below a plane's value",
+       [&] { Write("hangar.json", R"({"maxSpeedValue": 1, "maxPitchValue": 1000, "maxHealthValue": 1000})"); },
+       At("hangar.json") + ": maxSpeedValue: expected at least every value of planes.json's speedUpgradeDatas (plane 1 "
+                           "level 1 has " + Json(Plane(1)["speedUpgradeDatas"][0]["UpgradeValue"].get<float>()).dump() +
+           "); got 1"},
+      {"hangar without health", [&] { Write("hangar.json", R"({"maxSpeedValue": 1000, "maxPitchValue": 1000})"); },
+       At("hangar.json") + ": maxHealthValue: required field missing; expected a number greater than 0"},
+      {"hangar with an unknown field",
+       [&] { Write("hangar.json", R"({"maxSpeedValue": 1000, "maxPitchValue": 1000, "maxHealthValue": 1000, "x": 1})"); },
+       At("hangar.json") + ": x: unknown field; expected maxSpeedValue, maxPitchValue or maxHealthValue"},
       {"plane 1 without slot 1",
        [&] { Write("planes.json", Changed(Json::array({Plane(1)}), "/0/slotConfigDatas/0/id", 3)); },
        At("planes.json") +

@@ -42,11 +42,15 @@
 #include "plane/PlaneEngineSoundController.h"
 #include "plane/PlaneFeedbackController.h"
 #include "plane/PlaneInitializer.h"
+#include "plane/PlaneMenuAnimators.h"
 #include "plane/PlaneInputController.h"
 #include "plane/PlaneParticleSystemController.h"
 #include "plane/PlaneReviveController.h"
 #include "presentation/Localization.h"
 #include "presentation/ParticleSystemController.h"
+#if PROPWASH_DEBUG_PANELS
+#include "presentation/debug/DebugManager.h"
+#endif
 #include "presentation/TracerStreak.h"
 #include "weapons/Bomb.h"
 #include "weapons/Bomber.h"
@@ -170,6 +174,8 @@ void RegisterKinds() {
         F(timeToCompleteOneRotation), G(MoveSpeed), G(RotateSpeed), G(MaxHealth), G(CurrentHealth);
   });
   Kind<PlaneInitializer>([](auto&, auto&, auto&) {});
+  // The hangar's display planes.
+  Kind<PlanePropellorAnimator>([](auto& t, auto& c, auto& k) { RS(propellerTransforms), F(timeToCompleteOneRotation); });
   Kind<PlaneInputController>([](auto& t, auto& c, auto& k) {
     R(plane), F(isMoveInputEnabled), F(isRotationInputEnabled);
   });
@@ -266,6 +272,14 @@ void RegisterKinds() {
         F(attackRange), F(levelUntillFireRateIsChanged), F(changedFireRate);
   });
   Kind<EnemyDeathManager>([](auto& t, auto& c, auto& k) { F(enemyType); });
+  Kind<LocalizationController>([](auto& t, auto& c, auto& k) {
+    F(isEnabled), F(localizationData), F(localizedLanguages), RS(Roots), G(GetCurrentLanguageIndex);
+  });
+#if PROPWASH_DEBUG_PANELS
+  Kind<DebugManager>([](auto& t, auto& c, auto& k) {
+    F(terrainMaterial), F(textures), F(textureIndex), F(notificationIndex), R(debugPanel), R(levelInputField);
+  });
+#endif
   Kind<EnemyRewardController>([](auto& t, auto& c, auto& k) {
     F(killReward), F(isShip), F(coinCountToBurst);
   });
@@ -320,9 +334,6 @@ void RegisterKinds() {
   Kind<AimRig>([](auto& t, auto& c, auto& k) { R(part), R(target), G(Weight); });
   Kind<ui::Canvas>([](auto& t, auto& c, auto& k) { F(renderMode), F(sortOrder), F(scaleMode); });
   Kind<ui::Image>([](auto& t, auto& c, auto& k) { F(color), F(fillAmount), F(preserveAspect); });
-  Kind<LocalizationController>([](auto& t, auto& c, auto& k) {
-    F(isEnabled), RS(Roots), F(localizationData), k.Eq(t.localizedLanguages.size(), c.localizedLanguages.size(), "localizedLanguages");
-  });
   Kind<ui::RectTransform>([](auto& t, auto& c, auto& k) { G(SizeDelta), G(AnchoredPosition); });
 }
 

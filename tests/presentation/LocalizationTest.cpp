@@ -5,19 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "content/AdsContent.h"
-#include "content/AuthoredData.h"
-#include "content/GameContent.h"
-#include "content/GameLayers.h"
 #include "content/LocalizationContent.h"
-#include "content/Scenes.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
-#include "engine/feedback/FeedbackSoundManager.h"
-#include "engine/input/Input.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/runtime/UiInputBridge.h"
 #include "engine/ui/Builder.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Font.h"
@@ -28,6 +17,7 @@
 #include "presentation/Localization.h"
 #include "services/AdManager.h"
 #include "services/DesktopAdService.h"
+#include "tests/support/GameWorld.h"
 #include "tests/support/LevelFixture.h"
 
 namespace {
@@ -112,10 +102,13 @@ TEST_F(ControllerTest, FontAndBoldFollowTheLanguage) {
   EXPECT_EQ(play->font, ui::kCjkFont);
   EXPECT_EQ(play->boldFont, ui::kCjkBoldFont);
   EXPECT_EQ(play->fontStyle, ui::FontStyle::Bold);
+  EXPECT_EQ(play->FaceFile(), ui::kCjkBoldFont) << "bold draws the language font's own bold face";
   EXPECT_EQ(comma->fontStyle, ui::FontStyle::Normal);
+  EXPECT_EQ(comma->FaceFile(), ui::kCjkFont);
   EXPECT_EQ(coins->font, ui::kCjkFont) << "a code-written text keeps its words but takes the font";
   Change(2);
   EXPECT_EQ(play->fontStyle, ui::FontStyle::Normal) << "Russian is set without bold here";
+  EXPECT_EQ(play->FaceFile(), ui::kDefaultFont);
   Change(0);
   EXPECT_EQ(play->font, "") << "language 0 puts the authored font back";
   EXPECT_EQ(play->fontStyle, ui::FontStyle::Bold);
@@ -218,60 +211,20 @@ TEST_F(ControllerTest, DisabledOrMissingTableKeepsAuthoredTexts) {
 
 // ---------------------------------------------------------------- the game's scenes
 
-// The game as the binary builds it: authored data, templates, scenes, the persistent ads.
 class GameScenesTest : public ::testing::Test {
  protected:
-  GameScenesTest() {
-    std::string error;
-    loaded = LoadAuthoredData(Paths::DefaultAssetsDir(), content.data, error);
-    loadError = error;
-    if (!loaded) return;
-    world.AddSubsystem<Input>();
-    events = &world.AddSubsystem<ui::UiEventSystem>(world);
-    world.AddSubsystem<UiInputBridge>();
-    world.AddSubsystem<PhysicsWorld>();
-    AudioSettings audio;
-    audio.output = AudioSettings::Output::Off;
-    auto& sound = world.AddSubsystem<AudioSystem>(audio);
-    world.AddSubsystem<FeedbackSoundManager>(sound);
-    layers::Define(world);
-    BuildGameTemplates(world, content);
-    RegisterScenes(world, content);
-    AdsSettings ads;
-    ads.standIn.countdownSeconds = 1;
-    InstallAds(world, ads, true);
-  }
-  void SetUp() override { ASSERT_TRUE(loaded) << loadError; }
-
-  void Load(int index) {
-    world.LoadSceneNow(index);
-    Frames(3);
-    ui::UpdateLayout(world);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world.Step(1.f / 60);
-  }
+  void SetUp() override { ASSERT_TRUE(game.loaded) << game.loadError; }
+  void Load(int index) { game.Load(index); }
+  void Frames(int n) { game.Frames(n); }
   LocalizationController* Controller() const { return LocalizationController::instance(); }
-
-  // Every localized text of the active scene and the persistent one.
-  std::vector<LocalizationTMPro*> Localized() const {
-    std::vector<LocalizationTMPro*> out;
-    for (Scene* s : world.LoadedScenes())
-      for (SceneObject* r : s->RootObjects()) r->GetComponentsInChildren<LocalizationTMPro>(out, true);
-    return out;
-  }
   static bool HasLetters(const std::string& s) {
     for (uint32_t cp : ui::DecodeUtf8(s))
       if ((cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z') || cp > 0x7f) return true;
     return false;
   }
 
-  fixture::Progress progress;
-  World world;
-  GameContent content;
-  ui::UiEventSystem* events = nullptr;
-  bool loaded = false;
-  std::string loadError;
+  fixture::GameWorld game;
+  World& world = game.world;
 };
 
 TEST_F(GameScenesTest, EveryAuthoredTextHasARowAndFitsInEveryLanguage) {
@@ -374,4 +327,16 @@ TEST_F(GameScenesTest, AdOverlayOutlivesItsSceneAndFollowsTheNextScenesLanguage)
   EXPECT_EQ(text("Card/Tag"), "РЕКЛАМА");
 }
 
+}  // namespace
+
+namespace {
+// A template copied in after its scene's controller started would keep English words: templates
+// carry no words (numbers and symbols only), or the code that copies them localizes the copy.
+TEST_F(GameScenesTest, TemplatesCarryNoWords) {
+  std::string worded;
+  for (SceneObject* root : world.Templates().RootObjects())
+    for (ui::Text* t : root->GetComponentsInChildren<ui::Text>(true))
+      if (HasLetters(t->text)) worded += " " + root->Name() + "/" + t->GetObject().Name() + " \"" + t->text + "\"";
+  EXPECT_EQ(worded, "");
+}
 }  // namespace

@@ -183,7 +183,7 @@ TEST(AnalyticsTest, ChallengeNumberIsTheBuildIndexLessTwo) {
   EXPECT_EQ(a.Sent(), (std::vector<std::string>{"win_challenge_1", "fail_challenge_1", "fail_challenge_2"}));
 }
 
-TEST(DataFilesTest, ReplaceIsAtomicAndRefusesSymlinks) {
+TEST(DataFilesTest, ReplaceIsAtomicAndNeverWritesThroughASymlink) {
   TempDir dir;
   std::string error;
   const fs::path file = dir.path / "schedule.json";
@@ -199,10 +199,12 @@ TEST(DataFilesTest, ReplaceIsAtomicAndRefusesSymlinks) {
   std::ofstream(victim) << "keep";
   const fs::path link = dir.path / "link.json";
   fs::create_symlink(victim, link);
-  EXPECT_FALSE(datafiles::Replace(link, "spoiled", error));
   EXPECT_FALSE(datafiles::AppendLine(link, "spoiled", error));
   EXPECT_FALSE(datafiles::Read(link, error).has_value());
   EXPECT_NE(error.find("symlink"), std::string::npos) << error;
+  EXPECT_TRUE(datafiles::Replace(link, "fresh", error)) << error;  // the link itself is replaced
+  EXPECT_FALSE(fs::is_symlink(link));
+  EXPECT_EQ(datafiles::Read(link, error).value_or(""), "fresh");
   EXPECT_EQ(datafiles::Read(victim, error).value_or(""), "keep");
 }
 }  // namespace

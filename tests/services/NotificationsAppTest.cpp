@@ -36,7 +36,7 @@ const json* Entry(const json& list, int id) {
 double HoursFromNow(const json& e) {
   auto t = walltime::Parse(e["fire_time"].get<std::string>());
   EXPECT_TRUE(t.has_value()) << e.dump();
-  return std::chrono::duration<double, std::ratio<3600>>(*t - walltime::Clock::now()).count();
+  return std::chrono::duration<double, std::ratio<3600>>(*t - walltime::Now()).count();
 }
 
 int Count(const std::string& out, const std::string& event) {
@@ -62,7 +62,7 @@ TEST(NotificationsAppTest, GrantedAtLevelEightThenLevelNine) {
   const int days[] = {2, 7, 15};
   for (int k = 0; k < 3; ++k) {
     const json& e = *Entry(list, 4 + k);
-    EXPECT_EQ(e["fire_time"], walltime::LocalText(walltime::LocalDayAt(walltime::Clock::now(), days[k], 19)));
+    EXPECT_EQ(e["fire_time"], walltime::LocalText(walltime::LocalDayAt(walltime::Now(), days[k], 19)));
     EXPECT_EQ(e["status"], "scheduled");
   }
   EXPECT_EQ((*Entry(list, 4))["title"], "One Mission Away!");
@@ -77,7 +77,8 @@ TEST(NotificationsAppTest, GrantedAtLevelEightThenLevelNine) {
   RunOutput prefs = RunPropwash({"prefs", "dump", "--data-dir", data});
   const json stored = json::parse(prefs.out);
   EXPECT_EQ(stored.value("first_notification_permission_request_status", 0), 1);
-  EXPECT_EQ(stored.size(), 2u) << prefs.out;  // and the level
+  for (const auto& [key, value] : stored.items())  // the menu's own keys besides
+    if (key.find("notification") != std::string::npos) EXPECT_EQ(key, "first_notification_permission_request_status");
 
   RunOutput again = RunPropwash({"--headless", "--scene", "2", "--level", "9", "--frames", "10", "--data-dir", data});
   ASSERT_EQ(again.exitCode, 0) << again.err;

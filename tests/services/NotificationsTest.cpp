@@ -38,7 +38,7 @@ struct TempDir {
 };
 
 double HoursFromNow(walltime::TimePoint t) {
-  return std::chrono::duration<double, std::ratio<3600>>(t - walltime::Clock::now()).count();
+  return std::chrono::duration<double, std::ratio<3600>>(t - walltime::Now()).count();
 }
 
 // The front over a fresh desktop schedule.
@@ -127,7 +127,7 @@ TEST(NotificationsTest, PostingFollowsTheStatusOfTheId) {
   for (const Case& c : cases) {
     Service s;
     TarnNotification::SendNotification("old", "t", c.delivered ? -1.f : 5.f, 1, false, false);
-    if (c.delivered) s.sdk->DeliverDue(walltime::Clock::now(), false);
+    if (c.delivered) s.sdk->DeliverDue(walltime::Now(), false);
     TarnNotification::SendNotification("new", "t", 3.f, 1, c.reschedule, c.resend);
     EXPECT_EQ(s.Ids(), c.ids) << c.what;
     if (c.title1) {
@@ -140,7 +140,7 @@ TEST(NotificationsTest, PostingFollowsTheStatusOfTheId) {
 
 TEST(NotificationsTest, MovingADatedOneLogsItsTitle) {
   Service s;
-  const auto at = walltime::Clock::now() + 48h;
+  const auto at = walltime::Now() + 48h;
   TarnNotification::SendNotification("One Mission Away!", "t", at, 4, true, true);
   engine::LogCapture log;
   TarnNotification::SendNotification("One Mission Away!", "t", at + 1h, 4, true, true);
@@ -167,7 +167,7 @@ TEST(NotificationsTest, MenuAtTheDailyRewardLevelSchedulesEverything) {
       EXPECT_EQ(e->notification.text, dated[k]->text);
       EXPECT_EQ(walltime::LocalText(e->notification.fireTime).substr(11, 8), "19:00:00");
       EXPECT_EQ(walltime::LocalText(e->notification.fireTime),
-                walltime::LocalText(walltime::LocalDayAt(walltime::Clock::now(), days[k], 19)));
+                walltime::LocalText(walltime::LocalDayAt(walltime::Now(), days[k], 19)));
     }
     EXPECT_EQ(s.Get(1)->notification.title, nt::kChallengeAvailable.title);
     EXPECT_EQ(s.Get(1)->notification.text, nt::kChallengeAvailable.text);
@@ -205,7 +205,7 @@ TEST(NotificationsTest, BelowTheChallengeLevelOnlyTheInactivityReminders) {
 }
 
 TEST(NotificationsTest, ChallengeReminderWaitsForTheOldestRecentPlay) {
-  const auto now = walltime::Clock::now();
+  const auto now = walltime::Now();
   struct Case {
     const char* what;
     std::vector<std::string> played;  // challenges 1..3
@@ -262,7 +262,7 @@ TEST(NotificationsTest, DueOnesAreDeliveredAndADeliveredReminderIsNotPostedAgain
   TarnNotification::SendNotification("New Challenge Awaits!", "go", -0.01f, 1, true, false);
   TarnNotification::SendNotification("later", "x", 5.f, 4, true, true);
   engine::LogCapture log;
-  s.sdk->DeliverDue(walltime::Clock::now(), false);
+  s.sdk->DeliverDue(walltime::Now(), false);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Notification 1: New Challenge Awaits! | go"));
   EXPECT_EQ(s.sdk->CheckScheduledNotificationStatus(1), NotificationStatus::Delivered);
   EXPECT_EQ(s.sdk->CheckScheduledNotificationStatus(4), NotificationStatus::Scheduled);

@@ -13,4 +13,11 @@ inline void TapButton(engine::World& world, engine::ui::UiEventSystem& events, c
   events.PointerDown(0, at.x, at.y);
   events.PointerUp(0, at.x, at.y);
 }
+// The same on any element with a rect (an input field).
+inline void TapButtonAt(engine::World& world, engine::ui::UiEventSystem& events, const engine::SceneObject& element) {
+  engine::ui::UpdateLayout(world);
+  const engine::Vec2 at = element.GetComponent<engine::ui::RectTransform>()->ScreenPosition();
+  events.PointerDown(0, at.x, at.y);
+  events.PointerUp(0, at.x, at.y);
+}
 }  // namespace fixture

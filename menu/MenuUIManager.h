@@ -1,0 +1,63 @@
+#pragma once
+// The main menu's controller: level and version texts, Play, the feature gates by campaign level,
+// the volume sliders and the answer to a refused payment. The challenge list, rate-us, share,
+// social pages, gem box and language choice plug in here (their fields are the hooks).
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
+#include "engine/feedback/FeedbackPlayer.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widgets.h"
+
+class ArmoryManager;
+class CurrencyManager;
+class CurrencyUIManager;
+class PlaneManager;
+class PlaneUpgradeData;
+struct PlaneData;
+
+class MenuUIManager : public engine::Behaviour<MenuUIManager> {
+ public:
+  static constexpr int kCampaignScene = 1;
+  static constexpr float kSliderScale = 3;  // slider value = 3 x stored volume
+  static constexpr float kSoundManagerScale = 2;  // sound manager volume = 2 x stored volume
+
+  int levelToShowChallengesButtonFrom = 6;
+  int levelToShowGemDailyRewardButtonFrom = 6;
+  int levelToShowDailyRewardsButtonFrom = 8;
+  int levelToShowSocialButtonFrom = 11;
+  int levelToShowRateUsPanelFrom = 13;
+  int levelToShowShareButtonFrom = 16;
+  int levelToShowMoreGamesPanel = 16;
+
+  engine::Ref<CurrencyManager> currencyManager;
+  engine::Ref<CurrencyUIManager> currencyUIManager;
+  engine::Ref<ArmoryManager> armoryManager;
+  engine::Ref<PlaneManager> planeManager;
+  engine::Ref<engine::ui::Button> playButton, challengeButton;
+  engine::Ref<engine::FeedbackPlayer> lowCurrencyFeedback;
+  engine::Ref<engine::ui::Slider> musicSilder, sfxSlider;
+  engine::Ref<engine::ui::Text> buildVersionText, levelText;
+  engine::Ref<engine::SceneObject> dailyRewardsButtonInMenu;
+  std::string applicationVersion;  // the build's version, set by the scene
+
+  void OnClickPlayButton();
+  // Play and challenges interactable exactly when the shown plane is owned (challenges also
+  // only from its level on).
+  void HandleButtonStates(int index, const PlaneData* data, const PlaneUpgradeData* state);
+  void EnablePlayButton();
+  void OnMusicSliderValueChanged(float value);
+  void OnSfxSliderValueChanged(float value);
+  void DisableDailyRewardButton();
+
+  // After the hangar's first plane switch.
+  int ExecutionOrder() const override { return 20; }
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnStart() override;
+
+ private:
+  void SetChallengeButton(bool planeOwned);
+  void PlayLowCurrencyFeedback();
+};

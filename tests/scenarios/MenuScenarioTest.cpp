@@ -1,0 +1,318 @@
+// The main menu through the real binary, driven by --ui-script as a player's finger would.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "RunBinary.h"
+
+namespace {
+using Json = nlohmann::json;
+
+const std::string kSafe = "MenuCanvas/SafeArea/";
+const std::string kRight = kSafe + "PlaneSwitch/RightArrow";
+const std::string kLeft = kSafe + "PlaneSwitch/LeftArrow";
+const std::string kPurchase = kSafe + "PlaneOffer/PurchaseButton";
+const std::string kPlay = kSafe + "PlayButton";
+const std::string kSpeedButton = kSafe + "UpgradePanel/SpeedRow/UpgradeButton";
+
+struct MenuRun {
+  int exitCode = -1;
+  std::string err;
+  std::vector<Json> events, dumps;
+  Json prefs;
+  int Count(const std::string& name) const {
+    int n = 0;
+    for (const auto& e : events) n += e["event"] == name;
+    return n;
+  }
+  const Json* First(const std::string& name) const {
+    for (const auto& e : events)
+      if (e["event"] == name) return &e;
+    return nullptr;
+  }
+  const Json& Ui(const std::string& path, size_t dump = SIZE_MAX) const {
+    static const Json none;
+    if (dumps.empty()) return none;
+    const Json& d = dump == SIZE_MAX ? dumps.back() : dumps.at(dump);
+    return d.contains(path) ? d[path] : none;
+  }
+};
+
+// Lines about the script (the ad stand-ins talk on stderr too).
+int ScriptLines(const std::string& err) {
+  int n = 0;
+  for (const auto& line : Lines(err)) n += line.find("--ui-script") != std::string::npos;
+  return n;
+}
+
+class MenuScenario : public ::testing::Test {
+ protected:
+  void SetUp() override { dir = MakeTempDir("menu"); }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  void Set(const std::string& key, int value) {
+    RunOutput r = RunPropwash({"prefs", "set", key, std::to_string(value), "--int", "--data-dir", dir});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+  }
+
+  // The menu at `level` with the script's steps, then the store.
+  MenuRun Menu(const std::vector<std::string>& steps, std::vector<std::string> extra = {"--frames", "600"}) {
+    const std::string script = dir + "/steps.txt";
+    std::ofstream out(script);
+    for (const auto& s : steps) out << s << "\n";
+    out.close();
+    std::vector<std::string> args{"--headless", "--data-dir", dir, "--scene", "2", "--events", "--ui-script", script};
+    args.insert(args.end(), extra.begin(), extra.end());
+    RunOutput r = RunPropwash(args);
+    MenuRun m;
+    m.exitCode = r.exitCode;
+    m.err = r.err;
+    for (const auto& line : Lines(r.out)) {
+      Json j = Json::parse(line, nullptr, false);
+      EXPECT_FALSE(j.is_discarded()) << "not JSON: " << line.substr(0, 200);
+      if (j.is_discarded()) continue;
+      if (j.contains("event")) m.events.push_back(j);
+      if (j.contains("ui")) m.dumps.push_back(j["ui"]);
+    }
+    m.prefs = Prefs();
+    return m;
+  }
+
+  Json Prefs() {
+    RunOutput r = RunPropwash({"prefs", "dump", "--data-dir", dir});
+    return Json::parse(r.out, nullptr, false);
+  }
+
+  std::string dir;
+};
+}  // namespace
+
+TEST_F(MenuScenario, FirstFrameStoresOnlyWhatTheMenuWrites) {
+  RunOutput r = RunPropwash({"--headless", "--data-dir", dir, "--scene", "2", "--frames", "10", "--events"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  Json stored = Prefs();
+  stored.erase("first_notification_permission_request_status");  // the notifications' own first frame
+  EXPECT_EQ(stored, Json::parse(R"({"1_plane_unlock_status": 1, "armory_slots_reset_status": 1, "coin_count": 0,
+      "current_plane_id": 1, "gem_count": 0, "music_on_status": 0.5, "music_vol_set_status": 1,
+      "sfx_on_status": 0.5, "sfx_vol_set_status": 1})"));
+  std::vector<std::string> order;
+  for (const auto& line : Lines(r.out)) {
+    Json j = Json::parse(line, nullptr, false);
+    if (!j.contains("event")) continue;
+    const std::string name = j["event"];
+    for (const char* menu : {"CurrencyManager.", "ArmoryManager.", "PlaneManager."})
+      if (name.rfind(menu, 0) == 0) order.push_back(name);
+    if (j.contains("event") && j["event"].get<std::string>().rfind("CurrencyManager.", 0) == 0) {
+      EXPECT_EQ(j["args"][0], 0);
+    }
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"CurrencyManager.OnCoinUpdated", "CurrencyManager.OnGemUpdated",
+                                             "ArmoryManager.OnAllArmorySet", "PlaneManager.OnPlaneSwitch"}));
+}
+
+TEST_F(MenuScenario, BuyingAPlaneTakesExactlyItsPriceAndOneGemShortChangesNothing) {
+  Set("current_level", 6);
+  Set("gem_count", 30);  // Kestrel's price
+  MenuRun m = Menu({"wait 0.5", "click " + kRight, "wait 0.2", "click " + kPurchase, "wait 0.2", "dump", "quit"});
+  ASSERT_EQ(m.exitCode, 0) << m.err;
+  EXPECT_EQ(m.prefs["2_plane_unlock_status"], 1);
+  EXPECT_EQ(m.prefs["current_plane_id"], 2);
+  EXPECT_EQ(m.prefs["gem_count"], 0);
+  EXPECT_EQ(m.Count("PlaneManager.OnCurrentPlanePurchased"), 1);
+  EXPECT_EQ(m.Ui(kPlay)["interactable"], true);
+  EXPECT_EQ(m.Ui(kSafe + "PlaneOffer/PriceText")["active"], true) << "the price stays until the next switch";
+
+  TearDown();
+  SetUp();
+  Set("current_level", 6);
+  Set("gem_count", 29);
+  m = Menu({"wait 0.5", "click " + kRight, "wait 0.2", "click " + kPurchase, "wait 0.2", "dump", "quit"});
+  ASSERT_EQ(m.exitCode, 0) << m.err;
+  EXPECT_FALSE(m.prefs.contains("2_plane_unlock_status"));
+  EXPECT_EQ(m.prefs["current_plane_id"], 1);
+  EXPECT_EQ(m.prefs["gem_count"], 29);
+  ASSERT_NE(m.First("CurrencyManager.OnLowGem"), nullptr);
+  EXPECT_EQ((*m.First("CurrencyManager.OnLowGem"))["args"][0], 29);
+  EXPECT_EQ(m.Ui(kPlay)["interactable"], false) << "an un-owned plane is shown";
+}
+
+TEST_F(MenuScenario, ALockedPlaneShowsItsUnlockLevelAndNoPurchase) {
+  Set("current_level", 5);  // Kestrel unlocks after level 5
+  Set("gem_count", 500);
+  MenuRun m = Menu({"wait 0.5", "click " + kRight, "wait 0.2", "dump", "click " + kPurchase});
+  EXPECT_EQ(m.exitCode, 5);
+  EXPECT_NE(m.err.find("PurchaseButton is hidden"), std::string::npos) << m.err;
+  EXPECT_EQ(ScriptLines(m.err), 1) << m.err;
+  EXPECT_EQ(m.Ui(kSafe + "PlaneOffer/LockNotice/UnlockText")["text"], "Unlocks at level 5");
+  EXPECT_EQ(m.Ui(kSafe + "PlaneOffer/LockNotice")["active"], true);
+  EXPECT_EQ(m.Ui(kPurchase)["active"], false);
+  EXPECT_EQ(m.Ui(kSafe + "PlaneOffer/PriceText")["text"], "30");
+  EXPECT_EQ(m.Ui(kPlay)["interactable"], false);
+  EXPECT_EQ(m.prefs["gem_count"], 500);
+}
+
+TEST_F(MenuScenario, PlayAfterLookingAtAnUnownedPlaneFliesTheOwnedOne) {
+  Set("current_level", 6);
+  MenuRun m = Menu({"wait 0.5", "click " + kRight, "wait 0.2", "click " + kLeft, "wait 0.2", "click " + kPlay},
+                   {"--seconds", "4"});
+  ASSERT_EQ(m.exitCode, 0) << m.err;
+  const Json* built = m.First("PlaneBuilder.OnBuiltPlane");
+  ASSERT_NE(built, nullptr);
+  EXPECT_EQ((*built)["planeId"], 1);
+  EXPECT_EQ((*built)["displayName"], "Sparrow");
+}
+
+TEST_F(MenuScenario, StatisticUpgradesPayTheirCostAndStopAtTheTop) {
+  Set("current_level", 6);
+  Set("coin_count", 150);
+  MenuRun m = Menu({"wait 0.5", "click " + kSafe + "PlaneOffer/UpgradeButton", "wait 0.2", "click " + kSpeedButton,
+                    "wait 0.2", "dump", "click " + kSpeedButton, "wait 0.2", "dump", "quit"});
+  ASSERT_EQ(m.exitCode, 0) << m.err;
+  EXPECT_EQ(m.prefs["1_plane_Speed_level"], 2);
+  EXPECT_EQ(m.prefs["coin_count"], 50);  // planes.json: Sparrow's speed level 1 costs 100
+  EXPECT_EQ(m.Ui(kSpeedButton + "/Cost", 0)["text"], "200");
+  EXPECT_EQ(m.Ui(kSafe + "UpgradePanel/SpeedRow/Value", 0)["text"], "17");
+  ASSERT_NE(m.First("CurrencyManager.OnLowCoin"), nullptr);
+  const Json* up = m.First("PlaneManager.OnPlaneUpgradeDataModified");
+  ASSERT_NE(up, nullptr);
+  EXPECT_EQ((*up)["args"][1], 2);
+  EXPECT_EQ(m.Count("PlaneManager.OnPlaneUpgradeDataModified"), 1) << "too few coins for the second";
+
+  Set("1_plane_Speed_level", 6);  // the top of Sparrow's table
+  m = Menu({"wait 0.5", "click " + kSafe + "PlaneOffer/UpgradeButton", "wait 0.2", "dump", "click " + kSpeedButton});
+  EXPECT_EQ(m.exitCode, 5);
+  EXPECT_NE(m.err.find("is not interactable"), std::string::npos) << m.err;
+  EXPECT_EQ(m.Ui(kSpeedButton + "/Cost")["text"], "Max");
+  EXPECT_EQ(m.Ui(kSpeedButton)["interactable"], false);
+  EXPECT_EQ(m.prefs["1_plane_Speed_level"], 6);
+  EXPECT_EQ(m.prefs["coin_count"], 50);
+}
+
+TEST_F(MenuScenario, BothSlidersStoreAThirdOfTheirValue) {
+  const std::string panel = kSafe + "SettingsPanel/";
+  MenuRun m = Menu({"wait 0.3", "click " + kSafe + "TopBar/SettingsButton", "dump", "slider " + panel +
+                    "MusicRow/MusicSlider 0.75", "slider " + panel + "EffectsRow/SfxSlider 3", "wait 0.1", "dump",
+                    "quit"});
+  ASSERT_EQ(m.exitCode, 0) << m.err;
+  EXPECT_FLOAT_EQ(m.prefs["music_on_status"].get<float>(), 0.25f);
+  EXPECT_FLOAT_EQ(m.prefs["sfx_on_status"].get<float>(), 1.f);
+  EXPECT_EQ(m.prefs["music_vol_set_status"], 1);
+  EXPECT_EQ(m.prefs["sfx_vol_set_status"], 1);
+  const Json& before = m.Ui(panel + "MusicRow/MusicSlider", 0);
+  EXPECT_FLOAT_EQ(before["value"].get<float>(), 1.5f) << "the default 0.5 sits in the middle";
+  EXPECT_EQ(before["min"], 0);
+  EXPECT_EQ(before["max"], 3);
+  EXPECT_NE(m.Ui(panel + "BuildVersionText")["text"].get<std::string>().find("Build Version - "), std::string::npos);
+}
+
+TEST_F(MenuScenario, ArrowsStopAtTheEndsAndTheCameraFollowsEachPlane) {
+  std::vector<std::string> steps{"wait 0.3", "dump"};
+  for (int i = 0; i < 3; ++i) steps.insert(steps.end(), {"click " + kRight, "wait 0.1", "dump"});
+  steps.insert(steps.end(), {"click " + kRight});  // past the last plane: not interactable
+  MenuRun m = Menu(steps);
+  EXPECT_EQ(m.exitCode, 5);
+  ASSERT_EQ(m.dumps.size(), 4u);
+  EXPECT_EQ(m.Ui(kLeft, 0)["interactable"], false);
+  EXPECT_EQ(m.Ui(kRight, 0)["interactable"], true);
+  EXPECT_EQ(m.Ui(kLeft, 3)["interactable"], true);
+  EXPECT_EQ(m.Ui(kRight, 3)["interactable"], false);
+  std::vector<double> distances;
+  for (size_t i = 0; i < 4; ++i) {
+    const Json& cam = m.Ui("HangarRig/Main Camera", i);
+    ASSERT_TRUE(cam.contains("localPosition"));
+    double d = 0;
+    for (int k = 0; k < 3; ++k) d += std::pow(cam["localPosition"][k].get<double>(), 2);
+    distances.push_back(std::sqrt(d));
+  }
+  for (size_t i = 1; i < 4; ++i) EXPECT_GT(distances[i], distances[i - 1] + 0.5) << "each plane has its own place";
+  // The rig drifts along with the flying plane.
+  EXPECT_GT(m.Ui("HangarRig/Main Camera", 3)["position"][2].get<double>(),
+            m.Ui("HangarRig/Main Camera", 0)["position"][2].get<double>());
+}
+
+TEST_F(MenuScenario, ADragTurnsThePlaneWithinTwentyFiveDegreesOfPitch) {
+  MenuRun m = Menu({"wait 1.5", "dump", "drag " + kSafe + "PlaneViewer 300 500", "dump", "quit"});
+  ASSERT_EQ(m.exitCode, 0) << m.err;
+  ASSERT_EQ(m.dumps.size(), 2u);
+  const Json& a = m.Ui("PlaneFlight/PlaneCarrier", 0)["rotation"];
+  const Json& b = m.Ui("PlaneFlight/PlaneCarrier", 1)["rotation"];
+  auto delta = [](double x, double y) { return std::fabs(std::remainder(x - y, 360.0)); };
+  EXPECT_LE(delta(a[0], b[0]), 25.5);
+  EXPECT_GT(delta(a[0], b[0]) + delta(a[1], b[1]), 5.0) << "the drag turned the plane";
+}
+
+TEST_F(MenuScenario, TamperedPlaneIdAndLevelAreBoundedInTheMenuAndTheLevel) {
+  auto count = [](const std::string& err, const std::string& text) {
+    int n = 0;
+    for (const auto& line : Lines(err)) n += line.find(text) != std::string::npos;
+    return n;
+  };
+  Set("current_plane_id", 99);
+  Set("1_plane_Speed_level", 99);
+  MenuRun m = Menu({"wait 0.3", "dump", "quit"});
+  ASSERT_EQ(m.exitCode, 0) << m.err;
+  EXPECT_EQ(count(m.err, "PlaneManager: stored current_plane_id 99"), 1) << m.err;
+  EXPECT_EQ(count(m.err, "PlaneManager: stored Speed level 99"), 1) << m.err;
+  EXPECT_EQ(m.Ui(kSafe + "PlaneName", 0)["text"], "Sparrow");
+  EXPECT_EQ(m.Ui(kSafe + "UpgradePanel/SpeedRow/Value", 0)["text"], "21") << "the top of the table";
+  EXPECT_EQ(m.prefs["current_plane_id"], 1) << "showing the owned plane stores it";
+
+  // The level on its own, with the same tampering.
+  Set("current_plane_id", 99);
+  RunOutput r = RunPropwash({"--headless", "--data-dir", dir, "--events", "--seconds", "5"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(count(r.err, "PlaneBuilder: stored current_plane_id 99"), 1) << r.err;
+  EXPECT_EQ(count(r.err, "PlaneBuilder: Sparrow has no Speed upgrade level 99"), 1) << r.err;
+  bool built = false;
+  for (const auto& line : Lines(r.out)) {
+    Json j = Json::parse(line, nullptr, false);
+    if (!j.contains("event") || j["event"] != "PlaneBuilder.OnBuiltPlane") continue;
+    built = true;
+    EXPECT_EQ(j["planeId"], 1);
+    EXPECT_FLOAT_EQ(j["moveSpeed"].get<float>(), 21.f) << "Sparrow's top speed, not 0";
+  }
+  EXPECT_TRUE(built);
+}
+
+TEST_F(MenuScenario, ScriptStepsThatCannotBeDoneEndWithCodeFive) {
+  MenuRun m = Menu({"wait 0.2", "click MenuCanvas/SafeArea/NoSuchButton"});
+  EXPECT_EQ(m.exitCode, 5);
+  ASSERT_EQ(ScriptLines(m.err), 1) << m.err;
+  EXPECT_NE(m.err.find("line 2: click MenuCanvas/SafeArea/NoSuchButton: no object"), std::string::npos) << m.err;
+
+  m = Menu({"wiggle " + kPlay});
+  EXPECT_EQ(m.exitCode, 2) << "an unknown step is a bad command line";
+  EXPECT_NE(m.err.find("line 1"), std::string::npos) << m.err;
+}
+
+TEST_F(MenuScenario, WinningLevelTwoGivesGunOneOnceAndTheTopBarCountsUpToTheTotals) {
+  RunOutput r = RunPropwash({"--headless", "--data-dir", dir, "--seed", "7", "--autopilot", "--levels", "2", "--linger",
+                             "3", "--events", "--ui-dump"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  int gifts = 0;
+  Json ui;
+  for (const auto& line : Lines(r.out)) {
+    Json j = Json::parse(line, nullptr, false);
+    ASSERT_FALSE(j.is_discarded()) << line.substr(0, 200);
+    if (j.contains("ui")) ui = j["ui"];
+    if (!j.contains("event") || j["event"] != "ArmoryManager.OnArmoryPurchased") continue;
+    ++gifts;
+    EXPECT_EQ(j["args"][0], Json::parse(R"({"armoryType":"Gun","id":1,"level":1,"order":1,"planeId":0,"slotId":1})"));
+  }
+  EXPECT_EQ(gifts, 1);
+  Json prefs = Prefs();
+  EXPECT_EQ(prefs["Gun_1_count"], 1);
+  EXPECT_EQ(prefs["Gun_1_1_plane_id"], 0);
+  EXPECT_EQ(prefs["Gun_1_1_0_slot_id"], 1);
+  EXPECT_EQ(prefs["Gun_1_1_level"], 1);
+  EXPECT_EQ(ui[kSafe + "TopBar/CoinCounter/CoinText"]["text"], std::to_string(prefs["coin_count"].get<int>()));
+  EXPECT_EQ(ui[kSafe + "TopBar/GemCounter/GemText"]["text"], std::to_string(prefs["gem_count"].get<int>()));
+
+  r = RunPropwash({"--headless", "--data-dir", dir, "--scene", "2", "--frames", "10", "--events"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out.find("ArmoryManager.OnArmoryPurchased"), std::string::npos) << "a new run has no win to reward";
+  EXPECT_EQ(Prefs()["Gun_1_count"], 1);
+}
