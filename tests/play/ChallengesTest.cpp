@@ -2,6 +2,7 @@
 // records, the free retry, the challenge box and the plane's start.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "content/AdsContent.h"
@@ -22,12 +23,14 @@
 #include "engine/runtime/UiInputBridge.h"
 #include "engine/ui/EventSystem.h"
 #include "foundation/CurrencyDataHandler.h"
+#include "foundation/DataUtility.h"
 #include "foundation/LevelDataHandler.h"
 #include "plane/Plane.h"
 #include "plane/PlaneBoundaryController.h"
 #include "plane/PlaneBuilder.h"
 #include "play/ChallengesGameManager.h"
 #include "play/GameUIManager.h"
+#include "weapons/Bomber.h"
 #include "services/AdManager.h"
 #include "tests/support/LevelFixture.h"
 #include "tests/support/UiTap.h"
@@ -253,4 +256,33 @@ TEST_F(ChallengeScenesTest, FlownBackwardsThePlaneIsWarnedThenHeldAtTheChallenge
   plane->GetTransform().SetPositionAndRotation({0, 40, 0}, math::Identity());
   Frames(2);
   EXPECT_FALSE(screens->outOfPlayAreaFeedBack->IsPlaying());
+}
+
+TEST_F(ChallengeScenesTest, ABombOnAnAllyLosesTheSaveInTheFrameItExplodes) {
+  for (auto [key, value] : {std::pair{"Bomb_1_count", 1}, {"Bomb_1_1_plane_id", 1}, {"Bomb_1_1_1_slot_id", 1}})
+    DataUtility::StoreIntToPlayerPrefs(key, value);
+  Load(4, 8);
+  auto* ally = manager->targetsObject[0]->GetComponent<Building>();
+  ASSERT_TRUE(ally);
+  ally->SetCurrentHealth(1);  // one bomb is enough
+  manager->StartGame({1, 0});
+  Frames(2);
+  std::vector<Bomber*> bombers;
+  plane->GetObject().GetComponentsInChildren<Bomber>(bombers, false);
+  ASSERT_FALSE(bombers.empty());
+  // Level flight 20 above the roof, far enough back for the bomb's forward throw.
+  const Vec3 at = ally->GetTransform().Position();
+  const float fall = 20.f + ally->GetObject().GetComponent<BoxCollider>()->Size().y;
+  const float ahead = plane->MoveSpeed() * std::sqrt(2 * fall / 9.81f);
+  uint64_t explodedAt = 0, lostAt = 0;
+  ally->OnExplode().Add(this, [&] { explodedAt = world.GetTime().frameCount; });
+  GameManager::OnGameLose.Add(&lostAt, [&] { lostAt = world.GetTime().frameCount; });
+  plane->GetTransform().SetPositionAndRotation({0, at.y + fall, at.z - ahead}, math::Identity());
+  bombers[0]->Fire();
+  for (int i = 0; i < 600 && !explodedAt; ++i) Frames(1);
+  GameManager::OnGameLose.RemoveAll(&lostAt);
+  ally->OnExplode().RemoveAll(this);
+  ASSERT_NE(explodedAt, 0u) << "the bomb should land on the roof";
+  EXPECT_EQ(lostAt, explodedAt);
+  EXPECT_EQ(losses, 1);
 }
