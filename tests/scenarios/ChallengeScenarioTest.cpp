@@ -1,6 +1,7 @@
 // Challenges played by the real binary headless, with the store of a player at the challenge's level.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -100,4 +101,84 @@ TEST(ChallengeScenarioTest, ThePlaneIsAnnouncedAtTheEscapeHeightOfTheChallengeFi
   }
   EXPECT_TRUE(seen) << r.out;
   std::filesystem::remove_all(dir);
+}
+
+namespace {
+const std::string kPanel = "MenuCanvas/ChallengesPanel/Box/";
+const std::string kEntries = kPanel + "Carousel/Viewport/Content/";
+
+std::string WriteScript(const std::string& dir, const std::string& text) {
+  const std::string path = dir + "/script.txt";
+  FILE* f = std::fopen(path.c_str(), "w");
+  std::fputs(text.c_str(), f);
+  std::fclose(f);
+  return path;
+}
+
+std::vector<nlohmann::json> Dumps(const std::string& out) {
+  std::vector<nlohmann::json> d;
+  for (const auto& line : Lines(out)) {
+    auto j = nlohmann::json::parse(line, nullptr, false);
+    if (!j.is_discarded() && j.contains("ui")) d.push_back(j["ui"]);
+  }
+  return d;
+}
+}  // namespace
+
+TEST(ChallengeScenarioTest, TheMenuListShowsALossLockAndStartsTheTappedChallenge) {
+  const std::string dir = PlayerAt(10);
+  // Challenge 1 was lost long ago; challenge 3 opens after level 9.
+  RunPropwash({"prefs", "set", "1_played_time", "2020-01-01T10:00:00.0000000+00:00", "--text", "--data-dir", dir});
+  const std::string script = WriteScript(dir, "wait 0.3\nclick MenuCanvas/SafeArea/ChallengesButton\nwait 0.3\ndump\n"
+                                              "click " + kEntries + "Challenge3\nwait 1.5\nclick " + kPanel +
+                                              "StartButton\nwait 0.5\nquit\n");
+  RunOutput r = RunPropwash({"--headless", "--scene", "2", "--events", "--ui-script", script, "--data-dir", dir});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto dumps = Dumps(r.out);
+  ASSERT_FALSE(dumps.empty());
+  // The stored time lies long before now: the entry is open again.
+  EXPECT_EQ(dumps[0][kEntries + "Challenge1/Open"]["active"], true);
+  int indexEvents = 0, index = -1;
+  int loadedChallenge = -1;
+  for (const auto& line : Lines(r.out)) {
+    auto j = nlohmann::json::parse(line, nullptr, false);
+    if (j.is_discarded()) continue;
+    if (j.value("event", "") == "SnappingSwipeController.OnIndexChanged") {
+      ++indexEvents;
+      index = j["args"][0];
+    }
+    if (j.value("event", "") == "SceneManager.sceneLoaded") loadedChallenge = j["args"][0];
+  }
+  EXPECT_EQ(indexEvents, 1);
+  EXPECT_EQ(index, 2);
+  EXPECT_EQ(loadedChallenge, 5);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ChallengeScenarioTest, TheLockCountdownFollowsTheShiftedClock) {
+  struct Case {
+    double offset;  // --clock-offset from the stored loss
+    bool timer;
+    std::string text;  // prefix of the timer text
+  } cases[] = {{1200, true, "Resets in 00:39:5"}, {3660, false, ""}, {-7200, true, "Resets in 00:59:5"}};
+  for (const auto& c : cases) {
+    const std::string dir = PlayerAt(6);
+    // The loss is stored as "now" by a dive, then the menu opens with the clock moved.
+    RunPropwash({"--headless", "--scene", "3", "--autopilot=dive", "--seed", "1", "--data-dir", dir});
+    const std::string script =
+        WriteScript(dir, "wait 0.3\nclick MenuCanvas/SafeArea/ChallengesButton\nwait 0.3\ndump\nquit\n");
+    RunOutput r = RunPropwash({"--headless", "--scene", "2", "--ui-script", script, "--data-dir", dir, "--clock-offset",
+                               std::to_string(c.offset)});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto dumps = Dumps(r.out);
+    ASSERT_EQ(dumps.size(), 1u);
+    const auto& d = dumps[0];
+    EXPECT_EQ(d[kEntries + "Challenge1/Timer"]["active"], c.timer) << c.offset;
+    EXPECT_EQ(d[kPanel + "StartButton"]["interactable"], !c.timer) << c.offset;
+    if (c.timer) {
+      const std::string text = d[kEntries + "Challenge1/Timer/TimerText"]["text"];
+      EXPECT_EQ(text.rfind(c.text, 0), 0u) << c.offset << ": " << text;
+    }
+    std::filesystem::remove_all(dir);
+  }
 }
