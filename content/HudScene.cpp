@@ -26,6 +26,7 @@
 #include "plane/PlaneReviveController.h"
 #include "play/BombTimerUIController.h"
 #include "play/CampaignRewardManager.h"
+#include "play/ChallengeRewardManager.h"
 #include "play/GameUIManager.h"
 #include "content/GameLayers.h"
 #include "content/PauseMenu.h"
@@ -303,6 +304,7 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
   Place(markLabel, {1, 0.5f}, {-8, 0});
   m->enemyDamagePercentageText = Label(w, RectOf(damageBg), "Percent", {200, 40}, "0%", 28);
   m->colorToChangeAfterDamageThreshold = Vec4(0.35f, 0.9f, 0.35f, 1);
+  if (refs.challengeId > 0) damageBg->GetObject().SetActive(false);
 
   // Top right: coins earned in this level.
   ui::Image* coinPlate = Plate(w, canvas, "CoinPlate", {340, 86});
@@ -418,7 +420,9 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
   RectOf(winGem).SetAnchoredPosition({-200, 20});
   m->winRewardGemText = Label(w, win, "Gems", {300, 90}, "0+", 64);
   RectOf(m->winRewardGemText.Get()).SetAnchoredPosition({40, 20});
-  m->winPercentageText = Label(w, win, "Percentage", {700, 70}, "Enemy destroyed: {perc}%", 44, ui::colors::kWhite, false);
+  const std::string challengeTitle = "Challenge " + std::to_string(refs.challengeId);
+  m->winPercentageText = Label(w, win, "Percentage", {700, 70},
+                               refs.challengeId > 0 ? challengeTitle : "Enemy destroyed: {perc}%", 44, ui::colors::kWhite, false);
   RectOf(m->winPercentageText.Get()).SetAnchoredPosition({0, -80});
   // Best first: three stars, two, one.
   m->badgeSpritesInRankOrder = {RankBadge(3), RankBadge(2), RankBadge(1)};
@@ -474,16 +478,23 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
   RectOf(loseCoin).SetAnchoredPosition({-200, 110});
   m->loseRewardCoinText = Label(w, lose, "Coins", {300, 90}, "0+", 64);
   RectOf(m->loseRewardCoinText.Get()).SetAnchoredPosition({40, 110});
-  m->losePercentageText = Label(w, lose, "Percentage", {700, 70}, "Enemy destroyed: {perc}%", 44, ui::colors::kWhite, false);
+  m->losePercentageText = Label(w, lose, "Percentage", {700, 70},
+                                refs.challengeId > 0 ? challengeTitle : "Enemy destroyed: {perc}%", 44, ui::colors::kWhite, false);
   RectOf(m->losePercentageText.Get()).SetAnchoredPosition({0, 0});
   m->keepMoneyButton = PanelButton(w, lose, "KeepMoneyButton", "KEEP COINS", Vec4(0.95f, 0.6f, 0.15f, 1), {-170, -180});
   m->losePanelNoThanksButton = PanelButton(w, lose, "NoThanksButton", "NO THANKS", Vec4(0.4f, 0.45f, 0.5f, 1), {170, -180});
   m->loseOkButton = PanelButton(w, lose, "OkButton", "OK", Vec4(0.3f, 0.72f, 0.3f, 1), {0, -300}, {260, 90});
   m->loseRetryButton = PanelButton(w, lose, "RetryButton", "RETRY", Vec4(0.2f, 0.6f, 0.9f, 1), {300, -300}, {220, 90});
   m->loseOkButton->GetObject().SetActive(false);
+  if (refs.challengeId > 0) {
+    // No thanks is OK here: the panel is not filled with a coin count-up.
+    m->losePanelNoThanksButton->GetObject().SetActive(false);
+    m->loseOkButton->GetObject().SetActive(true);
+  }
   AddInterstitial(*m->loseOkButton.Get());
   AfterRewardedAd(m->keepMoneyButton.Get(), [m] {
     if (auto* rm = dynamic_cast<CampaignRewardManager*>(m->rewardManager.Get())) rm->KeepAllRewardsOnLose();
+    if (auto* rm = dynamic_cast<ChallengeRewardManager*>(m->rewardManager.Get())) rm->KeepCoinRewardsOnLose();
     m->keepMoneyButton->GetObject().SetActive(false);
     m->loseOkButton->GetObject().SetActive(true);
   });
