@@ -18,3 +18,26 @@ ArmoryItemUI* BuildArmoryItemIcon(engine::World& w, engine::SceneObject& root, e
 ArmoryItemUI* BuildArmoryItemIcon(engine::World& w, engine::ui::RectTransform& parent, const std::string& name,
                                   engine::Vec2 size);
 }  // namespace content
+
+#include "menu/ArmoryManager.h"
+#include "menu/ArmoryUIManager.h"
+#include "menu/CurrencyManager.h"
+#include "menu/PlaneManager.h"
+
+namespace content {
+struct ArmoryPanelInputs {
+  ArmoryManager* armoryManager = nullptr;
+  PlaneManager* planeManager = nullptr;
+  CurrencyManager* currencyManager = nullptr;
+  std::vector<ArmoryUIData> gunUIDatas, bombUIDatas;
+  int slotViewCount = 0;  // the largest slot count of any plane
+};
+// The armory panel under `safe` (hidden, "ArmoryPanel") with its controller on `screens`:
+// "ArmoryPanel/Slots/Slot<k>", "ArmoryPanel/Inventory/Place<k>", "ArmoryPanel/Shop/ShopGun<id>",
+// "ArmoryPanel/UpgradePanel/{UpgradeButton,EquipButton,UnequipButton,CloseButton}", "ArmoryPanel/BackButton".
+ArmoryUIManager* BuildArmoryPanel(engine::World& w, engine::ui::RectTransform& safe, engine::SceneObject& screens,
+                                  const ArmoryPanelInputs& in);
+// One record per weapon: the record's name, its kind's picture, "<name> description".
+std::vector<ArmoryUIData> GunUIDatas(const std::vector<GunData>& guns);
+std::vector<ArmoryUIData> BombUIDatas(const std::vector<BombData>& bombs);
+}  // namespace content

@@ -397,17 +397,18 @@ void ArmoryUIManager::Deselect() {
 
 void ArmoryUIManager::PlaySlotSelectFeedBack() {
   engine::ui::RectTransform* frame = slotHighlightFrame.Get();
-  if (!frame) return;
   ArmoryItemUI* icon = selectedArmoryItemUIData.GetArmoryItemUI();
   engine::SceneObject* parent = icon ? icon->GetObject().Parent() : nullptr;
-  if (!parent) {
-    frame->GetObject().SetActive(false);
+  if (!parent || !frame) {
+    if (frame) frame->GetObject().SetActive(false);
+    if (parent) Show(upgradePanel.Get(), true);
     return;
   }
   frame->GetTransform().SetParent(&parent->GetTransform(), false);
   frame->SetAnchoredPosition({0, 0});
   frame->GetTransform().SetSiblingIndex(0);
   frame->GetObject().SetActive(true);
+  Show(upgradePanel.Get(), true);
   if (auto* f = armoryUpgradePanelPopUpFeedback.Get()) f->Play();
 }
 
@@ -593,8 +594,8 @@ void ArmoryUIManager::OnClickArmoryUpgradePanelUnequipButton() {
 
 void ArmoryUIManager::OnClickArmoryUpgradePanelPopUpCloseButton() {
   Deselect();
+  Show(upgradePanel.Get(), false);
   if (auto* f = armoryUpgradePanelPopUpCloseButtonFeedback.Get()) f->Play();
-  else Show(upgradePanel.Get(), false);
 }
 
 void ArmoryUIManager::OnClickArmoryPanelBackButtonOnUpgrade() {
