@@ -3,6 +3,7 @@
 // price or lock notice, the upgrade panel, the settings panel, Play and Challenges.
 #include <string>
 
+#include "content/ArmoryContent.h"
 #include "content/AudioContent.h"
 #include "content/DebugContent.h"
 #include "content/GameContent.h"
@@ -11,6 +12,7 @@
 #include "content/Scenes.h"
 #include "content/ServicesContent.h"
 #include "content/WeaponModels.h"
+#include "engine/core/Log.h"
 #include "engine/feedback/FeedbackPlayer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -446,6 +448,38 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   planeUi->healthUpgradeCostText = health.cost;
   planeUi->healthUpgradeValueStatText = health.value;
   planeUi->healthUpgradeButtonInPanel = health.button;
+
+  // The armory: its button over Challenges, its panel over the whole screen.
+  ui::Button* armoryButton = Button(w, *safe, "ArmoryButton", {440, 130}, "ARMORY", kBlue, 52);
+  Place(armoryButton, {0, 0}, {40, 210});
+  ui::Image* armoryHint = ui::CreateImage(w, "ArmoryHint", RectOf(armoryButton), {50, 50}, Vec4(1, 0.3f, 0.25f, 1),
+                                          &icons::Get(icons::Icon::Circle));
+  Place(armoryHint, {1, 1}, {10, 10});
+  armoryHint->raycastTarget = false;
+  armoryHint->GetObject().SetActive(false);
+  content::ArmoryPanelInputs armoryIn;
+  armoryIn.armoryManager = armory;
+  armoryIn.planeManager = planes;
+  armoryIn.currencyManager = currency;
+  armoryIn.gunUIDatas = content::GunUIDatas(data.guns);
+  armoryIn.bombUIDatas = content::BombUIDatas(data.bombs);
+  for (const PlaneData& p : data.planes)
+    for (const auto& c : p.slotConfigDatas) armoryIn.slotViewCount = std::max(armoryIn.slotViewCount, c.id);
+  {
+    std::vector<const ArmoryData*> gunRecords, bombRecords;
+    for (const auto& g : data.guns) gunRecords.push_back(&g);
+    for (const auto& b : data.bombs) bombRecords.push_back(&b);
+    for (const std::string& fault : {ValidateArmoryUIDatas("gun", armoryIn.gunUIDatas, gunRecords),
+                                     ValidateArmoryUIDatas("bomb", armoryIn.bombUIDatas, bombRecords)})
+      if (!fault.empty()) engine::Log::Error("Armory: " + fault);
+  }
+  ArmoryUIManager* armoryUi = content::BuildArmoryPanel(w, *safe, *screens, armoryIn);
+  armoryUi->armoryButton = armoryButton;
+  armoryUi->armoryHintImage = &armoryHint->GetObject();
+  engine::Ref<SceneObject> armoryPanelRef(safeObject->FindChild("ArmoryPanel"));
+  armoryButton->onClick.Add([armoryPanelRef] {
+    if (auto* p = armoryPanelRef.Get()) p->SetActive(true);
+  });
 
   auto* menu = screens->AddComponent<MenuUIManager>();
   menu->currencyManager = currency;
