@@ -68,6 +68,7 @@ ArmoryItemUI* BuildArmoryItemIcon(engine::World& w, engine::SceneObject& rootObj
 }  // namespace content
 
 #include "content/WeaponIcons.h"
+#include "presentation/Localization.h"
 #include "engine/ui/Canvas.h"
 
 namespace content {
@@ -93,13 +94,13 @@ ui::Button* PanelButton(engine::World& w, ui::RectTransform& parent, const std::
 std::vector<ArmoryUIData> GunUIDatas(const std::vector<GunData>& guns) {
   std::vector<ArmoryUIData> out;
   for (const GunData& g : guns)
-    out.push_back({g.id, g.displayName, ui::icons::Get(ui::icons::Icon::Gun), g.displayName + " description"});
+    out.push_back({g.id, g.displayName, ui::icons::Get(ui::icons::Icon::Gun), "Fires by itself at whatever the nose points at"});
   return out;
 }
 
 std::vector<ArmoryUIData> BombUIDatas(const std::vector<BombData>& bombs) {
   std::vector<ArmoryUIData> out;
-  for (const BombData& b : bombs) out.push_back({b.id, b.displayName, BombIcon(b.id), b.displayName + " description"});
+  for (const BombData& b : bombs) out.push_back({b.id, b.displayName, BombIcon(b.id), "Dropped with the bomb button"});
   return out;
 }
 
@@ -164,6 +165,12 @@ ArmoryUIManager* BuildArmoryPanel(engine::World& w, ui::RectTransform& safe, eng
   shopFrame->GetRectTransform()->SetAnchoredPosition({0, -355});
   ui::RectTransform* shop = ui::CreateElement(w, "Content", *shopFrame->GetRectTransform());
   shop->Set({0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {0, 0});
+  // The shop scrolls sideways inside its frame.
+  shopFrame->GetObject().AddComponent<ui::RectMask>();
+  auto* scroll = shopFrame->GetObject().AddComponent<ui::ScrollRect>();
+  scroll->content = shop;
+  scroll->vertical = false;
+  scroll->movementType = ui::ScrollRect::Movement::Clamped;
 
   // The upgrade panel on the right.
   ui::Image* up = ui::CreateImage(w, "UpgradePanel", p, {620, 640}, Vec4(0.06f, 0.09f, 0.16f, 0.95f),
@@ -203,6 +210,14 @@ ArmoryUIManager* BuildArmoryPanel(engine::World& w, ui::RectTransform& safe, eng
   frame->fillCenter = false;
   frame->raycastTarget = false;
   frame->GetObject().SetActive(false);
+
+  // Texts the code writes (names and descriptions are looked up by the screen itself).
+  for (ui::Text* t : {screen->armoryUpgradePanelNameText.Get(), screen->armoryUpgradePanelDescriptionText.Get(),
+                      screen->armoryUpgradePanelCurrentLevelText.Get(), screen->armoryUpgradePanelCurrentDamageValueText.Get(),
+                      screen->armoryUpgradePanelNextDamageValueText.Get(), screen->armoryUpgradePanelCostText.Get()})
+    LocalizationTMPro::KeepAsWritten(t);
+  for (engine::SceneObject* o : {iconPref, shopPref, &back->GetObject(), u.GetObject().FindChild("Arrow")})
+    for (ui::Text* t : o->GetComponentsInChildren<ui::Text>(true)) LocalizationTMPro::KeepAsWritten(t);
 
   auto* openUpgrade = w.CreateObject("UpgradePanelOpen", &screens)->AddComponent<engine::FeedbackPlayer>();
   openUpgrade->unscaledTime = true;

@@ -473,10 +473,17 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
                                      ValidateArmoryUIDatas("bomb", armoryIn.bombUIDatas, bombRecords)})
       if (!fault.empty()) engine::Log::Error("Armory: " + fault);
   }
-  ArmoryUIManager* armoryUi = content::BuildArmoryPanel(w, *safe, *screens, armoryIn);
+  // Its own canvas, fitted whole into any screen shape (2400x1080 phones too), above the menu.
+  ui::RectTransform* armoryCanvas = ui::CreateCanvas(w, "ArmoryCanvas", ui::RenderMode::ScreenSpaceOverlay, 10);
+  armoryCanvas->GetObject().GetComponent<ui::Canvas>()->scaleMode = ui::ScaleMode::Expand;
+  SceneObject* armorySafeObject = w.CreateObject("SafeArea", &armoryCanvas->GetObject());
+  auto* armorySafe = armorySafeObject->AddComponent<ui::RectTransform>();
+  armorySafe->Stretch();
+  armorySafeObject->AddComponent<ui::SafeArea>();
+  ArmoryUIManager* armoryUi = content::BuildArmoryPanel(w, *armorySafe, *screens, armoryIn);
   armoryUi->armoryButton = armoryButton;
   armoryUi->armoryHintImage = &armoryHint->GetObject();
-  engine::Ref<SceneObject> armoryPanelRef(safeObject->FindChild("ArmoryPanel"));
+  engine::Ref<SceneObject> armoryPanelRef(armorySafeObject->FindChild("ArmoryPanel"));
   armoryButton->onClick.Add([armoryPanelRef] {
     if (auto* p = armoryPanelRef.Get()) p->SetActive(true);
   });
