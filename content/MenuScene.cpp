@@ -388,7 +388,8 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   auto* languageRow = w.CreateObject("LanguageButtons", &settings->GetObject())->AddComponent<ui::RectTransform>();
   languageRow->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -130}, {780, 80});
   // The chosen language's name, then one button per language, each named in its own font.
-  ui::Text* currentLanguage = Label(w, *languageRow, "CurrentLanguageText", {140, 64}, "English", 30, kGold);
+  ui::Text* currentLanguage = Label(w, *languageRow, "CurrentLanguageText", {150, 64}, "English", 28, kGold);
+  currentLanguage->wrap = false;
   RectOf(currentLanguage).SetAnchoredPosition({-330, 0});
   std::vector<ui::Button*> languageButtons;
   const auto& languages = GameLanguages();
