@@ -81,6 +81,7 @@ void AddDebugPanel(engine::Scene& scene) {
   d->playLevelButton = At(ui::CreateButton(w, "PlayLevelButton", p, {330, 90}, "PLAY LEVEL", kButton), {175, 110});
   d->changeMaterialButton = At(ui::CreateButton(w, "ChangeMaterialButton", p, {330, 90}, "TEXTURE", kButton), {-175, -10});
   d->resetButton = At(ui::CreateButton(w, "ResetButton", p, {330, 90}, "RESET", Vec4(0.75f, 0.2f, 0.2f, 1)), {175, -10});
+  d->notificationButton = At(ui::CreateButton(w, "NotificationButton", p, {330, 90}, "NOTIFICATION", kButton), {-175, -130});
   panel->GetObject().SetActive(false);
   KeepWords(*o);
   o->SetActive(true);  // the manager switches itself off again at creation

@@ -22,6 +22,7 @@ void DebugManager::OnCreate() {
   bind(debugButton, &DebugManager::ToggleDebugPanel);
   bind(debugPanelCloseButton, &DebugManager::ToggleDebugPanel);
   bind(changeMaterialButton, &DebugManager::OnClickChangeMaterialButton);
+  bind(notificationButton, &DebugManager::OnClickNotification);
   if (engine::ui::InputField* f = levelInputField.Get()) f->onEndEdit.Add(this, [this](const std::string&) { SetLevel(); });
   GetObject().SetActive(false);
 }
@@ -34,7 +35,7 @@ void DebugManager::OnStart() {
 
 void DebugManager::OnDestroy() {
   for (const auto* b : {&addCoinButton, &addGemButton, &playLevelButton, &resetButton, &debugButton,
-                        &debugPanelCloseButton, &changeMaterialButton})
+                        &debugPanelCloseButton, &changeMaterialButton, &notificationButton})
     if (engine::ui::Button* button = b->Get()) button->onClick.RemoveAll(this);
   if (engine::ui::InputField* f = levelInputField.Get()) f->onEndEdit.RemoveAll(this);
 }

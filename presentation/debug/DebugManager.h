@@ -45,6 +45,8 @@ class DebugManager : public engine::Behaviour<DebugManager> {
   void OnClickResetButton();
   void ToggleDebugPanel();
   void OnClickChangeMaterialButton();
+  // Posts the next of the test notifications, due seconds later; without the permission, asks.
+  void OnClickNotification();
 
  private:
   engine::Routine DisplayFps();
