@@ -285,7 +285,6 @@ TEST_F(LevelScene, KillsLaunchesAndEnemyGunfirePlayTheirEffects) {
   EXPECT_GE(count("Gun"), 1);
   EventTrace::SetObserver(nullptr);
 }
-}  // namespace
 
 namespace {
 // Riders stay on their truck's bed while the level runs, and die with the first hit on it
