@@ -44,6 +44,7 @@
 #include "foundation/LevelDataHandler.h"
 #include "plane/PlaneReviveController.h"
 #include "play/GameManager.h"
+#include "play/DesktopSettings.h"
 #include "play/GameUIManager.h"
 #include "services/AdManager.h"
 #include "services/AdsSettings.h"
@@ -226,6 +227,8 @@ int RunGame(const CommandLine& cl) {
     fellBack = true;
   }
   AddSubsystems(world, headless);
+  // Key bindings, window and frame cap from the desktop settings file (absent: defaults).
+  DesktopSettings::Load(DesktopSettings::Path()).Apply(world);
   UiScriptRunner* script = nullptr;
   if (!cl.uiScript.empty())
     script = &world.AddSubsystem<UiScriptRunner>(std::move(uiSteps), [](const std::string& line) {

@@ -30,6 +30,8 @@ RunResult RunWindowed(World& world, const RunOptions& options, const StopConditi
     return r;
   }
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  // What the window was opened with counts as applied; a request that differs is applied below.
+  Screen::Display applied{window->IsFullscreen(), wo.vsync};
   Input* input = world.GetSubsystem<Input>();
   if (!input) input = &world.AddSubsystem<Input>();
   Renderer* renderer = world.GetSubsystem<Renderer>();
@@ -79,7 +81,19 @@ RunResult RunWindowed(World& world, const RunOptions& options, const StopConditi
     }
     window->Swap();
     if (stopNow) break;
-    const int cap = world.GetTime().targetFrameRate > 0 ? world.GetTime().targetFrameRate : options.targetFrameRate;
+    // The game's display requests; a key toggle (F11) is written back as the new request.
+    Screen::Display& want = Screen::Requested();
+    if (want.fullscreen != applied.fullscreen) {
+      window->SetFullscreen(want.fullscreen);
+    } else if (window->IsFullscreen() != applied.fullscreen) {
+      want.fullscreen = window->IsFullscreen();
+    }
+    if (want.vsync != applied.vsync) window->SetVsync(want.vsync);
+    applied = {window->IsFullscreen(), want.vsync};
+    want.fullscreen = applied.fullscreen;
+    // Time::targetFrameRate: -1 leaves the run's own cap, 0 is uncapped, otherwise frames a second.
+    const int asked = world.GetTime().targetFrameRate;
+    const int cap = asked >= 0 ? asked : options.targetFrameRate;
     if (cap > 0) {
       const auto next = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / cap));
       std::this_thread::sleep_until(next);
