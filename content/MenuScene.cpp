@@ -1,6 +1,7 @@
 // Scene 2: the main menu with the hangar. The display plane flies forward with the camera rig
 // over the hangar apron; the screen around it shows the currencies, the plane's name, arrows,
 // price or lock notice, the upgrade panel, the settings panel, Play and Challenges.
+#include <memory>
 #include <string>
 
 #include "content/AudioContent.h"
@@ -8,9 +9,12 @@
 #include "content/GameContent.h"
 #include "content/LocalizationContent.h"
 #include "content/Models.h"
+#include "content/PauseMenu.h"
 #include "content/Scenes.h"
+#include "content/SettingsScreen.h"
 #include "content/ServicesContent.h"
 #include "content/WeaponModels.h"
+#include "engine/ui/Canvas.h"
 #include "engine/feedback/FeedbackPlayer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -216,6 +220,47 @@ void BuildMenuTemplates(engine::World& w, GameContent& content) {
     content.hangarBombs.push_back(root);
   }
 }
+
+namespace {
+// Desktop additions to the settings panel: the full settings screen (display, keys, reset) on its
+// own overlay, with the controls page, and a Quit button.
+void AddDesktopSettings(engine::World& w, ui::RectTransform& panel) {
+  ui::RectTransform* canvas = ui::CreateCanvas(w, "MenuSettingsCanvas", ui::RenderMode::ScreenSpaceOverlay, 30);
+  canvas->GetObject().GetComponent<ui::Canvas>()->scaleMode = ui::ScaleMode::Expand;
+  ui::Image* dim = ui::CreateImage(w, "Overlay", *canvas, {1920, 1080}, Vec4(0.02f, 0.03f, 0.06f, 0.6f));
+  dim->GetObject().GetComponent<ui::RectTransform>()->Stretch();
+  engine::Ref<SceneObject> overlay(&dim->GetObject());
+  auto pages = std::make_shared<std::pair<engine::Ref<SceneObject>, engine::Ref<SceneObject>>>();
+  SceneObject* settingsPage = AddSettingsPage(
+      w, *dim->GetObject().GetComponent<ui::RectTransform>(),
+      [overlay] {
+        if (SceneObject* o = overlay.Get()) o->SetActive(false);
+      },
+      [pages] {
+        if (SceneObject* s = pages->first.Get()) s->SetActive(false);
+        if (SceneObject* c = pages->second.Get()) c->SetActive(true);
+      });
+  SceneObject* controlsPage = AddControlsPage(w, *dim->GetObject().GetComponent<ui::RectTransform>(), [pages] {
+    if (SceneObject* c = pages->second.Get()) c->SetActive(false);
+    if (SceneObject* s = pages->first.Get()) s->SetActive(true);
+  });
+  pages->first = settingsPage;
+  pages->second = controlsPage;
+  dim->GetObject().SetActive(false);
+
+  ui::Button* more = ui::CreateButton(w, "MoreSettingsButton", panel, {330, 70}, "SETTINGS", Vec4(0.25f, 0.45f, 0.75f, 1));
+  more->GetObject().GetComponent<ui::RectTransform>()->SetAnchoredPosition({-190, -262});
+  more->onClick.Add([overlay, pages] {
+    if (SceneObject* o = overlay.Get()) o->SetActive(true);
+    if (SceneObject* s = pages->first.Get()) s->SetActive(true);
+    if (SceneObject* c = pages->second.Get()) c->SetActive(false);
+  });
+  ui::Button* quit = ui::CreateButton(w, "QuitButton", panel, {330, 70}, "QUIT", Vec4(0.4f, 0.45f, 0.5f, 1));
+  quit->GetObject().GetComponent<ui::RectTransform>()->SetAnchoredPosition({190, -262});
+  engine::World* world = &w;
+  quit->onClick.Add([world] { world->Quit(); });
+}
+}  // namespace
 
 void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   engine::World& w = scene.GetWorld();
@@ -428,6 +473,7 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   closeSettings->onClick.Add([settingsRef] {
     if (auto* p = settingsRef.Get()) p->SetActive(false);
   });
+  AddDesktopSettings(w, RectOf(settings));
 
   SceneObject* screens = w.CreateObject("MenuScreens");
   screens->SetActive(false);
