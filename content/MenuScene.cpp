@@ -469,6 +469,8 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   screens->SetActive(true);
   viewerObject->SetActive(true);
   MenuServiceRefs services;
+  services.planeManager = planes;
+  services.armoryManager = armory;
   services.settingsButton = settingsButton;
   services.musicSlider = music;
   services.soundsSlider = sfx;
