@@ -30,6 +30,14 @@ using engine::Vec2;
 using engine::Vec3;
 
 namespace {
+// A protected target wears the allied flag; that is how a player tells it from the enemy.
+bool WearsFriendlyFlag(const engine::SceneObject& o) {
+  for (const engine::SceneObject* at = &o; at; at = at->Parent())
+    for (const auto& ch : at->Children())
+      if (ch->Name() == "FriendlyFlag" && ch->ActiveInHierarchy()) return true;
+  return false;
+}
+
 bool IsFuelTruck(const engine::SceneObject& o) {
   for (const engine::SceneObject* at = &o; at; at = at->Parent())
     if (at->Name().rfind("FuelTruck", 0) == 0) return true;
@@ -41,7 +49,7 @@ float Autopilot::GroundAheadHeight(float z) const {
   auto* physics = GetWorld().GetSubsystem<engine::PhysicsWorld>();
   if (!physics) return 0;
   // Standing enemies (towers, the warship) are as solid as the hills; flying ones are not.
-  const engine::LayerMask ground = engine::Layers::GetMask({"Ground", "Enemy"});
+  const engine::LayerMask ground = engine::Layers::GetMask({"Ground", "Enemy", "Friendly"});
   float highest = 0;
   for (float dz = -10; dz <= lookAhead; dz += 5) {
     const auto hits = physics->RaycastAll({0, 300, z + dz * heading_}, {0, -1, 0}, 400, ground);
@@ -68,7 +76,7 @@ float Autopilot::GroundAheadHeight(float z) const {
 
 // Leaves a decided level the way a player would, whatever a panel offers first: OK (or no thanks)
 // on the win panel, the revive offer taken (an ad watched to the end), no thanks to keeping the
-// coins, then OK on the lose panel.
+// coins, then OK on the lose panel; and takes an extra-weapon offer at the start of a level.
 bool Autopilot::PressEndScreenButtons() {
   // Under a full-screen ad there is nothing to press but the ad, and it closes itself.
   AdManager* ads = nullptr;
@@ -77,8 +85,12 @@ bool Autopilot::PressEndScreenButtons() {
   GameUIManager* screens = nullptr;
   ServiceLocator::ForSceneOf(*this)->TryGet<GameUIManager>(screens);
   if (!screens) return false;
-  for (engine::ui::Button* b : {screens->winOkButton.Get(), screens->noThanksButton.Get(), screens->reviveButton.Get(),
-                                screens->losePanelNoThanksButton.Get(), screens->loseOkButton.Get()}) {
+  std::vector<engine::ui::Button*> buttons = {screens->winOkButton.Get(), screens->noThanksButton.Get(),
+                                              screens->reviveButton.Get(), screens->losePanelNoThanksButton.Get(),
+                                              screens->loseOkButton.Get()};
+  // An extra weapon offered at the start of the level is taken, as a player keen on it would.
+  for (const auto& offer : screens->extraArmoryButtons) buttons.push_back(offer.Get());
+  for (engine::ui::Button* b : buttons) {
     if (b && b->GetObject().ActiveInHierarchy() && b->IsInteractable()) {
       // A player reads the panel before pressing.
       if (b != waitingOn_) {
@@ -162,7 +174,7 @@ void Autopilot::ChooseHeading(const Vec3& p, const Vec3& forward) {
   float farthest = -1e9f;  // along the heading, of the targets still standing
   for (engine::Collider* c : physics->OverlapSphere({0, p.y, p.z}, 600.f, targets)) {
     const auto* e = c->GetObject().GetComponentInParent<IExplodable>(true);
-    if (!e || e->IsExploded()) continue;
+    if (!e || e->IsExploded() || WearsFriendlyFlag(c->GetObject())) continue;
     any = true;
     farthest = std::max(farthest, (c->GetObject().GetTransform().Position().z - p.z) * heading_);
   }
@@ -211,11 +223,17 @@ void Autopilot::TryBomb(Plane& plane) {
     const auto* e = o.GetComponentInParent<IExplodable>(true);
     return e && !e->IsExploded();
   };
+  const engine::LayerMask seen = ground | targets | engine::Layers::GetMask({"Friendly"});
   for (const engine::LineRenderer* path : paths) {
     for (int i = 1; i < path->PositionCount(); ++i) {
       const Vec3 a = path->GetPosition(i - 1), b = path->GetPosition(i);
-      auto hit = physics->Raycast(a, b - a, glm::length(b - a), ground | targets);
+      auto hit = physics->Raycast(a, b - a, glm::length(b - a), seen);
       if (!hit || !hit->object) continue;
+      // A bomb landing on or beside a flagged target is never dropped.
+      bool nearFriend = WearsFriendlyFlag(*hit->object);
+      for (engine::Collider* c : physics->OverlapSphere(hit->point, 8.f, seen))
+        nearFriend |= WearsFriendlyFlag(c->GetObject());
+      if (nearFriend) break;
       bool worth = !hit->object->CompareTag("Ground") && standing(*hit->object);
       if (!worth)
         for (engine::Collider* c : physics->OverlapSphere(hit->point, 3.f, engine::Layers::GetMask({"Troops"})))
@@ -237,7 +255,7 @@ std::optional<Vec3> Autopilot::TargetAhead(const Vec3& nose) const {
   for (engine::Collider* c : physics->OverlapSphere(nose + Vec3(0, 0, aimRange * 0.5f * heading_), aimRange * 0.5f, targets)) {
     const engine::SceneObject& o = c->GetObject();
     const auto* e = o.GetComponentInParent<IExplodable>(true);
-    if (!e || e->IsExploded()) continue;  // wrecks are no targets
+    if (!e || e->IsExploded() || WearsFriendlyFlag(o)) continue;  // wrecks and allies are no targets
     const Vec3 at = o.GetTransform().TransformPoint(c->Center());  // the middle of what is seen
     const float dz = (at.z - nose.z) * heading_, dy = at.y - nose.y;
     if (dz < 8 || std::abs(dy) > dz * 0.7f) continue;

@@ -53,6 +53,7 @@ const char* Usage() {
   return "usage: propwash [--headless] [--frames N] [--seconds S] [--data-dir DIR] [--assets DIR]\n"
          "                [--seed N] [--scene N] [--level N] [--levels N] [--autopilot[=dive]] [--events] [--screenshot FILE.png]\n"
          "                [--size WIDTHxHEIGHT] [--verbose] [--clock-offset S] [--player-loadout] [--debug-panel]\n"
+         "                [--fps-cap N] [--vsync on|off]\n"
          "                [--notification-permission granted|denied|ask]\n"
          "                [--opened-from-notification ID] [--probe-url http://127.0.0.1:PORT/PATH]\n"
          "                [--ui-script FILE] [--ui-dump] [--linger S]\n"
@@ -167,6 +168,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return {std::nullopt, a + ": expected WIDTHxHEIGHT in pixels, from 320x240 to 7680x4320"};
       cl.width = static_cast<int>(w);
       cl.height = static_cast<int>(h);
+    } else if (play && a == "--fps-cap") {
+      const std::string* v = needValue(a);
+      unsigned long long n = 0;
+      if (!v || !ParseNumber(*v, n) || (n != 0 && (n < 10 || n > 1000)))
+        return {std::nullopt, a + ": expected 0 (no cap) or frames a second from 10 to 1000"};
+      cl.fpsCap = static_cast<int>(n);
+    } else if (play && a == "--vsync") {
+      const std::string* v = needValue(a);
+      if (!v || (*v != "on" && *v != "off")) return {std::nullopt, a + ": expected on or off"};
+      cl.vsync = *v == "on" ? 1 : 0;
     } else if (play && a == "--notification-permission") {
       const std::string* v = needValue(a);
       if (!v || (*v != "granted" && *v != "denied" && *v != "ask"))

@@ -270,7 +270,7 @@ int RunGame(const CommandLine& cl) {
       // In the menu the autopilot taps Play, as a player going on would.
       world.CreateObject("MenuAutopilot")->AddComponent<MenuAutopilot>();
     }
-    if (index != 1) return;
+    if (index != 1 && index < 3) return;  // levels: the campaign (1) and the challenges (3 and up)
     if (cl.playerLoadout) GivePlayerLoadout(LevelDataHandler::GetCurrentLevel(), content.data);
     outcome.level = LevelDataHandler::GetCurrentLevel();
     outcome.result = "running";
@@ -298,6 +298,8 @@ int RunGame(const CommandLine& cl) {
   engine::RunOptions opt;
   opt.width = cl.width;
   opt.height = cl.height;
+  opt.frameRateOverride = cl.fpsCap;
+  if (cl.vsync >= 0) opt.vsync = cl.vsync > 0;
   opt.frames = cl.frames;
   opt.seconds = cl.seconds;
   engine::RunResult r;
@@ -311,7 +313,7 @@ int RunGame(const CommandLine& cl) {
       headless = true;
       if (ads) MakeAdsUnattended(*ads);
       if (cl.probeUrl.empty()) watch->probe = std::make_shared<FixedConnectivity>(true);
-      if (!autopilot && world.ActiveSceneIndex() == 1) attachAutopilot();
+      if (!autopilot && (world.ActiveSceneIndex() == 1 || world.ActiveSceneIndex() >= 3)) attachAutopilot();
       autopilot = true;
     }
   }
@@ -344,6 +346,7 @@ int RunGame(const CommandLine& cl) {
     nlohmann::json summary;
     summary["scene"] = world.ActiveSceneIndex();
     summary["level"] = outcome.level > 0 ? outcome.level : LevelDataHandler::GetCurrentLevel();
+    if (world.ActiveSceneIndex() >= 3) summary["challenge"] = world.ActiveSceneIndex() - 2;
     summary["result"] = outcome.result;
     summary["frames"] = r.frames;
     summary["sim_seconds"] = r.simSeconds;

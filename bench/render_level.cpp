@@ -1,6 +1,7 @@
 // The busiest campaign level rendered in flight through the offscreen video driver (llvmpipe when
-// there is no GPU), at 1280x720 and 1920x1080: whole frames (logic, physics, 3D and UI) with the
-// wall time, the CPU time of every thread (llvmpipe shades on all cores) and the draw calls.
+// there is no GPU) at 1280x720 and 1920x1080, and the main menu: whole frames (logic, physics, 3D
+// and UI) with the wall time, the CPU time of every thread (llvmpipe shades on all cores) and the
+// draw calls.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -39,7 +40,8 @@ double ProcessCpuSeconds() {
   return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-void BM_RenderLevel(benchmark::State& state) {
+// scene: 1 the busiest campaign level in flight, 2 the main menu.
+void RenderScene(benchmark::State& state, int scene) {
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   std::string error;
@@ -68,7 +70,7 @@ void BM_RenderLevel(benchmark::State& state) {
   layers::Define(world);
   BuildGameTemplates(world, content);
   RegisterScenes(world, content);
-  world.LoadSceneNow(1);
+  world.LoadSceneNow(scene);
   world.Step(1.f / 120);
   FixedJoystick* stick = nullptr;
   if (auto* any = world.FindFirst<FixedJoystick>()) ServiceLocator::ForSceneOf(*any)->TryGet<FixedJoystick>(stick);
@@ -88,7 +90,7 @@ void BM_RenderLevel(benchmark::State& state) {
   if (const GLenum err = glGetError(); err != GL_NO_ERROR) state.SkipWithError("GL error during the frames");
   std::sort(draws.begin(), draws.end());
   const double frames = double(std::max<size_t>(draws.size(), 1));
-  state.counters["level"] = double(busiest + 1);
+  if (scene == 1) state.counters["level"] = double(busiest + 1);
   state.counters["draw_calls"] = draws.empty() ? 0 : draws[draws.size() / 2];
   state.counters["draw_calls_max"] = draws.empty() ? 0 : draws.back();
   state.counters["ui_draw_calls"] = renderer.Stats().uiDrawCalls;
@@ -96,6 +98,11 @@ void BM_RenderLevel(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   renderer.ReleaseGpu();
 }
+
+void BM_RenderLevel(benchmark::State& state) { RenderScene(state, 1); }
+void BM_RenderMenu(benchmark::State& state) { RenderScene(state, 2); }
+
+BENCHMARK(BM_RenderMenu)->Args({1280, 720})->ArgNames({"w", "h"})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderLevel)
     ->Args({1280, 720})
     ->Args({1920, 1080})

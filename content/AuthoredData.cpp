@@ -591,6 +591,187 @@ bool LoadLevels(const fs::path& dir, std::vector<LevelData>& out, std::string& e
   return true;
 }
 
+// ---- Challenges ----
+
+constexpr int kMaxGroundRows = 10;
+constexpr int kMaxChallenges = 50;
+
+bool ReadRoof(ObjectReader& o, ChallengeRoofData& roof) {
+  return o.Known({"vehicle", "role", "offset"}, "a roof vehicle such as {\"vehicle\": \"GunnerTank\"}") &&
+         o.Enum("vehicle", Need::Required, roof.vehicle) && o.Enum("role", Need::Optional, roof.role) &&
+         o.Float("offset", Need::Optional, roof.offset, FloatRange{false, 5});
+}
+
+bool ReadChallengeObject(ObjectReader& o, ChallengeObjectData& obj) {
+  using Kind = ChallengeObjectData::Kind;
+  if (!o.Known({"kind", "variant", "count", "role", "column", "offset", "height", "dodge", "onTop"},
+               "an object with kind and column"))
+    return false;
+  std::string kind;
+  if (!o.Text("kind", Need::Required, kind)) return false;
+  if (kind == "Building") {
+    obj.kind = Kind::Building;
+  } else if (kind == "Troops") {
+    obj.kind = Kind::Troops;
+  } else if (kind == "EnemyPlane") {
+    obj.kind = Kind::EnemyPlane;
+  } else if (TryParse(kind, obj.vehicle) && obj.vehicle != GroundVehicleType::None &&
+             obj.vehicle != GroundVehicleType::BossShip) {
+    obj.kind = Kind::Vehicle;
+  } else {
+    GroundVehicleType none = GroundVehicleType::None;
+    return o.Fail("kind", "expected Building, Troops, EnemyPlane or a vehicle (" + NameList<GroundVehicleType>(&none) +
+                              " but BossShip); got \"" + kind + "\"");
+  }
+  if (!o.Int("variant", Need::Optional, obj.variant, 0, 2) || !o.Int("count", Need::Optional, obj.count, 1, 8) ||
+      !o.Enum("role", Need::Optional, obj.role) || !o.Int("column", Need::Required, obj.column, 0, kMaxColumns - 1) ||
+      !o.Float("offset", Need::Optional, obj.offset, FloatRange{false, 9}) ||
+      !o.Float("height", Need::Optional, obj.height, FloatRange{true, 200}) ||
+      !o.Bool("dodge", Need::Optional, obj.dodge) ||
+      !o.List("onTop", Need::Optional, "roof vehicles", 4, obj.onTop, ReadRoof))
+    return false;
+  if (!obj.onTop.empty() && obj.kind != Kind::Building) return o.Fail("onTop", "expected only on a Building");
+  if (obj.role != ChallengeRole::Enemy && (obj.kind == Kind::Troops || obj.kind == Kind::EnemyPlane))
+    return o.Fail("role", "expected Enemy for troops and enemy planes");
+  return true;
+}
+
+// Roles of everything in the file, roof vehicles included.
+template <class F>
+void ForEachRole(const ChallengeData& d, F&& f) {
+  for (const auto& obj : d.objects) {
+    f(obj.role, obj.kind == ChallengeObjectData::Kind::Vehicle);
+    for (const auto& roof : obj.onTop) f(roof.role, true);
+  }
+}
+
+}  // namespace
+
+std::string ChallengeFileName(int challengeId) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "challenge_%02d.json", challengeId);
+  return buffer;
+}
+
+bool ParseChallengeData(std::string_view text, const std::string& fileName, ChallengeData& out, std::string& error) {
+  Json root;
+  if (!ParseDocument(text, fileName, root, error)) return false;
+  Checker c(fileName, error);
+  ObjectReader o(c, root, "");
+  ChallengeData d;
+  if (!o.Known({"challengeGoalType", "maxDistanceToPassForWin", "maxHeightToPassForWin", "terrainTexture", "ground",
+                "objects"},
+               "a challenge object with challengeGoalType, the escape limits, ground and objects") ||
+      !o.Enum("challengeGoalType", Need::Required, d.challengeGoalType) ||
+      !o.Float("maxDistanceToPassForWin", Need::Required, d.maxDistanceToPassForWin, FloatRange{true, 5000}) ||
+      !o.Float("maxHeightToPassForWin", Need::Required, d.maxHeightToPassForWin, FloatRange{true, 500}) ||
+      !o.Int("terrainTexture", Need::Optional, d.terrainTexture, 0, 7))
+    return false;
+  if (!o.With("ground", Need::Required, "an array of ground heights in rows", [&](const Json& f, const std::string& p) {
+        if (!f.is_array() || f.empty() || f.size() > static_cast<size_t>(kMaxColumns))
+          return c.Expected(p, "an array of 1 to " + std::to_string(kMaxColumns) + " ground heights in rows", f);
+        d.ground.resize(f.size());
+        for (size_t i = 0; i < f.size(); ++i)
+          if (!c.Int(f[i], Index(p, i), d.ground[i], 1, kMaxGroundRows)) return false;
+        return true;
+      }))
+    return false;
+  if (!o.List("objects", Need::Required, "challenge objects", kMaxRecords, d.objects, ReadChallengeObject)) return false;
+  const float groundEnd = d.ColumnZ(static_cast<int>(d.ground.size()) - 1);
+  if (groundEnd < d.maxDistanceToPassForWin)
+    return c.Fail("ground", "expected ground up to the escape line at z " + std::to_string(static_cast<int>(d.maxDistanceToPassForWin)) +
+                                " (" + std::to_string(d.ground.size()) + " columns end at z " +
+                                std::to_string(static_cast<int>(groundEnd)) + ")");
+  for (size_t i = 0; i < d.objects.size(); ++i) {
+    const auto& obj = d.objects[i];
+    if (obj.column >= static_cast<int>(d.ground.size()))
+      return c.Fail(Index("objects", i) + ".column", "expected a column of the ground, 0 to " +
+                                                          std::to_string(d.ground.size() - 1) + "; got " +
+                                                          std::to_string(obj.column));
+    // The plane starts at z -100 at the escape height: nothing may stand in its way there.
+    if (d.ColumnZ(obj.column) + obj.offset < -60.f)
+      return c.Fail(Index("objects", i) + ".column", "expected a column at z -60 or later, clear of the start");
+  }
+  int targets = 0, protect = 0, enemyVehicles = 0;
+  ForEachRole(d, [&](ChallengeRole role, bool vehicle) {
+    targets += role == ChallengeRole::Target;
+    protect += role == ChallengeRole::Protect;
+    enemyVehicles += role == ChallengeRole::Enemy && vehicle;
+  });
+  if (d.challengeGoalType == ChallengeGoalType::Destroy && (targets == 0 || protect > 0))
+    return c.Fail("objects", "a Destroy challenge expects at least one object with role Target and none with role "
+                             "Protect; got " + std::to_string(targets) + " Target, " + std::to_string(protect) + " Protect");
+  if (d.challengeGoalType == ChallengeGoalType::Save && (protect == 0 || enemyVehicles == 0 || targets > 0))
+    return c.Fail("objects", "a Save challenge expects at least one object with role Protect, at least one Enemy "
+                             "vehicle and none with role Target; got " + std::to_string(protect) + " Protect, " +
+                             std::to_string(enemyVehicles) + " Enemy vehicles, " + std::to_string(targets) + " Target");
+  out = std::move(d);
+  return true;
+}
+
+bool ParseChallengeUnlockLevels(std::string_view text, const std::string& fileName, size_t challengeCount,
+                                std::vector<int>& out, std::string& error) {
+  Json root;
+  if (!ParseDocument(text, fileName, root, error)) return false;
+  Checker c(fileName, error);
+  ObjectReader o(c, root, "");
+  std::vector<int> levels;
+  if (!o.Known({"challengesUnlockLevelInOrder"}, "an object with challengesUnlockLevelInOrder")) return false;
+  const std::string expected = "an array of " + std::to_string(challengeCount) + " campaign levels, one per challenge";
+  if (!o.With("challengesUnlockLevelInOrder", Need::Required, expected, [&](const Json& f, const std::string& p) {
+        if (!f.is_array() || f.size() != challengeCount) return c.Expected(p, expected, f);
+        levels.resize(f.size());
+        for (size_t i = 0; i < f.size(); ++i)
+          if (!c.Int(f[i], Index(p, i), levels[i], 1, 100000)) return false;
+        return true;
+      }))
+    return false;
+  out = std::move(levels);
+  return true;
+}
+
+namespace {
+bool LoadChallenges(const fs::path& dir, AuthoredData& data, std::string& error) {
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    error = dir.generic_string() + ": missing folder; expected challenge_01.json, … and unlock_levels.json";
+    return false;
+  }
+  std::vector<ChallengeData> challenges;
+  for (int id = 1; id <= kMaxChallenges; ++id) {
+    const fs::path file = dir / ChallengeFileName(id);
+    if (!fs::exists(file, ec)) break;
+    std::string text;
+    ChallengeData d;
+    if (!ReadFile(file, "a challenge", text, error) || !ParseChallengeData(text, file.generic_string(), d, error))
+      return false;
+    challenges.push_back(std::move(d));
+  }
+  if (challenges.empty()) {
+    error = (dir / ChallengeFileName(1)).generic_string() + ": missing file; expected at least one challenge";
+    return false;
+  }
+  // Every challenge file is a scene: one left out by a gap in the numbers would never be played.
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind("challenge_", 0) != 0) continue;
+    bool listed = false;
+    for (int id = 1; id <= static_cast<int>(challenges.size()); ++id) listed = listed || name == ChallengeFileName(id);
+    if (!listed) {
+      error = it->path().generic_string() + ": unexpected file; expected challenges " + ChallengeFileName(1) +
+              " to " + ChallengeFileName(static_cast<int>(challenges.size())) + " without gaps";
+      return false;
+    }
+  }
+  const fs::path unlock = dir / "unlock_levels.json";
+  std::string text;
+  if (!ReadFile(unlock, "the unlock level of each challenge", text, error) ||
+      !ParseChallengeUnlockLevels(text, unlock.generic_string(), challenges.size(), data.challengesUnlockLevelInOrder,
+                                  error))
+    return false;
+  data.challenges = std::move(challenges);
+  return true;
+}
 }  // namespace
 
 std::string LevelFileName(int level) {
@@ -682,6 +863,7 @@ bool LoadAuthoredData(const std::filesystem::path& assetsDir, AuthoredData& out,
       !ParseHangarData(text, hangar.generic_string(), data.planes, data.hangar, error))
     return false;
   if (!LoadLocalizationTable(assetsDir, data.localization, error)) return false;
+  if (!LoadChallenges(assetsDir / "challenges", data, error)) return false;
   out = std::move(data);
   return true;
 }

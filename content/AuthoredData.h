@@ -4,6 +4,8 @@
 //   levels/level_01.json, level_02.json, …   one LevelData each, in level order, no gaps (at least 10;
 //                                            hidden files, names starting with ".", are skipped)
 //   planes.json, guns.json, bombs.json       arrays of records in id order 1, 2, 3…
+//   challenges/unlock_levels.json            {"challengesUnlockLevelInOrder": [...]}, one level per challenge
+//   challenges/challenge_01.json, …          one ChallengeData each, in challenge order, no gaps
 //
 // Enumerations are written by name. Fields with a default in the records may be left out; fields
 // without one are required; unknown and duplicate fields are errors. A problem gives exactly one
@@ -15,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/ChallengeData.h"
 #include "level/LevelData.h"
 #include "menu/ItemData.h"
 #include "menu/PlaneData.h"
@@ -31,6 +34,8 @@ struct AuthoredData {
   std::vector<BombData> bombs;
   HangarData hangar;  // hangar.json
   std::shared_ptr<const std::string> localization;  // localization.csv, checked
+  std::vector<ChallengeData> challenges;  // entry i is challenge i + 1 (scene i + 3)
+  std::vector<int> challengesUnlockLevelInOrder;
 };
 
 // False with one line in `error` on the first problem; `out` is only written on success.
@@ -45,6 +50,11 @@ bool ParseLevelData(std::string_view text, const std::string& fileName, bool shi
 bool ParsePlaneTable(std::string_view text, const std::string& fileName, std::vector<PlaneData>& out,
                      std::string& error);
 bool ParseGunTable(std::string_view text, const std::string& fileName, std::vector<GunData>& out, std::string& error);
+// A Destroy challenge needs a target and no protected one; a Save challenge a protected target and
+// an enemy vehicle, and no plain target. Columns must lie on the authored ground.
+bool ParseChallengeData(std::string_view text, const std::string& fileName, ChallengeData& out, std::string& error);
+bool ParseChallengeUnlockLevels(std::string_view text, const std::string& fileName, size_t challengeCount,
+                                std::vector<int>& out, std::string& error);
 bool ParseBombTable(std::string_view text, const std::string& fileName, std::vector<BombData>& out, std::string& error);
 
 // hangar.json: {"maxSpeedValue": …, "maxPitchValue": …, "maxHealthValue": …}, each positive and at

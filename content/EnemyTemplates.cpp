@@ -107,18 +107,21 @@ void FireSound(engine::World& w, SceneObject* weapon, const char* effect, float 
       GameSfxFeedback(w, weapon, "FireFeedback", effect, volume));
 }
 
-SceneObject* HealthBar(engine::World& w, SceneObject* parent, float height, float width, bool hiddenUntilHit) {
+// `thickness` in bar units (50 to a world unit); a long bar needs a thicker one to read as a bar.
+SceneObject* HealthBar(engine::World& w, SceneObject* parent, float height, float width, bool hiddenUntilHit,
+                       float thickness = 22) {
   // The canvas's rect drives its own local position, so the height sits on a node above it.
   SceneObject* anchor = w.Templates().CreateObject("HealthBarAnchor", parent);
   anchor->GetTransform().SetLocalPosition({0, height, 0});
   SceneObject* o = w.Templates().CreateObject("HealthBar", anchor);
   o->GetTransform().SetLocalScale(Vec3(0.02f));
   auto* rt = o->AddComponent<engine::ui::RectTransform>();
-  rt->SetSizeDelta({width * 50.f, 22});
+  rt->SetSizeDelta({width * 50.f, thickness});
   auto* canvas = o->AddComponent<engine::ui::Canvas>();
   canvas->renderMode = engine::ui::RenderMode::WorldSpace;
-  const engine::Vec2 size{width * 50.f, 22};
-  engine::ui::CreateImage(w, "Back", *rt, size + engine::Vec2(6), {0.08f, 0.08f, 0.08f, 0.85f})->raycastTarget = false;
+  const engine::Vec2 size{width * 50.f, thickness};
+  const float rim = std::max(6.f, thickness * 0.25f);
+  engine::ui::CreateImage(w, "Back", *rt, size + engine::Vec2(rim), {0.08f, 0.08f, 0.08f, 0.85f})->raycastTarget = false;
   auto fill = [&](const char* name, Vec4 color) {
     engine::ui::Image* img = engine::ui::CreateImage(w, name, *rt, size, color);
     img->type = engine::ui::ImageType::Filled;
@@ -425,7 +428,7 @@ SceneObject* MakeShip(engine::World& w) {
   for (SceneObject* p : m.intact)
     if (auto* r = p->GetComponent<engine::MeshRenderer>()) wreck->meshRenderesToDisable.emplace_back(r);
   TargetSounds(w, root, 1.f);
-  HealthBar(w, root, 14, 20, false);
+  HealthBar(w, root, 14, 20, false, 70);  // the warship's bar: as long as the deck, thick enough to read
   return root;
 }
 }  // namespace

@@ -36,5 +36,7 @@ void BuildWeaponTemplates(engine::World& world, GameContent& content);
 void BuildMenuTemplates(engine::World& world, GameContent& content);
 // The gun and bomb groups of a player plane template.
 void AddWeaponGroups(engine::World& world, engine::SceneObject* planeRoot);
-// A level scene's pools, loadout builder and reward manager.
+// A level scene's pools and loadout builder.
+void AddWeaponSystems(engine::World& world, const GameContent& content, PlaneBuilder& planeBuilder);
+// The same and the campaign's reward manager.
 void AddCombatSystems(engine::World& world, const GameContent& content, PlaneBuilder& planeBuilder, EnemyManager& enemies);

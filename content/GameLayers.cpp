@@ -16,6 +16,7 @@ void Define(engine::World& world) {
   Define(kProjectile, "Projectile");
   Define(kCoin, "Coin");
   Define(kEnemyProjectile, "EnemyProjectile");
+  Define(kFriendly, "Friendly");
   if (auto* physics = world.GetSubsystem<engine::PhysicsWorld>()) {
     // Blockers exist for ray casts only; nothing should bump into them.
     for (int l = 0; l < engine::Layers::kCount; ++l) {

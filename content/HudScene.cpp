@@ -26,7 +26,15 @@
 #include "plane/PlaneReviveController.h"
 #include "play/BombTimerUIController.h"
 #include "play/CampaignRewardManager.h"
+#include "play/ChallengeRewardManager.h"
 #include "play/GameUIManager.h"
+#include "content/GameLayers.h"
+#include "content/PauseMenu.h"
+#include "presentation/Localization.h"
+#include "engine/core/Layers.h"
+#include "play/ControlsGuide.h"
+#include "play/HitCue.h"
+#include "play/LowAltitudeWarning.h"
 #include "play/PauseController.h"
 #include "services/AdButtonController.h"
 
@@ -84,6 +92,18 @@ ui::Sprite SurrenderFlagSprite() {
   b.Fill([&](Vec2 p) { return std::min(pole(p), flag(p)) - 3.f; }, ui::Hex(0x101820, 0.9f));
   b.Fill(pole, ui::Hex(0xC9A15A));
   b.Fill(flag, ui::colors::kWhite);
+  return ui::Sprite::Whole(b.ToTexture());
+}
+
+// Red at the screen's edges, clear in the middle: the hit flash.
+ui::Sprite EdgeTintSprite() {
+  ui::icons::Bitmap b(160, 90);
+  b.Shade([](Vec2) { return -10.f; },
+          [](Vec2 p) {
+            const float dx = std::fabs(p.x / 160.f - 0.5f) * 2.f, dy = std::fabs(p.y / 90.f - 0.5f) * 2.f;
+            const float edge = std::clamp((std::max(dx, dy) - 0.62f) / 0.38f, 0.f, 1.f);
+            return Vec4(0.9f, 0.08f, 0.05f, edge * edge);
+          });
   return ui::Sprite::Whole(b.ToTexture());
 }
 
@@ -253,17 +273,11 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
     m->handRotationFeedback = hint;
   }
 
-  // Pause: the button beside the level number, Escape or Start; a panel says so.
+  // Pause: the button beside the level number, Escape or Start open the pause menu.
   ui::Button* pause = ui::CreateButton(w, "PauseButton", canvas, {110, 110}, "II", Vec4(0.25f, 0.35f, 0.55f, 1));
   Place(pause, {0, 1}, {480, -20});
   m->pauseButton = pause;
-  ui::Image* pausedPanel = ui::CreateImage(w, "PausedPanel", canvas, {1920, 1080}, Vec4(0, 0, 0, 0.45f));
-  RectOf(pausedPanel).Stretch();
-  Label(w, RectOf(pausedPanel), "Paused", {900, 160}, "PAUSED", 110);
-  pausedPanel->GetObject().SetActive(false);
-  auto* pauser = o->AddComponent<PauseController>();
-  pauser->pausedPanel = &pausedPanel->GetObject();
-  pause->onClick.Add([pauser] { pauser->Toggle(); });
+  AddPauseMenu(w, o, pause);
 
   // Top centre: damage done to the enemy force, with the surrender mark.
   ui::Image* damageBg = nullptr;
@@ -290,6 +304,7 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
   Place(markLabel, {1, 0.5f}, {-8, 0});
   m->enemyDamagePercentageText = Label(w, RectOf(damageBg), "Percent", {200, 40}, "0%", 28);
   m->colorToChangeAfterDamageThreshold = Vec4(0.35f, 0.9f, 0.35f, 1);
+  if (refs.challengeId > 0) damageBg->GetObject().SetActive(false);
 
   // Top right: coins earned in this level.
   ui::Image* coinPlate = Plate(w, canvas, "CoinPlate", {340, 86});
@@ -405,7 +420,9 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
   RectOf(winGem).SetAnchoredPosition({-200, 20});
   m->winRewardGemText = Label(w, win, "Gems", {300, 90}, "0+", 64);
   RectOf(m->winRewardGemText.Get()).SetAnchoredPosition({40, 20});
-  m->winPercentageText = Label(w, win, "Percentage", {700, 70}, "Enemy destroyed: {perc}%", 44, ui::colors::kWhite, false);
+  const std::string challengeTitle = "Challenge " + std::to_string(refs.challengeId);
+  m->winPercentageText = Label(w, win, "Percentage", {700, 70},
+                               refs.challengeId > 0 ? challengeTitle : "Enemy destroyed: {perc}%", 44, ui::colors::kWhite, false);
   RectOf(m->winPercentageText.Get()).SetAnchoredPosition({0, -80});
   // Best first: three stars, two, one.
   m->badgeSpritesInRankOrder = {RankBadge(3), RankBadge(2), RankBadge(1)};
@@ -461,19 +478,51 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
   RectOf(loseCoin).SetAnchoredPosition({-200, 110});
   m->loseRewardCoinText = Label(w, lose, "Coins", {300, 90}, "0+", 64);
   RectOf(m->loseRewardCoinText.Get()).SetAnchoredPosition({40, 110});
-  m->losePercentageText = Label(w, lose, "Percentage", {700, 70}, "Enemy destroyed: {perc}%", 44, ui::colors::kWhite, false);
+  m->losePercentageText = Label(w, lose, "Percentage", {700, 70},
+                                refs.challengeId > 0 ? challengeTitle : "Enemy destroyed: {perc}%", 44, ui::colors::kWhite, false);
   RectOf(m->losePercentageText.Get()).SetAnchoredPosition({0, 0});
   m->keepMoneyButton = PanelButton(w, lose, "KeepMoneyButton", "KEEP COINS", Vec4(0.95f, 0.6f, 0.15f, 1), {-170, -180});
   m->losePanelNoThanksButton = PanelButton(w, lose, "NoThanksButton", "NO THANKS", Vec4(0.4f, 0.45f, 0.5f, 1), {170, -180});
   m->loseOkButton = PanelButton(w, lose, "OkButton", "OK", Vec4(0.3f, 0.72f, 0.3f, 1), {0, -300}, {260, 90});
   m->loseRetryButton = PanelButton(w, lose, "RetryButton", "RETRY", Vec4(0.2f, 0.6f, 0.9f, 1), {300, -300}, {220, 90});
   m->loseOkButton->GetObject().SetActive(false);
+  if (refs.challengeId > 0) {
+    // No thanks is OK here: the panel is not filled with a coin count-up.
+    m->losePanelNoThanksButton->GetObject().SetActive(false);
+    m->loseOkButton->GetObject().SetActive(true);
+  }
   AddInterstitial(*m->loseOkButton.Get());
   AfterRewardedAd(m->keepMoneyButton.Get(), [m] {
     if (auto* rm = dynamic_cast<CampaignRewardManager*>(m->rewardManager.Get())) rm->KeepAllRewardsOnLose();
+    if (auto* rm = dynamic_cast<ChallengeRewardManager*>(m->rewardManager.Get())) rm->KeepCoinRewardsOnLose();
     m->keepMoneyButton->GetObject().SetActive(false);
     m->loseOkButton->GetObject().SetActive(true);
   });
+
+  // A hit flashes red in from the edges and shakes the view a little.
+  const ui::Sprite tintSprite = EdgeTintSprite();
+  ui::Image* tint = ui::CreateImage(w, "HitTint", canvas, {1920, 1080}, ui::colors::kWhite, &tintSprite);
+  RectOf(tint).Stretch();
+  tint->raycastTarget = false;
+  tint->GetObject().SetActive(false);
+  o->AddComponent<HitCue>()->edgeTint = tint;
+
+  // Flying into the ground: a warning a second before.
+  ui::Text* pullUp = Label(w, canvas, "PullUpWarning", {1000, 110}, "PULL UP!", 84, Vec4(1, 0.3f, 0.2f, 1));
+  Place(pullUp, {0.5f, 1}, {0, -330});
+  pullUp->GetObject().SetActive(false);
+  auto* low = o->AddComponent<LowAltitudeWarning>();
+  low->warning = &pullUp->GetObject();
+  low->groundMask = engine::Layers::Bit(layers::kGround);
+
+  // The first level tells a desktop player the keys (from the live bindings) until just after the start.
+  ui::Image* hintPlate = Plate(w, canvas, "ControlsHint", {1500, 64});
+  Place(hintPlate, {0.5f, 0}, {0, 24});
+  ui::Text* hintText = Label(w, RectOf(hintPlate), "Text", {1480, 64}, "", 30, ui::colors::kWhite, false);
+  LocalizationTMPro::KeepAsWritten(hintText);
+  auto* hint = o->AddComponent<ControlsHintController>();
+  hint->text = hintText;
+  hint->panel = &hintPlate->GetObject();
 
   // A first-levels crash replays the level by itself after a moment: say so.
   ui::Image* retry = Plate(w, canvas, "TryAgain", {760, 170});

@@ -19,6 +19,7 @@ struct ScreenRefs {
   ArmoryBuilder* armoryBuilder = nullptr;
   engine::FeedbackPlayer* winFeedback = nullptr;  // gets the step that shows the win panel
   engine::ui::RectTransform* joystick = nullptr;  // the hint hand circles over it
+  int challengeId = 0;  // a challenge scene: no damage bar; its lose panel keeps coins and offers OK
 };
 
 GameUIManager* AddGameScreens(engine::World& world, engine::ui::RectTransform& canvas, const ScreenRefs& refs);

@@ -12,6 +12,7 @@
 #include "content/Scenes.h"
 #include "content/ServicesContent.h"
 #include "content/TutorialContent.h"
+#include "content/WorldFloor.h"
 #include "enemies/EnemyManager.h"
 #include "engine/feedback/FeedbackPlayer.h"
 #include "engine/physics/Collider.h"
@@ -21,6 +22,7 @@
 #include "engine/ui/Builder.h"
 #include "engine/ui/Joystick.h"
 #include "foundation/Bootstrapper.h"
+#include "foundation/LevelDataHandler.h"
 #include "foundation/PlaneDataHandler.h"
 #include "level/LevelGenerator.h"
 #include "plane/CameraManager.h"
@@ -83,15 +85,7 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   sun->AddComponent<engine::DirectionalLight>()->intensity = 1.05f;
   if (content.backdrop) w.Instantiate(*content.backdrop);
 
-  // The valley floor under the strip: diving to it is a crash like any ground.
-  SceneObject* floor = w.CreateObject("ValleyFloor");
-  floor->SetTag("Ground");
-  floor->SetLayer(layers::kGround);
-  floor->GetTransform().SetPosition({0, -1, 300});
-  floor->AddComponent<engine::BoxCollider>()->SetSize({200, 2, 1400});
-  auto* floorMesh = floor->AddComponent<engine::MeshRenderer>();
-  floorMesh->mesh = engine::MakeShared(engine::Primitives::Box({200, 2, 1400}));
-  floorMesh->SetSharedMaterial(engine::MakeMaterial(Vec4(0.36f, 0.5f, 0.3f, 1)));
+  AddWorldFloor(w, LevelDataHandler::GetCurrentLevel(), static_cast<int>(content.terrainTextures.size()));
 
   // Cameras: a start view, and views framed for flying forward and backward.
   SceneObject* main = w.CreateObject("Main Camera");

@@ -476,6 +476,7 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   services.soundsSlider = sfx;
   services.levelToShowChallengesButtonFrom = menu->levelToShowChallengesButtonFrom;
   services.levelToShowDailyRewardsButtonFrom = menu->levelToShowDailyRewardsButtonFrom;
+  services.challengesUnlockLevelInOrder = data.challengesUnlockLevelInOrder;
   AddMenuServices(w, services);
 
   AddAudio(w, scene, "Menu");

@@ -52,7 +52,7 @@ void BuildFrontVisual(engine::World& w, engine::SceneObject* parent, const engin
 void BuildSideVisual(engine::World& w, engine::SceneObject* parent, const engine::MaterialPtr& terrain);
 // Lit, white, base map = the first of TerrainTextures(). One instance per call.
 engine::MaterialPtr TerrainMaterial();
-// Texture atlases for the terrain, all with the same layout: green farmland, autumn, desert, winter.
+// Texture atlases for the terrain, all with the same layout: green farmland, autumn, winter, desert.
 std::vector<engine::TexturePtr> TerrainTextures();
 
 // Foliage and props, origin at the base, standing on y = 0. Variants wrap around.

@@ -1,10 +1,13 @@
 #include "content/Scenes.h"
 
+#include "content/ChallengeListContent.h"
 #include "content/EnemyTemplates.h"
 #include "content/DebugContent.h"
 #include "content/GameContent.h"
 #include "content/LocalizationContent.h"
 #include "content/Models.h"
+
+#include <string>
 
 void BuildGameTemplates(engine::World& world, GameContent& content) {
   BuildTerrainTemplates(world, content);
@@ -21,5 +24,10 @@ void BuildGameTemplates(engine::World& world, GameContent& content) {
 void RegisterScenes(engine::World& world, const GameContent& content) {
   world.AddScene("Loader", [](engine::Scene& s) { BuildLoaderScene(s); });
   world.AddScene("Campaign", [&content](engine::Scene& s) { BuildLevelScene(s, content); });
-  world.AddScene("MainMenu", [&content](engine::Scene& s) { BuildMenuScene(s, content); });
+  world.AddScene("MainMenu", [&content](engine::Scene& s) {
+    BuildMenuScene(s, content);
+    AddMenuChallenges(s, content);
+  });
+  for (int id = 1; id <= static_cast<int>(content.data.challenges.size()); ++id)
+    world.AddScene("Challenge" + std::to_string(id), [&content, id](engine::Scene& s) { BuildChallengeScene(s, content, id); });
 }

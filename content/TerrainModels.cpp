@@ -350,7 +350,8 @@ Image Atlas(const Look& look, uint32_t seed) {
 }
 
 TexturePtr MakeAtlas(int index) {
-  auto t = std::make_shared<Texture>(Atlas(kLooks[index], 31u + uint32_t(index) * 7u));
+  // Made when first drawn: headless runs and tests never pay for the pixels.
+  auto t = std::make_shared<Texture>(std::function<Image()>([index] { return Atlas(kLooks[index], 31u + uint32_t(index) * 7u); }));
   t->name = std::string("Terrain") + kLooks[index].name;
   return t;
 }

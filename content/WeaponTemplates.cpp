@@ -224,6 +224,14 @@ void AddWeaponGroups(engine::World& w, SceneObject* planeRoot) {
 }
 
 void AddCombatSystems(engine::World& w, const GameContent& content, PlaneBuilder& planeBuilder, EnemyManager& enemies) {
+  AddWeaponSystems(w, content, planeBuilder);
+  SceneObject* rewardsObject = w.CreateObject("RewardManager");
+  rewardsObject->SetActive(false);
+  rewardsObject->AddComponent<CampaignRewardManager>()->enemyManager = &enemies;
+  rewardsObject->SetActive(true);
+}
+
+void AddWeaponSystems(engine::World& w, const GameContent& content, PlaneBuilder& planeBuilder) {
   if (auto* physics = w.GetSubsystem<engine::PhysicsWorld>()) {
     // Bombs leave from inside the plane and fall through each other and the coins.
     for (int l : {layers::kPlayer, layers::kProjectile, layers::kCoin})
@@ -242,9 +250,4 @@ void AddCombatSystems(engine::World& w, const GameContent& content, PlaneBuilder
   for (const auto& t : content.gunnerTemplates)
     armory->gunnerTemplates.emplace_back(t ? t->GetComponent<Gunner>() : nullptr);
   armoryObject->SetActive(true);
-
-  SceneObject* rewardsObject = w.CreateObject("RewardManager");
-  rewardsObject->SetActive(false);
-  rewardsObject->AddComponent<CampaignRewardManager>()->enemyManager = &enemies;
-  rewardsObject->SetActive(true);
 }

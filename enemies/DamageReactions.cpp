@@ -5,9 +5,6 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 
-namespace {
-const engine::Vec4 kBlack{0, 0, 0, 1};
-}
 
 // ---- Health bar ----
 
@@ -98,7 +95,7 @@ void DestroyedMeshController::ChangeMesh() {
   if (!meshRenderer) meshRenderer = GetObject().GetComponent<engine::MeshRenderer>();
   if (engine::MeshRenderer* r = meshRenderer.Get()) {
     r->SetEnabled(true);
-    r->GetMaterial()->SetColor(kBlack);
+    r->GetMaterial()->SetColor(kWreckColor);
   }
   for (auto& ref : meshRenderesToDisable)
     if (engine::MeshRenderer* r = ref.Get()) r->SetEnabled(false);
@@ -119,5 +116,5 @@ void DestroyedMeshMaterialController::OnDisable() {
 // Each renderer's own material instance, so objects sharing the material keep their colour.
 void DestroyedMeshMaterialController::ChangeMeshMaterialColor() {
   for (auto& ref : meshRenderersToChangeColor)
-    if (engine::MeshRenderer* r = ref.Get()) r->GetMaterial()->SetColor(kBlack);
+    if (engine::MeshRenderer* r = ref.Get()) r->GetMaterial()->SetColor(kWreckColor);
 }

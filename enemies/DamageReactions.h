@@ -8,6 +8,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 
+// A burnt wreck: dark, but lit, so its shape still reads (pure black would draw as a flat hole).
+inline const engine::Vec4 kWreckColor{0.2f, 0.17f, 0.15f, 1};
+
 class IDamageable;
 class IExplodable;
 namespace engine {

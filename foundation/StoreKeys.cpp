@@ -78,6 +78,8 @@ bool IsRoundTripTime(const std::string& t) {
     return false;
   const int month = std::stoi(t.substr(5, 2)), day = std::stoi(t.substr(8, 2));
   const int hour = std::stoi(t.substr(11, 2)), minute = std::stoi(t.substr(14, 2)), second = std::stoi(t.substr(17, 2));
+  const int year = std::stoi(t.substr(0, 4));
+  if (year < 1900 || year > 2200) return false;  // outside what the clock can count
   if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) return false;
   size_t at = 19;
   if (is(at, '.')) {

@@ -44,7 +44,7 @@ void DesktopSteering::OnUpdate() {
   if (!turning && !flip) return;
   SyncFromStick();
   Plane* p = nullptr;
-  if (ServiceLocator::ForSceneOf(*this)->TryGet<Plane>(p) && p && p->RotateSpeed() > 0) turnRate = p->RotateSpeed();
+  if (ServiceLocator::ForSceneOf(*this)->TryGet<Plane>(p) && p && p->RotateSpeed() > 0) turnRate = p->RotateSpeed() * turnRateShare;
   if (turning) pitch_ += (up ? 1.f : -1.f) * turnRate * GetWorld().GetTime().deltaTime;
   if (input->ActionDown(engine::Action::SteerLeft)) facingBack_ = true;
   if (input->ActionDown(engine::Action::SteerRight)) facingBack_ = false;

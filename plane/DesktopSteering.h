@@ -12,7 +12,10 @@ class FixedJoystick;
 class DesktopSteering : public engine::Behaviour<DesktopSteering> {
  public:
   engine::Ref<FixedJoystick> joystick;
-  float turnRate = 90;  // degrees per second the keys turn the heading; the plane's own turn rate once it is built
+  float turnRate = 60;  // degrees per second the keys turn the heading
+  // Once the plane is built the keys turn at this share of its own turn rate (the Pitch upgrade):
+  // slower than the plane can, so a tap is a small correction and the plane keeps up with the keys.
+  float turnRateShare = 0.6f;
 
   void OnUpdate() override;
   // The heading the keys steer, in stick space (+X forward along the strip, +Y up).

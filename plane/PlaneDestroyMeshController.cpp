@@ -1,5 +1,7 @@
 #include "plane/PlaneDestroyMeshController.h"
 
+#include "enemies/DamageReactions.h"
+
 #include <functional>
 
 #include "engine/core/SceneObject.h"
@@ -7,7 +9,6 @@
 #include "plane/PlaneReviveController.h"
 
 namespace {
-const engine::Vec4 kBurnt{0, 0, 0, 1};
 const engine::Vec4 kWhite{1, 1, 1, 1};
 
 // Subscribes `onGrounded` to the plane's crash and, for the player's plane, `onRevived` to the revive.
@@ -50,7 +51,7 @@ void PlaneDestroyMeshController::SetColliders(bool on) {
 void PlaneDestroyMeshController::ChangeMesh() {
   if (engine::MeshRenderer* r = meshRenderer.Get()) {
     r->SetEnabled(true);
-    r->GetMaterial()->SetColor(kBurnt);
+    r->GetMaterial()->SetColor(kWreckColor);
   }
   for (auto& m : meshRenderesToDisable)
     if (engine::MeshRenderer* r = m.Get()) r->SetEnabled(false);
@@ -83,7 +84,7 @@ void PlaneDestroyMeshMaterialController::ChangeMeshMaterialColor() {
     }
   }
   for (auto& m : meshRenderersToChangeColor)
-    if (engine::MeshRenderer* r = m.Get()) r->GetMaterial()->SetColor(kBurnt);
+    if (engine::MeshRenderer* r = m.Get()) r->GetMaterial()->SetColor(kWreckColor);
 }
 
 void PlaneDestroyMeshMaterialController::ResetMeshMaterialColor() {

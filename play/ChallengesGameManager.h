@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render/Material.h"
+#include "play/ChallengeGoalType.h"
 #include "play/GameManager.h"
 
 class IExplodable;
@@ -13,7 +14,7 @@ class Vehicle;
 
 class ChallengesGameManager : public engine::Behaviour<ChallengesGameManager, GameManager> {
  public:
-  enum class ChallengeGoalType : int32_t { Destroy = 0, Save = 1 };
+  using ChallengeGoalType = ::ChallengeGoalType;
 
   ChallengeGoalType challengeGoalType = ChallengeGoalType::Destroy;
   std::vector<engine::Ref<engine::SceneObject>> targetsObject;  // each carries an IExplodable
@@ -42,5 +43,3 @@ class ChallengesGameManager : public engine::Behaviour<ChallengesGameManager, Ga
   std::vector<engine::Ref<IExplodable>> targets;
   bool isGoalCompleted = false;
 };
-
-using ChallengeGoalType = ChallengesGameManager::ChallengeGoalType;

@@ -400,7 +400,11 @@ void GameUIManager::FillWinPanel() {
   SetWinFigures();
   if (engine::FeedbackPlayer* f = coinCollectSoundFeedBack.Get()) f->Play();
   StopAfter(coinCollectSoundFeedBack, 1.f);
-  if (!campaign) return;
+  // A challenge's panel has no 2x offers: OK is the way out.
+  if (!campaign) {
+    Show(winOkButton, true);
+    return;
+  }
   const int n = LevelDataHandler::GetCurrentLevel();
   Show(winOkButton, levelToHideOkButtonFrom >= n);
   Show(coin2xButton, levelToHideOkButtonFrom < n);

@@ -9,6 +9,12 @@
 using json = JsonDoc;
 
 namespace {
+std::string OneLine(std::string s) {
+  for (char& ch : s)
+    if (ch == '\n' || ch == '\r') ch = ' ';
+  return s;
+}
+
 // Walks the document with the key path kept for the error line; the first problem wins.
 struct Reader {
   std::string error;
@@ -83,8 +89,7 @@ struct Reader {
 bool ParseAdsSettings(const std::string& text, AdsSettings& out, std::string& error) {
   json doc;
   if (!ParseStrictJson(text, doc, error)) {
-    for (char& ch : error)
-      if (ch == '\n' || ch == '\r') ch = ' ';
+    error = OneLine(error);
     return false;
   }
   if (!doc.is_object()) {
@@ -124,7 +129,7 @@ bool ParseAdsSettings(const std::string& text, AdsSettings& out, std::string& er
       r.error = "connectivity.probeUrl: expected an http:// or https:// address";
   }
   if (!r.error.empty()) {
-    error = r.error;
+    error = OneLine(r.error);  // field names come from the file and may hold line breaks
     return false;
   }
   out = std::move(s);

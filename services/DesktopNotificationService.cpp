@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "foundation/JsonDocument.h"
 #include "services/DataFiles.h"
 
 extern char** environ;
@@ -124,20 +125,35 @@ bool DesktopNotificationService::ReadSchedule(const std::filesystem::path& file,
   out.clear();
   const auto text = datafiles::Read(file, error);
   if (!text) return error.empty();  // missing is an empty schedule
-  const json j = json::parse(*text, nullptr, false);
+  return ParseSchedule(*text, file.string(), out, error);
+}
+
+bool DesktopNotificationService::ParseSchedule(const std::string& text, const std::string& fileName,
+                                               std::vector<Entry>& out, std::string& error) {
+  out.clear();
+  // Depth and duplicate fields are checked as in every file the game reads.
+  JsonDoc strict;
+  if (!ParseStrictJson(text, strict, error)) {
+    error = fileName + ": " + error;
+    for (char& ch : error)
+      if (ch == '\n' || ch == '\r') ch = ' ';
+    return false;
+  }
+  const json j = json::parse(text, nullptr, false);
+  const std::string file = fileName;
   if (j.is_discarded() || !j.is_object() || !j.contains("notifications") || !j["notifications"].is_array()) {
-    error = file.string() + ": expected an object with a \"notifications\" array";
+    error = file + ": expected an object with a \"notifications\" array";
     return false;
   }
   for (size_t i = 0; i < j["notifications"].size(); ++i) {
     Entry e;
     std::string why;
     if (!FromJson(j["notifications"][i], e, why)) {
-      engine::Log::Warning(file.string() + ": notifications[" + std::to_string(i) + "]." + why + "; skipped");
+      engine::Log::Warning(file + ": notifications[" + std::to_string(i) + "]." + why + "; skipped");
       continue;
     }
     if (std::any_of(out.begin(), out.end(), [&](const Entry& o) { return o.id == e.id; })) {
-      engine::Log::Warning(file.string() + ": notifications[" + std::to_string(i) + "].id: repeated; skipped");
+      engine::Log::Warning(file + ": notifications[" + std::to_string(i) + "].id: repeated; skipped");
       continue;
     }
     out.push_back(e);

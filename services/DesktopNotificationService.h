@@ -49,6 +49,9 @@ class DesktopNotificationService : public ILocalNotificationService {
   static nlohmann::json Listing(const std::vector<Entry>& entries);
   // Reads a schedule file; a bad entry is skipped with a warning line. False when unreadable.
   static bool ReadSchedule(const std::filesystem::path& file, std::vector<Entry>& out, std::string& error);
+  // The schedule file's text (`fileName` starts the error line); the same JSON rules as every file.
+  static bool ParseSchedule(const std::string& text, const std::string& fileName, std::vector<Entry>& out,
+                            std::string& error);
 
  private:
   Entry* Find(int id);

@@ -47,6 +47,13 @@ std::filesystem::path DefaultDataDir() {
 
 std::filesystem::path DefaultAssetsDir() {
   if (const char* a = std::getenv("PROPWASH_ASSETS"); a && *a) return a;
+  // An installed game (bin/propwash) reads the data installed beside it, from any directory.
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "propwash" / "assets";
+    if (std::filesystem::is_directory(installed, ec)) return installed;
+  }
 #ifdef PROPWASH_SOURCE_ASSETS
   if (std::filesystem::is_directory(PROPWASH_SOURCE_ASSETS)) return PROPWASH_SOURCE_ASSETS;
 #endif

@@ -18,7 +18,8 @@ const std::filesystem::path& Data();
 void SetData(std::filesystem::path p);
 // $XDG_DATA_HOME/propwash, else ~/.local/share/propwash.
 std::filesystem::path DefaultDataDir();
-// Assets folder from $PROPWASH_ASSETS, else the source tree's folder compiled in, else ./assets.
+// Assets folder from $PROPWASH_ASSETS, else share/propwash/assets beside an installed binary, else
+// the source tree's folder compiled in, else ./assets.
 std::filesystem::path DefaultAssetsDir();
 // Joins `relative` under `root`; empty when it is absolute or climbs out with "..".
 std::filesystem::path ResolveInside(const std::filesystem::path& root, const std::string& relative);

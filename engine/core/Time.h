@@ -15,7 +15,9 @@ struct Time {
   double unscaledTime = 0;
   double fixedTime = 0;
   uint64_t frameCount = 0;
-  int targetFrameRate = -1;      // -1: no cap beyond vsync
+  // Pacing of windowed play, for a settings screen to change at any time (headless runs ignore them).
+  int targetFrameRate = -1;      // -1: the run's own cap; 0: none beyond vsync; > 0: at most this many frames a second
+  int vSyncCount = -1;           // -1: as the window opened; 0: off; 1: wait for the display's refresh
   bool inFixedStep = false;
 };
 

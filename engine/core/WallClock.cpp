@@ -74,6 +74,8 @@ std::optional<TimePoint> ParseRoundTrip(std::string_view s) {
   }
   const year_month_day ymd{year(y), month(static_cast<unsigned>(mo)), day(static_cast<unsigned>(d))};
   if (!ymd.ok() || h > 23 || mi > 59 || sec > 59) return std::nullopt;
+  // The clock counts nanoseconds from 1970: years far outside it would overflow.
+  if (y < 1900 || y > 2200) return std::nullopt;
   const auto wall = sys_days(ymd) + hours(h) + minutes(mi) + seconds(sec) + Ticks(ticks);
   std::optional<int> offset;
   if (at == s.size()) {

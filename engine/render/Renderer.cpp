@@ -77,6 +77,7 @@ struct Batch {
   bool mirrored;
   size_t first;  // into the instance array
   int count;
+  float nearest = 0;  // of its instances, along the view
 };
 
 struct DynBatch {
@@ -138,6 +139,13 @@ GLuint Compile(GLenum type, const std::string& src, std::string& err) {
 }
 
 }  // namespace
+
+int ShadowMapSizeFor(int width, int height, int most) {
+  const int side = std::max(width, height);
+  int size = 512;
+  while (size * 2 <= side) size *= 2;
+  return std::max(16, std::min(size, most));
+}
 
 std::string GlslPrefix() {
   return epoxy_is_desktop_gl() ? "#version 330 core\n"
@@ -447,15 +455,22 @@ void Renderer::Render(World& world) {
   const double t0 = NowSeconds();
   if (lastRenderTime_ >= 0) stats_.frameMs = float((t0 - lastRenderTime_) * 1000.0);
   lastRenderTime_ = t0;
+  const float lastFrameMs = stats_.frameMs;
+  const int lastUiDraws = stats_.uiDrawCalls;  // the UI draws after this pass
+  stats_ = {};  // a new frame, drawn or not
+  stats_.frameMs = lastFrameMs;
   Gl& g = *gl_;
   if (!SDL_GL_GetCurrentContext()) return;  // nothing to draw into
   if (!g.tried) g.Init();
   if (!g.ok) return;
-  const float lastFrameMs = stats_.frameMs;
-  const int lastUiDraws = stats_.uiDrawCalls;  // the UI draws after this pass
-  stats_ = {};
-  stats_.frameMs = lastFrameMs;
   g.drawCalls = &stats_.drawCalls;
+  if (settings.oneFrameInFlight) {
+    // Everything queued so far is the previous frame, its UI and its swap.
+    if (GLsync done = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) {
+      glClientWaitSync(done, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(1'000'000'000));
+      glDeleteSync(done);
+    }
+  }
   gpu::FlushTrash();
 
   const int W = Screen::Width(), H = Screen::Height();
@@ -560,14 +575,21 @@ void Renderer::Render(World& world) {
                         (shadowPass || (g.batches.back().mirrored == it.mirrored && g.batches.back().key == it.key));
       if (same) {
         ++g.batches.back().count;
+        g.batches.back().nearest = std::min(g.batches.back().nearest, it.dist);
       } else {
-        g.batches.push_back({it.mesh, it.key, it.mirrored, g.instances.size(), 1});
+        g.batches.push_back({it.mesh, it.key, it.mirrored, g.instances.size(), 1, it.dist});
       }
       g.instances.push_back(it.inst);
     }
     return std::pair<size_t, size_t>(start, g.batches.size());
   };
   const auto opaqueRange = group(g.opaque, false);
+  // Near to far, so the depth test spares the shading of what nearer meshes hide (a software
+  // rasteriser pays per shaded pixel). Within a queue only: queues order on purpose.
+  std::stable_sort(g.batches.begin() + long(opaqueRange.first), g.batches.begin() + long(opaqueRange.second),
+                   [](const Batch& a, const Batch& b) {
+                     return a.key.queue != b.key.queue ? a.key.queue < b.key.queue : a.nearest < b.nearest;
+                   });
   const auto casterRange = group(g.casters, true);
   const auto transRange = group(g.transparent, false);
   glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
@@ -575,7 +597,7 @@ void Renderer::Render(World& world) {
 
   // --- Shadow map ---
   if (shadows) {
-    g.EnsureShadowMap(settings.shadowMapSize);
+    g.EnsureShadowMap(ShadowMapSizeFor(W, H, settings.shadowMapSize));
     glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
     glViewport(0, 0, g.shadowSize, g.shadowSize);
     glEnable(GL_DEPTH_TEST);

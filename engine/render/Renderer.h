@@ -25,10 +25,17 @@ struct RenderSettings {
   float fogStart = 80.f;
   float fogEnd = 400.f;
   bool shadows = true;
-  int shadowMapSize = 2048;
+  int shadowMapSize = 2048;      // the most; the map gets about one texel per pixel of the longer screen side
   float shadowDistance = 140.f;  // from the camera, covered by the shadow map
   bool debugOverlay = false;
+  // Waits for the previous frame to be drawn before queueing the next: a software driver otherwise
+  // queues frames ahead, holding their memory.
+  bool oneFrameInFlight = true;
 };
+
+// Shadow map size for a target: the largest power of two within the longer side, from 512 up to
+// `most`. More texels than pixels cost the software rasteriser time and memory and show nothing.
+int ShadowMapSizeFor(int width, int height, int most);
 
 struct RenderStats {
   int drawCalls = 0;      // every draw of the frame, the UI's included once it has drawn

@@ -87,7 +87,7 @@ void main() {
     vec3 h = normalize(uToLight + v);
     float sm = vParams.x;
     float specular = pow(max(dot(n, h), 0.0), mix(6.0, 200.0, sm)) * sm * ndl;
-    float sh = ShadowFactor(n);
+    float sh = ndl > 0.0 ? ShadowFactor(n) : 1.0;  // a face turned from the light ignores it
     c = base.rgb * (amb + uLightColor * ndl * sh) + uLightColor * specular * sh * 0.4;
   }
   c += uEmission;

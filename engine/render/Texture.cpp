@@ -90,6 +90,9 @@ Image ReadImage(const std::string& path) {
 Texture::Texture(Image image, FilterMode filter, WrapMode wrap)
     : image_(std::move(image)), filter_(filter), wrap_(wrap) {}
 
+Texture::Texture(std::function<Image()> make, FilterMode filter, WrapMode wrap)
+    : make_(std::move(make)), filter_(filter), wrap_(wrap) {}
+
 Texture::~Texture() {
   if (gpu_ && gpuGeneration_ == gpu::ContextGeneration()) gpu::QueueDeleteTexture(gpu_);
 }

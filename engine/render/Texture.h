@@ -1,6 +1,7 @@
 #pragma once
 // RGBA8 images: textures for materials and sprites, procedural patterns, PNG output.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,14 +29,28 @@ enum class WrapMode { Repeat, Clamp };
 class Texture {
  public:
   explicit Texture(Image image, FilterMode filter = FilterMode::Bilinear, WrapMode wrap = WrapMode::Repeat);
+  // An image made on first use: a procedural texture that a headless run never draws costs nothing.
+  explicit Texture(std::function<Image()> make, FilterMode filter = FilterMode::Bilinear,
+                   WrapMode wrap = WrapMode::Repeat);
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
-  int Width() const { return image_.width; }
-  int Height() const { return image_.height; }
-  const Image& GetImage() const { return image_; }
-  Image& EditImage() { ++version_; return image_; }  // the GPU copy refreshes on next use
+  int Width() const { return GetImage().width; }
+  int Height() const { return GetImage().height; }
+  const Image& GetImage() const {
+    if (make_) {
+      image_ = make_();
+      make_ = nullptr;
+    }
+    return image_;
+  }
+  Image& EditImage() {  // the GPU copy refreshes on next use
+    GetImage();
+    ++version_;
+    return image_;
+  }
+  bool Made() const { return !make_; }
   FilterMode Filter() const { return filter_; }
   WrapMode Wrap() const { return wrap_; }
   std::string name;
@@ -47,7 +62,8 @@ class Texture {
   uint32_t& GpuGeneration() const { return gpuGeneration_; }
 
  private:
-  Image image_;
+  mutable Image image_;
+  mutable std::function<Image()> make_;
   FilterMode filter_;
   WrapMode wrap_;
   uint64_t version_ = 1;

@@ -21,7 +21,8 @@ struct RunOptions {
   int height = 720;
   bool fullscreen = false;
   bool vsync = true;
-  int targetFrameRate = 120;     // frame cap; the world's Time::targetFrameRate wins when set; 0: none
+  int targetFrameRate = 120;     // frame cap; the world's Time::targetFrameRate wins when >= 0; 0: none
+  int frameRateOverride = -1;    // a cap asked for on the command line, over both; -1: none asked
   float maxFrameTime = 0.1f;     // longer real frames (a stall, a breakpoint) count as this
   bool useFixedFrameTime = false;  // feed fixedFrameTime instead of real time (reproducible captures)
   std::string screenshotPath;    // write the last frame as PNG here

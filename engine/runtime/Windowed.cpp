@@ -45,6 +45,7 @@ RunResult RunWindowed(World& world, const RunOptions& options, const StopConditi
     input->SetScreen(window->DrawableWidth(), window->DrawableHeight(), ppp);
   };
   syncSize();
+  int vsyncAsked = -1;
   while (!world.QuitRequested()) {
     if (options.frames >= 0 && r.frames >= options.frames) break;
     if (options.seconds >= 0 && world.GetTime().time - start >= options.seconds) break;
@@ -77,9 +78,17 @@ RunResult RunWindowed(World& world, const RunOptions& options, const StopConditi
         r.error = "could not write " + options.screenshotPath;
       }
     }
+    if (const int want = world.GetTime().vSyncCount; want >= 0 && (want > 0) != window->Vsync()) {
+      // Asked once per change: an offscreen driver that cannot sync keeps saying no.
+      if (want != vsyncAsked) window->SetVsync(want > 0);
+      vsyncAsked = want;
+    }
     window->Swap();
     if (stopNow) break;
-    const int cap = world.GetTime().targetFrameRate > 0 ? world.GetTime().targetFrameRate : options.targetFrameRate;
+    const int asked = world.GetTime().targetFrameRate;
+    const int cap = options.frameRateOverride >= 0 ? options.frameRateOverride
+                     : asked >= 0                  ? asked
+                                                   : options.targetFrameRate;
     if (cap > 0) {
       const auto next = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / cap));
       std::this_thread::sleep_until(next);

@@ -62,6 +62,16 @@ TEST(AutopilotTest, PointsTheNoseAtTheNearestStandingTargetAheadOnly) {
   }
 }
 
+TEST(AutopilotTest, NeverAimsAtATargetWearingTheAlliedFlag) {
+  Sky s;
+  const float cruise = s.Climb();
+  fixture::Target* ally = s.TargetAt({0, 52, 30});
+  s.world.CreateObject("FriendlyFlag", &ally->GetObject());
+  EXPECT_NEAR(s.Climb(), cruise, 0.02f) << "the flag marks it as ours";
+  s.TargetAt({0, 32, 40});
+  EXPECT_NEAR(s.Climb(), -8.f / 40.f, 0.02f) << "an unflagged one is still aimed at";
+}
+
 TEST(AutopilotTest, NeverDivesAtATargetWhenFlyingLow) {
   Sky s;
   s.plane->GetTransform().SetPosition({0, 5, 0});  // well under its safe height over flat ground

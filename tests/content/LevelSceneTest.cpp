@@ -26,6 +26,8 @@
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
+#include "plane/DesktopSteering.h"
+#include "plane/FixedJoystick.h"
 #include "plane/Plane.h"
 #include "plane/PlaneDestroyMeshController.h"
 #include "plane/PlaneEngineSoundController.h"
@@ -164,6 +166,94 @@ TEST_F(LevelScene, ADownedEnemyPlaneFallsAndLeavesItsWreck) {
 }  // namespace
 
 namespace {
+ui::Button* PauseButtonNamed(World& w, const std::string& name) {
+  SceneObject* root = w.ActiveScene()->FindRoot("PauseCanvas");
+  SceneObject* o = root ? root->FindChild("PausedPanel/Menu/" + name) : nullptr;
+  return o ? o->GetComponent<ui::Button>() : nullptr;
+}
+}  // namespace
+
+// Escape opens the pause menu on every level (the first ones too), time stands still, its pages
+// go back on Escape, and Resume, Restart and Quit do what they say.
+TEST_F(LevelScene, PauseMenuOnEveryLevelResumesRestartsAndQuits) {
+  for (int level : {1, 4}) {
+    Play(level);
+    auto* input = world.GetSubsystem<Input>();
+    SceneObject* panel = world.ActiveScene()->FindRoot("PauseCanvas")->FindChild("PausedPanel");
+    ASSERT_TRUE(panel);
+    EXPECT_FALSE(panel->ActiveInHierarchy());
+    input->QueueKey(Key::Escape, true);
+    Frames(1);
+    input->QueueKey(Key::Escape, false);
+    Frames(1);
+    EXPECT_TRUE(panel->ActiveInHierarchy()) << level;
+    EXPECT_EQ(world.GetTime().timeScale, 0.f);
+    // The controls page lists the live bindings and Escape closes it back to the menu.
+    fixture::TapButton(world, *events, *PauseButtonNamed(world, "ControlsButton"));
+    Frames(1);
+    SceneObject* controls = panel->FindChild("ControlsPage");
+    ASSERT_TRUE(controls && controls->ActiveInHierarchy());
+    EXPECT_NE(controls->FindChild("Keys")->GetComponent<ui::Text>()->text.find("Space"), std::string::npos);
+    input->QueueKey(Key::Escape, true);
+    Frames(1);
+    input->QueueKey(Key::Escape, false);
+    Frames(1);
+    EXPECT_FALSE(controls->ActiveInHierarchy());
+    EXPECT_TRUE(panel->ActiveInHierarchy());
+    fixture::TapButton(world, *events, *PauseButtonNamed(world, "ResumeButton"));
+    Frames(1);
+    EXPECT_FALSE(panel->ActiveInHierarchy());
+    EXPECT_EQ(world.GetTime().timeScale, 1.f);
+  }
+  // Restart reloads the level; Quit goes to the menu; neither leaves time stopped.
+
+  auto* in = world.GetSubsystem<Input>();
+  in->QueueKey(Key::Escape, true);
+  Frames(1);
+  fixture::TapButton(world, *events, *PauseButtonNamed(world, "RestartButton"));
+  Frames(3);
+  EXPECT_EQ(world.ActiveSceneIndex(), 1);
+  EXPECT_EQ(world.GetTime().timeScale, 1.f);
+  EXPECT_FALSE(world.ActiveScene()->FindRoot("PauseCanvas")->FindChild("PausedPanel")->ActiveInHierarchy());
+  in->QueueKey(Key::Escape, false);
+  Frames(1);
+  in->QueueKey(Key::Escape, true);
+  Frames(1);
+  fixture::TapButton(world, *events, *PauseButtonNamed(world, "QuitButton"));
+  Frames(3);
+  EXPECT_EQ(world.ActiveSceneIndex(), 2);
+  EXPECT_EQ(world.GetTime().timeScale, 1.f);
+}
+
+// Keys steer by heading: Down held for a moment dives gradually at the plane's turn rate, the
+// heading holds after release, and Left flips the flying direction keeping the dive.
+TEST_F(LevelScene, KeysTurnTheHeadingGraduallyHoldItAndFlipDirection) {
+  Play(3);
+  auto* input = world.GetSubsystem<Input>();
+  FixedJoystick* stick = world.FindFirst<FixedJoystick>();
+  Plane* plane = world.FindFirst<Plane>();
+  ASSERT_TRUE(stick && plane);
+  const float rate = plane->RotateSpeed() * world.FindFirst<DesktopSteering>()->turnRateShare;
+  ASSERT_GT(rate, 0.f);
+  input->QueueKey(Key::Down, true);
+  Frames(30);  // a quarter of a second
+  input->QueueKey(Key::Down, false);
+  Frames(1);
+  const float pitch = std::asin(stick->input.y) * 180.f / 3.14159265f;
+  EXPECT_NEAR(pitch, -rate * 30.f / 120.f, rate / 120.f * 2.f);
+  EXPECT_GT(stick->input.x, 0.f);
+  Frames(60);  // released: the heading stays
+  EXPECT_NEAR(std::asin(stick->input.y) * 180.f / 3.14159265f, pitch, 0.01f);
+  input->QueueKey(Key::Left, true);
+  Frames(1);
+  input->QueueKey(Key::Left, false);
+  Frames(1);
+  EXPECT_LT(stick->input.x, 0.f);
+  EXPECT_NEAR(std::asin(stick->input.y) * 180.f / 3.14159265f, pitch, 0.01f);
+  EXPECT_TRUE(world.FindFirst<CampaignGameManager>()->GameStarted());
+}
+
+namespace {
 // Kills, launches and enemy gunfire are heard: the level's AudioManager plays them by name.
 TEST_F(LevelScene, KillsLaunchesAndEnemyGunfirePlayTheirEffects) {
   std::vector<std::string> played;
@@ -255,5 +345,16 @@ TEST_F(LevelScene, AppOpenBannerAndInterstitialAreAskedForInPlay) {
   fixture::TapButton(world, *events, *leave);
   Frames(5);
   EXPECT_TRUE(Logged(log, "Showing interstitial ad."));
+}
+}  // namespace
+
+namespace {
+TEST_F(LevelScene, HeadlessLevelNeverPaintsTheTerrainTextures) {
+  Play(15);  // a level past the first texture change
+  ASSERT_FALSE(content.terrainTextures.empty());
+  for (const TexturePtr& t : content.terrainTextures) EXPECT_FALSE(t->Made()) << t->name;
+  // A renderer (or anything reading the pixels) still gets the whole atlas.
+  EXPECT_GT(content.terrainTextures[1]->Width(), 0);
+  EXPECT_TRUE(content.terrainTextures[1]->Made());
 }
 }  // namespace

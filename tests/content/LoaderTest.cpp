@@ -453,6 +453,10 @@ class LoadAuthoredDataTest : public ::testing::Test {
     Write("planes.json", Json::array({Plane(1), Plane(2)}).dump(2));
     Write("guns.json", Json::array({Gun(1), Gun(2)}).dump(2));
     Write("bombs.json", Json::array({Bomb(1)}).dump(2));
+    fs::create_directories(dir / "challenges");
+    Write("challenges/challenge_01.json", kChallenge);
+    Write("challenges/challenge_02.json", kChallenge);
+    Write("challenges/unlock_levels.json", R"({"challengesUnlockLevelInOrder": [5, 7]})");
     Write("hangar.json", R"({"maxSpeedValue": 1000, "maxPitchValue": 1000, "maxHealthValue": 1000})");
     Write("localization.csv", "English,Español,Русский,日本語\nPLAY,JUGAR,ИГРАТЬ,プレイ\n");
   }
@@ -474,6 +478,10 @@ class LoadAuthoredDataTest : public ::testing::Test {
       {"PlatformType": "Platform", "ShipLauncherTypes": [{"Type": "Gunner"}, {}, {}, {}, {"Type": "Gunner"}]},
       "Platform"]]})";
 
+  static inline const std::string kChallenge = R"({"challengeGoalType": "Destroy", "maxDistanceToPassForWin": 20,
+      "maxHeightToPassForWin": 40, "ground": [2, 2, 2, 2, 2, 2, 2, 2, 2, 3],
+      "objects": [{"kind": "NormalTruck", "role": "Target", "column": 6}]})";
+
   fs::path dir;
   AuthoredData data;
 };
@@ -492,6 +500,70 @@ TEST_F(LoadAuthoredDataTest, LoadsEveryTable) {
   EXPECT_EQ(data.planes.size(), 2u);
   EXPECT_EQ(data.guns.size(), 2u);
   EXPECT_EQ(data.bombs.size(), 1u);
+  ASSERT_EQ(data.challenges.size(), 2u);
+  EXPECT_EQ(data.challengesUnlockLevelInOrder, (std::vector<int>{5, 7}));
+  EXPECT_EQ(data.challenges[0].challengeGoalType, ChallengeGoalType::Destroy);
+  EXPECT_EQ(data.challenges[0].GroundHeight(9), 15.f);
+  EXPECT_EQ(data.challenges[0].objects[0].role, ChallengeRole::Target);
+}
+
+TEST_F(LoadAuthoredDataTest, ChallengesAreCheckedForAWinnableGoalAndOneUnlockLevelEach) {
+  const std::string file = At("challenges/challenge_02.json");
+  auto challenge = [](const std::string& goal, const std::string& objects) {
+    return R"({"challengeGoalType": ")" + goal + R"(", "maxDistanceToPassForWin": 20, "maxHeightToPassForWin": 40,
+        "ground": [2, 2, 2, 2, 2, 2, 2, 2, 2, 2], "objects": [)" + objects + "]}";
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string error;  // empty: loads
+  } cases[] = {
+      {"destroy without a target", challenge("Destroy", R"({"kind": "Tower", "column": 6})"),
+       file + ": objects: a Destroy challenge expects at least one object with role Target and none with role "
+              "Protect; got 0 Target, 0 Protect"},
+      {"save without an enemy vehicle",
+       challenge("Save", R"({"kind": "Building", "role": "Protect", "column": 6}, {"kind": "Troops", "column": 7})"),
+       file + ": objects: a Save challenge expects at least one object with role Protect, at least one Enemy vehicle "
+              "and none with role Target; got 1 Protect, 0 Enemy vehicles, 0 Target"},
+      {"save without a protected target", challenge("Save", R"({"kind": "GunnerTank", "column": 6})"),
+       file + ": objects: a Save challenge expects at least one object with role Protect, at least one Enemy vehicle "
+              "and none with role Target; got 0 Protect, 1 Enemy vehicles, 0 Target"},
+      {"save with a roof enemy",
+       challenge("Save", R"({"kind": "Building", "role": "Protect", "column": 6},
+                            {"kind": "Building", "column": 8, "onTop": [{"vehicle": "Tower"}]})"),
+       ""},
+      {"unknown kind", challenge("Destroy", R"({"kind": "Tnk", "role": "Target", "column": 6})"),
+       file + ": objects[0].kind: expected Building, Troops, EnemyPlane or a vehicle (NormalTruck, MissileLauncherTank, "
+              "HomingMissileLauncherTank, FuelTruck, GunnerTank, TankerNormal, NormalJeep, SpecialMissileLauncherTank, "
+              "SpecialGunnerTank, BossShip, Bunker, Tower but BossShip); got \"Tnk\""},
+      {"off the ground", challenge("Destroy", R"({"kind": "Tower", "role": "Target", "column": 10})"),
+       file + ": objects[0].column: expected a column of the ground, 0 to 9; got 10"},
+      {"in the start's way", challenge("Destroy", R"({"kind": "Tower", "role": "Target", "column": 2})"),
+       file + ": objects[0].column: expected a column at z -60 or later, clear of the start"},
+      {"protected troops", challenge("Save", R"({"kind": "Troops", "role": "Protect", "column": 6})"),
+       file + ": objects[0].role: expected Enemy for troops and enemy planes"},
+      {"ground short of the escape line",
+       R"({"challengeGoalType": "Destroy", "maxDistanceToPassForWin": 200, "maxHeightToPassForWin": 40,
+           "ground": [2, 2, 2, 2, 2, 2, 2], "objects": [{"kind": "Tower", "role": "Target", "column": 6}]})",
+       file + ": ground: expected ground up to the escape line at z 200 (7 columns end at z -30)"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    Write("challenges/challenge_02.json", k.text);
+    EXPECT_EQ(Load(), k.error.empty() ? "(loaded)" : k.error);
+  }
+  Write("challenges/challenge_02.json", kChallenge);
+  Write("challenges/unlock_levels.json", R"({"challengesUnlockLevelInOrder": [5]})");
+  EXPECT_EQ(Load(), At("challenges/unlock_levels.json") +
+                        ": challengesUnlockLevelInOrder: expected an array of 2 campaign levels, one per challenge; got "
+                        "an array of 1 entry");
+  // A file after a gap in the numbers would never be played.
+  Write("challenges/unlock_levels.json", R"({"challengesUnlockLevelInOrder": [5, 7]})");
+  Write("challenges/challenge_04.json", kChallenge);
+  EXPECT_EQ(Load(), At("challenges/challenge_04.json") +
+                        ": unexpected file; expected challenges challenge_01.json to challenge_02.json without gaps");
+  fs::remove_all(dir / "challenges");
+  EXPECT_EQ(Load(), At("challenges") + ": missing folder; expected challenge_01.json, … and unlock_levels.json");
 }
 
 TEST_F(LoadAuthoredDataTest, EachProblemGivesOneLine) {

@@ -87,7 +87,7 @@ TEST(WreckTest, SwapsToABlackWreckAndBlackensOnlyItsOwnMaterials) {
   EXPECT_TRUE(wreck->Enabled());
   EXPECT_FALSE(body->Enabled());
   EXPECT_TRUE(turret->Enabled());
-  const Vec4 blackColour(0, 0, 0, 1);
+  const Vec4 blackColour = kWreckColor;
   EXPECT_EQ(wreck->DrawMaterial()->GetColor(), blackColour);
   EXPECT_EQ(turret->DrawMaterial()->GetColor(), blackColour);
   EXPECT_EQ(bystander->DrawMaterial()->GetColor(), Vec4(0.2f, 0.6f, 0.2f, 1));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "enemies/DamageReactions.h"
+
 #include <cmath>
 #include <map>
 #include <memory>
@@ -184,10 +186,10 @@ TEST_F(PlanePresentationTest, ShotDownInTheAirThenTouchingTheGround) {
   EXPECT_EQ(p->plays["ground2"], 1);
   EXPECT_EQ(p->plays["air"], 1);
   EXPECT_TRUE(p->wreck->meshRenderer->Enabled());
-  EXPECT_EQ(p->wreck->meshRenderer->DrawMaterial()->GetColor(), Vec4(0, 0, 0, 1));
+  EXPECT_EQ(p->wreck->meshRenderer->DrawMaterial()->GetColor(), kWreckColor);
   EXPECT_FALSE(p->body->Enabled());
   EXPECT_TRUE(WreckColliderOn(*p));
-  EXPECT_EQ(p->body->DrawMaterial()->GetColor(), Vec4(0, 0, 0, 1));
+  EXPECT_EQ(p->body->DrawMaterial()->GetColor(), kWreckColor);
   EXPECT_EQ(p->bodyMaterial->GetColor(), Vec4(0.4f, 0.5f, 0.3f, 1)) << "only the renderer's own copy is blackened";
 }
 
@@ -222,7 +224,7 @@ TEST_F(PlanePresentationTest, ReviveBringsBackTheIntactPlane) {
   p->plane->GetTransform().SetPositionAndRotation({0, 3, 0}, math::Identity());  // level, so it drops
   p->plane->LoseControl();
   ASSERT_TRUE(FallUntilGrounded(p->plane));
-  EXPECT_EQ(p->body->DrawMaterial()->GetColor(), Vec4(0, 0, 0, 1));
+  EXPECT_EQ(p->body->DrawMaterial()->GetColor(), kWreckColor);
 }
 
 TEST_F(PlanePresentationTest, MaterialWithoutASharedOriginalResetsToWhite) {
@@ -230,7 +232,7 @@ TEST_F(PlanePresentationTest, MaterialWithoutASharedOriginalResetsToWhite) {
   Frames(1);
   p->body->GetMaterial()->SetColor(Vec4(0.2f, 0.2f, 0.9f, 1));  // the renderer already had its own copy
   p->burn->ChangeMeshMaterialColor();
-  EXPECT_EQ(p->body->DrawMaterial()->GetColor(), Vec4(0, 0, 0, 1));
+  EXPECT_EQ(p->body->DrawMaterial()->GetColor(), kWreckColor);
   p->burn->ResetMeshMaterialColor();
   EXPECT_EQ(p->body->DrawMaterial()->GetColor(), Vec4(1, 1, 1, 1));
 }
@@ -247,7 +249,7 @@ TEST_F(PlanePresentationTest, EnemyWreckStaysWhenThePlayerIsRevived) {
   player->plane->GetObject().GetComponent<PlaneReviveController>()->Revive();
   EXPECT_TRUE(enemy->wreck->meshRenderer->Enabled());
   EXPECT_FALSE(enemy->body->Enabled());
-  EXPECT_EQ(enemy->body->DrawMaterial()->GetColor(), Vec4(0, 0, 0, 1));
+  EXPECT_EQ(enemy->body->DrawMaterial()->GetColor(), kWreckColor);
   EXPECT_TRUE(enemy->feedback->feedbackPlayersToPlayOnExplodeInGround[0]->IsPlaying());
 }
 

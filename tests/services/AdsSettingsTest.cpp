@@ -90,6 +90,12 @@ TEST(AdsSettingsTest, MissingKeysAndBrokenFilesAreRefused) {
   twice.insert(twice.find("\"bannerId\""), "\"bannerId\": \"first\", ");
   EXPECT_FALSE(ParseAdsSettings(twice, s, error));
   EXPECT_EQ(error, "ads.bannerId: duplicate field; expected each field once");
+  // Found by fuzzing: a field name holding escaped line breaks still gives one line.
+  json odd = Valid();
+  odd["ads"]["tes\\co\n\nimeout\r"] = 3;
+  EXPECT_FALSE(ParseAdsSettings(odd.dump(), s, error));
+  EXPECT_EQ(error.find_first_of("\r\n"), std::string::npos) << error;
+  EXPECT_EQ(error.rfind("ads.tes\\co  imeout : unknown field", 0), 0u) << error;
   std::string deep = "{\"ads\": " + std::string(100000, '[');
   EXPECT_FALSE(ParseAdsSettings(deep, s, error));
   EXPECT_TRUE(error.ends_with("nested deeper than 64 levels; expected at most 64")) << error;

@@ -375,3 +375,37 @@ TEST(MenuAnalyticsTest, SlidersAreCrossedAndReportEveryChangeBelowOne) {
   TarnFirebaseAnalytics::SetService(nullptr);
 }
 }  // namespace
+// The schedule is read under the same rules as every file: duplicate fields and absurd nesting are
+// refused in one line, never silently taken or recursed into.
+TEST(DesktopNotificationScheduleTest, StrictJsonRulesApply) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* says;
+  } cases[] = {
+      {"duplicate field", R"({"notifications": [], "notifications": [{"id": 1}]})", "notifications: duplicate field"},
+      {"deep nesting", "{\"notifications\": " + std::string(100000, '['), "nested deeper than 64 levels"},
+      {"not an object", "[]", "expected an object with a \"notifications\" array"},
+  };
+  // Found by fuzzing: a fire time in year 1015 overflowed the clock; now that entry is skipped.
+  {
+    engine::LogCapture log;
+    std::vector<DesktopNotificationService::Entry> out;
+    std::string error;
+    EXPECT_TRUE(DesktopNotificationService::ParseSchedule(
+        R"({"notifications": [{"id": 4, "title": "a", "text": "b", "channel": "c",
+            "fire_time": "1015-01-01T19:00:00+01:00", "status": "scheduled"}]})",
+        "notifications.json", out, error))
+        << error;
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1u);
+  }
+  for (const auto& c : cases) {
+    std::vector<DesktopNotificationService::Entry> out;
+    std::string error;
+    EXPECT_FALSE(DesktopNotificationService::ParseSchedule(c.text, "notifications.json", out, error)) << c.what;
+    EXPECT_EQ(error.rfind("notifications.json: ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.what << ": " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+  }
+}

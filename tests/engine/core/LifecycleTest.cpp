@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Fresh.h"
 #include "engine/core/World.h"
 
 using namespace engine;
@@ -190,6 +191,34 @@ TEST(InstantiateTest, DeepClonesAndRemapsInnerReferences) {
   EXPECT_EQ(cloneWheel->GetTransform().Position(), Vec3(11, 2, 3));
   EXPECT_TRUE(cloneWheel->GetComponent<Probe>()->IsActiveAndEnabled());
   EXPECT_FALSE(wheelProbe->IsActiveAndEnabled());  // templates never run
+}
+
+namespace {
+// A live object cloned mid-run: what it is running belongs to it alone.
+struct Runner : Behaviour<Runner> {
+  float tuning = 0;
+  Fresh<Ref<SceneObject>> cachedTarget;
+  Fresh<RoutineHandle> routine;
+  Fresh<std::vector<int>> seen;
+};
+}  // namespace
+
+TEST(InstantiateTest, FreshMembersStartEmptyInTheCopyWhileSettingsAreCopied) {
+  World w;
+  w.CreateEmptyScene();
+  SceneObject* o = w.CreateObject("runner");
+  auto* r = o->AddComponent<Runner>();
+  r->tuning = 2.5f;
+  r->cachedTarget = Ref<SceneObject>(w.CreateObject("target"));
+  r->routine = RoutineHandle{7};
+  r->seen->push_back(1);
+  auto* c = w.Instantiate(*o)->GetComponent<Runner>();
+  EXPECT_EQ(c->tuning, 2.5f);
+  EXPECT_FALSE(c->cachedTarget->IsSet());
+  EXPECT_EQ(*c->routine, RoutineHandle{0});
+  EXPECT_TRUE(c->seen->empty());
+  EXPECT_EQ(r->seen->size(), 1u);  // the original keeps its own
+  EXPECT_EQ(*r->routine, RoutineHandle{7});
 }
 
 TEST(InstantiateTest, CreationSeesFieldsAndPose) {

@@ -79,7 +79,9 @@ TEST(WallClockTest, ReadsItsOwnFormAndTheUsualRelatives) {
 TEST(WallClockTest, RefusesWhatIsNotADateTime) {
   for (const char* bad : {"", "garbage", "2026-13-01T00:00:00Z", "2026-02-30T00:00:00Z", "2026-12-25T24:00:00Z",
                           "2026-12-25 11:40:00Z", "2026-12-25T11:40:00.12345678Z", "2026-12-25T11:40:00.Z",
-                          "2026-12-25T11:40:00+5:30", "2026-12-25T11:40:00+05:30x", "2026-12-25T11:40:00+15:00"})
+                          "2026-12-25T11:40:00+5:30", "2026-12-25T11:40:00+05:30x", "2026-12-25T11:40:00+15:00",
+                          // Years the nanosecond clock cannot hold overflowed it (found by fuzzing).
+                          "1015-01-01T19:00:00+01:00", "9999-12-31T23:59:59.9999999Z", "0000-01-01T00:00:00Z"})
     EXPECT_FALSE(wc::ParseRoundTrip(bad)) << bad;
 }
 

@@ -1,6 +1,7 @@
 // Real frames through the offscreen video driver: the demo scene, batching, mirrored winding.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -298,5 +299,34 @@ TEST(RenderGles, SameShadersBuildAndDrawOnOpenGlEs3) {
   renderer.ReleaseGpu();
 }
 
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+// The frame cap as a settings screen sets it (the world's Time) and as the command line forces it.
+TEST(RenderPacing, WorldFrameRateCapsWindowedFramesAndTheCommandLineCapWins) {
+  World world;
+  world.CreateEmptyScene("pacing");
+  RunOptions o;
+  o.frames = 9;
+  o.width = 320;
+  o.height = 240;
+  o.targetFrameRate = 0;
+  world.GetTime().targetFrameRate = 30;  // eight waits of a thirtieth
+  world.GetTime().vSyncCount = 0;        // the offscreen driver has none; asking must not hurt
+  auto t0 = std::chrono::steady_clock::now();
+  RunResult r = RunWindowed(world, o);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 8.0 / 30 - 0.01);
+
+  world.GetTime().targetFrameRate = 2;  // would take four seconds
+  o.frameRateOverride = 0;              // --fps-cap 0
+  o.frames = 9;
+  t0 = std::chrono::steady_clock::now();
+  r = RunWindowed(world, o);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 2.0);
+}
 }  // namespace
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "UiFixture.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/UiRenderer.h"
 
 using namespace uitest;
@@ -155,6 +156,7 @@ TEST(UiScreenshot, SampleScreenRendersPanelTextAndWidgets) {
     auto& events = world.AddSubsystem<UiEventSystem>(world);
     events.screen.width = kW;
     events.screen.height = kH;
+    auto& scene3d = world.AddSubsystem<engine::Renderer>();  // where the frame's draw calls are counted
     auto& renderer = world.AddSubsystem<UiRenderer>();
     RectTransform* canvas = CreateCanvas(world, "Canvas");
     SampleScreen s = Build(world, *canvas);
@@ -163,6 +165,12 @@ TEST(UiScreenshot, SampleScreenRendersPanelTextAndWidgets) {
     glClear(GL_COLOR_BUFFER_BIT);
     renderer.Render(world);
     ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    // Every UI draw counts in the frame's figure.
+    int commands = 0;
+    for (const auto& c : renderer.LastDrawList().commands) commands += c.indexCount > 0 && c.texture && !(c.clipped && c.clip.Empty());
+    EXPECT_GT(commands, 3);
+    EXPECT_EQ(scene3d.Stats().uiDrawCalls, commands);
+    EXPECT_EQ(scene3d.Stats().drawCalls, commands);
     EXPECT_GE(renderer.TextureCount(), 8u);  // icons, white, glyph atlases
 
     Frame f;
