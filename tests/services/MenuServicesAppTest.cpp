@@ -99,3 +99,28 @@ TEST_F(MenuServices, SettingsButtonAsksForThePermission) {
   }
 }
 }  // namespace
+
+namespace {
+TEST_F(MenuServices, DebugNotificationButtonSixPresses) {
+  // Paced to the wall clock (a loopback probe address nobody answers; level 3 never checks it), so
+  // the notifications due three seconds after each press come due while the run lasts.
+  std::vector<std::string> steps{"wait 0.5"};
+  for (int i = 0; i < 6; ++i) steps.insert(steps.end(), {"click DebugCanvas/DebugPanel/NotificationButton", "wait 0.2"});
+  steps.insert(steps.end(), {"wait 4.5", "quit"});
+  Set("current_level", 3);
+  RunOutput r = Menu(steps, {"--debug-panel", "--frames", "3000", "--probe-url", "http://127.0.0.1:9/generate_204"});
+  if (r.exitCode == 2 && r.err.find("--debug-panel") != std::string::npos) GTEST_SKIP() << "a build without the panels";
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const json list = json::parse(RunPropwash({"notifications", "--data-dir", dir}).out);
+  std::vector<int> ids;
+  for (const auto& e : list) {
+    ids.push_back(e["id"]);
+    EXPECT_EQ(e["status"], "delivered") << e.dump();
+    EXPECT_NE(r.err.find("Notification " + std::to_string(e["id"].get<int>()) + ": " + e["title"].get<std::string>()),
+              std::string::npos)
+        << r.err;
+  }
+  EXPECT_EQ(ids, (std::vector<int>{1, 2, 4, 5, 6}));
+  EXPECT_EQ(list[1]["title"], "Time’s Ticking: Take on [challengeTitle]!");
+}
+}  // namespace
