@@ -385,8 +385,26 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   };
   ui::Slider* music = sliderRow("MusicRow", "Music", 100);
   ui::Slider* sfx = sliderRow("EffectsRow", "Effects", -30);
-  w.CreateObject("LanguageButtons", &settings->GetObject())->AddComponent<ui::RectTransform>()->Set(
-      {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -130}, {780, 80});
+  auto* languageRow = w.CreateObject("LanguageButtons", &settings->GetObject())->AddComponent<ui::RectTransform>();
+  languageRow->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -130}, {780, 80});
+  // The chosen language's name, then one button per language, each named in its own font.
+  ui::Text* currentLanguage = Label(w, *languageRow, "CurrentLanguageText", {150, 64}, "English", 28, kGold);
+  currentLanguage->wrap = false;
+  RectOf(currentLanguage).SetAnchoredPosition({-330, 0});
+  std::vector<ui::Button*> languageButtons;
+  const auto& languages = GameLanguages();
+  for (size_t i = 0; i < languages.size(); ++i) {
+    ui::Button* b = Button(w, *languageRow, "LanguageButton" + std::to_string(i), {150, 64}, languages[i].language,
+                           kBlue, 26);
+    RectOf(b).SetAnchoredPosition({-175.f + 158.f * float(i), 0});
+    if (SceneObject* label = b->GetObject().FindChild("Label"))
+      if (auto* t = label->GetComponent<ui::Text>()) {
+        t->font = languages[i].font.regular;
+        t->boldFont = languages[i].font.bold;
+        t->wrap = false;
+      }
+    languageButtons.push_back(b);
+  }
   ui::Text* version = Label(w, RectOf(settings), "BuildVersionText", {700, 50}, "", 30, Vec4(0.75f, 0.8f, 0.9f, 1));
   RectOf(version).SetAnchoredPosition({0, -200});
   ui::Button* closeSettings = Button(w, RectOf(settings), "CloseButton", {90, 90}, "\u2716", Vec4(0.8f, 0.25f, 0.2f, 1), 44);
@@ -459,6 +477,8 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   menu->levelText = levelText;
   menu->buildVersionText = version;
   menu->applicationVersion = PROPWASH_VERSION;
+  for (ui::Button* b : languageButtons) menu->languageButtonsInOrder.emplace_back(b);
+  menu->currentLanguageText = currentLanguage;
   auto* low = w.CreateObject("LowCurrencyFeedback", screens)->AddComponent<engine::FeedbackPlayer>();
   low->unscaledTime = true;
   low->AddStep(engine::FeedbackStep::PunchScale({0.2f, 0.2f, 0.2f}, 0.35f, 3).On(&RectOf(gems.text).GetObject()));
@@ -484,10 +504,15 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   for (ui::Text* t : {levelText, coins.text, gems.text, name, price, unlockText, version, speed.cost, speed.value,
                       pitch.cost, pitch.value, health.cost, health.value})
     LocalizationTMPro::KeepAsWritten(t);
+  LocalizationTMPro::KeepAsWritten(currentLanguage, true);  // the menu sets its words and font
+  // Each language's own name stays in its own words and font.
+  for (ui::Button* b : languageButtons)
+    for (ui::Text* t : b->GetObject().GetComponentsInChildren<ui::Text>(true)) LocalizationTMPro::KeepAsWritten(t, true);
+  // Symbols keep their font too: not every language's face draws them.
   for (ui::Button* b : {left, right, settingsButton, closeSettings})
-    for (ui::Text* t : b->GetObject().GetComponentsInChildren<ui::Text>(true)) LocalizationTMPro::KeepAsWritten(t);
+    for (ui::Text* t : b->GetObject().GetComponentsInChildren<ui::Text>(true)) LocalizationTMPro::KeepAsWritten(t, true);
   if (SceneObject* mark = lockImage->GetObject().FindChild("Mark"))
-    LocalizationTMPro::KeepAsWritten(mark->GetComponent<ui::Text>());
+    LocalizationTMPro::KeepAsWritten(mark->GetComponent<ui::Text>(), true);
   AddDebugPanel(scene);
   AddLocalization(scene);
 }
