@@ -535,11 +535,14 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   screens->SetActive(true);
   viewerObject->SetActive(true);
   MenuServiceRefs services;
+  services.planeManager = planes;
+  services.armoryManager = armory;
   services.settingsButton = settingsButton;
   services.musicSlider = music;
   services.soundsSlider = sfx;
   services.levelToShowChallengesButtonFrom = menu->levelToShowChallengesButtonFrom;
   services.levelToShowDailyRewardsButtonFrom = menu->levelToShowDailyRewardsButtonFrom;
+  services.challengesUnlockLevelInOrder = data.challengesUnlockLevelInOrder;
   AddMenuServices(w, services);
 
   AddAudio(w, scene, "Menu");
