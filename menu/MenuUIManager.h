@@ -3,6 +3,7 @@
 // the volume sliders and the answer to a refused payment. The challenge list, rate-us, share,
 // social pages, gem box and language choice plug in here (their fields are the hooks).
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
@@ -41,6 +42,11 @@ class MenuUIManager : public engine::Behaviour<MenuUIManager> {
   engine::Ref<engine::ui::Text> buildVersionText, levelText;
   engine::Ref<engine::SceneObject> dailyRewardsButtonInMenu;
   std::string applicationVersion;  // the build's version, set by the scene
+  // Language choice: button i picks language i; each label is written in its own language's font.
+  std::vector<engine::Ref<engine::ui::Button>> languageButtonsInOrder;
+  engine::Ref<engine::ui::Text> currentLanguageText;
+  engine::ui::Color selectedLanguageColor{0.3f, 0.72f, 0.3f, 1};
+  engine::ui::Color unselectedLanguagesColor{0.3f, 0.36f, 0.48f, 1};
 
   void OnClickPlayButton();
   // Play and challenges interactable exactly when the shown plane is owned (challenges also
@@ -50,6 +56,9 @@ class MenuUIManager : public engine::Behaviour<MenuUIManager> {
   void OnMusicSliderValueChanged(float value);
   void OnSfxSliderValueChanged(float value);
   void DisableDailyRewardButton();
+  void OnClickLanguageButton(int index);
+  // Marks button `index` as chosen and shows its label, in that language's font, as the current one.
+  void ChangeLanguageButtonUI(int index);
 
   // After the hangar's first plane switch.
   int ExecutionOrder() const override { return 20; }

@@ -1,5 +1,9 @@
 #include "services/MenuFirebaseManager.h"
 
+#include <cctype>
+
+#include "menu/ArmoryManager.h"
+#include "menu/PlaneManager.h"
 #include "services/NotificationManager.h"
 #include "services/TarnFirebaseAnalytics.h"
 #include "services/TarnNotification.h"
@@ -21,6 +25,17 @@ std::string MenuFirebaseManager::NotificationName(int id) {
   }
 }
 
+std::string MenuFirebaseManager::Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string MenuFirebaseManager::CurrentPlaneName() const {
+  const PlaneManager* planes = planeManager.Get();
+  const PlaneData* plane = planes ? planes->CurrentPlaneData() : nullptr;
+  return plane ? Lower(plane->displayName) : std::string();
+}
+
 void MenuFirebaseManager::OnCreate() {
   if (!TarnFirebaseAnalytics::activate) return;
   // Crossed on purpose: each slider reports the other one's name, as the dashboards expect.
@@ -38,10 +53,34 @@ void MenuFirebaseManager::OnEnable() {
   if (!TarnFirebaseAnalytics::activate || subscribed_) return;
   subscribed_ = true;
   NotificationManager::OnNotificationInitialized.Add(this, [this] { OnNotificationInitialized(); });
+  PlaneManager::OnCurrentPlanePurchased.Add(this, [this](const PlaneData*, PlaneUpgradeData*) {
+    TarnFirebaseAnalytics::LogEvent("hire_" + CurrentPlaneName());
+  });
+  PlaneManager::OnPlaneUpgradeDataModified.Add(this, [this](PlaneUpgradeType type, int level, const PlaneData*,
+                                                             PlaneUpgradeData*) {
+    TarnFirebaseAnalytics::LogEvent("upgrade_" + CurrentPlaneName() + "_" + std::to_string(level) + "_" +
+                                    Lower(ToString(type)));
+  });
+  // Gifts come through the same purchase event: they count as purchases too.
+  ArmoryManager::OnArmoryPurchased.Add(this, [this](ArmoryItemData* item) {
+    const ArmoryManager* armory = armoryManager.Get();
+    if (!armory || !item) return;
+    const BasicArmoryProperties& p = item->GetBasicArmoryProperties();
+    const ArmoryData* data = armory->GetArmoryDataById(p.GetArmoryType(), p.Id());
+    TarnFirebaseAnalytics::LogEvent("purchase_" + (data ? Lower(data->displayName) : std::string()));
+  });
+  ArmoryManager::OnArmoryUpgradeDataModified.Add(this, [](ArmoryType, ArmoryItemData* item, const ArmoryData* data) {
+    if (!item || !data) return;
+    TarnFirebaseAnalytics::LogEvent("upgrade_" + Lower(data->displayName) + "_" + std::to_string(item->Level()));
+  });
 }
 
 void MenuFirebaseManager::OnDestroy() {
   NotificationManager::OnNotificationInitialized.RemoveAll(this);
+  PlaneManager::OnCurrentPlanePurchased.RemoveAll(this);
+  PlaneManager::OnPlaneUpgradeDataModified.RemoveAll(this);
+  ArmoryManager::OnArmoryPurchased.RemoveAll(this);
+  ArmoryManager::OnArmoryUpgradeDataModified.RemoveAll(this);
   if (auto* s = musicSlider.Get()) s->onValueChanged.RemoveAll(this);
   if (auto* s = soundsSlider.Get()) s->onValueChanged.RemoveAll(this);
 }
