@@ -177,7 +177,7 @@ ArmoryUIManager* BuildArmoryPanel(engine::World& w, ui::RectTransform& safe, eng
                                   &ui::icons::Get(ui::icons::Icon::Panel));
   up->type = ui::ImageType::Sliced;
   ui::RectTransform& u = *up->GetRectTransform();
-  u.SetAnchoredPosition({580, 80});
+  u.SetAnchoredPosition({580, 40});
   auto* screen = screens.AddComponent<ArmoryUIManager>();
   screen->armoryUpgradePanelNameText = PanelText(w, u, "NameText", {560, 60}, {60, 260}, "", 44, gold);
   screen->armoryUpgradePanelIcon = ui::CreateImage(w, "Icon", u, {130, 130}, Vec4(1));
