@@ -1,5 +1,7 @@
 #include "services/MenuFirebaseManager.h"
 
+#include "menu/DailyRewards.h"
+
 #include "services/NotificationManager.h"
 #include "services/TarnFirebaseAnalytics.h"
 #include "services/TarnNotification.h"
@@ -38,10 +40,13 @@ void MenuFirebaseManager::OnEnable() {
   if (!TarnFirebaseAnalytics::activate || subscribed_) return;
   subscribed_ = true;
   NotificationManager::OnNotificationInitialized.Add(this, [this] { OnNotificationInitialized(); });
+  DailyRewardsWindow::OnDailyRewardClaim.Add(
+      this, [](int day) { TarnFirebaseAnalytics::LogEvent("daily_reward_claim_day_" + std::to_string(day)); });
 }
 
 void MenuFirebaseManager::OnDestroy() {
   NotificationManager::OnNotificationInitialized.RemoveAll(this);
+  DailyRewardsWindow::OnDailyRewardClaim.RemoveAll(this);
   if (auto* s = musicSlider.Get()) s->onValueChanged.RemoveAll(this);
   if (auto* s = soundsSlider.Get()) s->onValueChanged.RemoveAll(this);
 }
