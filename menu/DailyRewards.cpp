@@ -195,6 +195,7 @@ engine::Routine DailyRewardsWindow::ShowTimer() {
   isTimerStarted = false;
   initialized = false;
   // The day that has just begun becomes collectable.
+  dayBegunByCountdown = std::max(dayBegunByCountdown, day + 1);
   AddToDaysOfRewardsToCollect(day + 1);
   StartTimer();
 }
@@ -202,7 +203,7 @@ engine::Routine DailyRewardsWindow::ShowTimer() {
 void DailyRewardsWindow::OnClickClaimAllButton() {
   if (!daysOfRewardsToCollect.empty()) {
     const int first = daysOfRewardsToCollect.front(), last = daysOfRewardsToCollect.back();
-    const int today = GetDaysSinceSignUp();
+    const int today = std::max(GetDaysSinceSignUp(), dayBegunByCountdown);
     const int cells = static_cast<int>(rewardItemComponents.size());
     for (int day = std::max(1, first); day <= last; ++day) {
       // A day already granted, or not yet begun, is never granted here.

@@ -112,6 +112,7 @@ class DailyRewardsWindow : public engine::Behaviour<DailyRewardsWindow> {
   engine::WallClock::TimePoint signTime{};
   bool isTimerStarted = false;
   bool initialized = false;
+  int dayBegunByCountdown = 0;  // the countdown's own word that a day began, if it ran ahead of the clock
 };
 
 // The window's host in the menu scene; the countdown runs here so it goes on while the window is hidden.

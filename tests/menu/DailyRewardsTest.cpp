@@ -276,8 +276,7 @@ TEST_F(DailyRewards, CountdownEndQueuesTheDayThatBegan) {
   EXPECT_EQ(window->DaysOfRewardsToCollect().front(), 2);
   EXPECT_EQ(window->DaysOfRewardsToCollect().back(), 2);
   EXPECT_TRUE(window->claimAllButton->GetObject().ActiveSelf());
-  WC::SetShiftSeconds(1);  // the wall clock has passed the day's start too
-  window->OnClickClaimAllButton();
+  window->OnClickClaimAllButton();  // the countdown's word counts even where the wall clock lags
   EXPECT_EQ(claimed, std::vector<int>{2});
   EXPECT_EQ(CurrencyDataHandler::GetCoinCount(), 0);
   EXPECT_EQ(CurrencyDataHandler::GetGemCount(), 5);

@@ -329,3 +329,46 @@ TEST_F(MenuScenario, WinningLevelTwoGivesGunOneOnceAndTheTopBarCountsUpToTheTota
   EXPECT_EQ(r.out.find("ArmoryManager.OnArmoryPurchased"), std::string::npos) << "a new run has no win to reward";
   EXPECT_EQ(Prefs()["Gun_1_count"], 1);
 }
+
+TEST_F(MenuScenario, DailyRewardsStartAtTheirLevelAndClaimAllGrantsEachReadyDayOnce) {
+  const std::string window = kSafe + "DailyRewardsWindow";
+  const std::string claimAll = window + "/ClaimAllButton";
+  // At the button's level the calendar starts without popping up.
+  Set("current_level", 8);
+  MenuRun first = Menu({"wait 0.1", "dump", "quit"});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  ASSERT_TRUE(first.prefs.contains("sign_up_time"));
+  EXPECT_EQ(first.Ui(window)["active"], false);
+  EXPECT_EQ(first.Ui(kSafe + "DailyRewardsButton")["active"], true);
+
+  // 30 hours later, one level on: the window pops up with days 1 and 2, granted once each, in order.
+  Set("current_level", 9);
+  MenuRun later = Menu({"wait 0.1", "dump", "click " + claimAll, "quit"},
+                       {"--clock-offset", "108000"});
+  EXPECT_EQ(later.Ui(window)["active"], true);
+  std::vector<int> days;
+  for (const auto& e : later.events)
+    if (e["event"] == "DailyRewardsWindow.OnDailyRewardClaim") days.push_back(e["args"][0]);
+  EXPECT_EQ(days, (std::vector<int>{1, 2}));
+  EXPECT_EQ(later.prefs["coin_count"], 200);
+  EXPECT_EQ(later.prefs["gem_count"], 5);
+  EXPECT_EQ(later.prefs["reward_claimed_2"], 1);
+}
+
+TEST_F(MenuScenario, TheCountdownsEndQueuesOnlyTheDayThatBegan) {
+  Set("current_level", 8);
+  ASSERT_EQ(Menu({"quit"}).exitCode, 0);
+  Set("current_level", 9);
+  Set("reward_claimed_1", 1);
+  const std::string window = kSafe + "DailyRewardsWindow";
+  // A second before day 2: nothing waits, so the window does not pop up; it is opened by hand.
+  MenuRun run = Menu({"click " + kSafe + "DailyRewardsButton", "wait 2", "click " + window + "/ClaimAllButton", "quit"},
+                     {"--clock-offset", "86399", "--linger", "3"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::vector<int> days;
+  for (const auto& e : run.events)
+    if (e["event"] == "DailyRewardsWindow.OnDailyRewardClaim") days.push_back(e["args"][0]);
+  EXPECT_EQ(days, std::vector<int>{2});
+  EXPECT_EQ(run.prefs["gem_count"], 5);
+  EXPECT_EQ(run.prefs.value("coin_count", 0), 0) << "day 1 is never granted twice";
+}
