@@ -561,6 +561,33 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   low->AddStep(engine::FeedbackStep::PunchScale({0.2f, 0.2f, 0.2f}, 0.35f, 3).On(&RectOf(coins.text).GetObject()));
   menu->lowCurrencyFeedback = low;
   std::vector<ui::Text*> dailyTexts;
+  // The gem box under the daily button: its countdown, a glow when ready, and gems that fly to the counter.
+  ui::Image* boxGlow = ui::CreateImage(w, "GemBoxGlow", *safe, {230, 230}, Vec4(0.5f, 0.9f, 1, 0.45f),
+                                       &icons::Get(icons::Icon::Star));
+  Place(boxGlow, {0, 1}, {20, -270});
+  boxGlow->raycastTarget = false;
+  boxGlow->GetObject().AddComponent<GlowRotation>();
+  ui::Button* gemBox = Button(w, *safe, "GemBoxButton", {190, 150}, "", kBlue);
+  Place(gemBox, {0, 1}, {40, -290});
+  Icon(w, RectOf(gemBox), "GemIcon", icons::Icon::Gem, 90, {0, 12});
+  Label(w, RectOf(gemBox), "Amount", {150, 40}, "+5", 32)->GetObject().GetComponent<ui::RectTransform>()->SetAnchoredPosition({0, -50});
+  ui::Text* gemTimer = Label(w, *safe, "GemBoxTimerText", {240, 50}, "24:00:00", 36);
+  Place(gemTimer, {0, 1}, {15, -450});
+  dailyTexts.push_back(gemTimer);
+  auto* jump = w.CreateObject("BoxJumpFeedback", screens)->AddComponent<engine::FeedbackPlayer>();
+  jump->unscaledTime = true;
+  jump->AddStep(engine::FeedbackStep::PunchScale({0.15f, 0.15f, 0.15f}, 0.5f, 3).On(&gemBox->GetObject()));
+  ui::RectTransform* flyingGems = ui::CreateElement(w, "FlyingGems", *safe, {10, 10}, {0, 0});
+  for (int i = 0; i < MenuUIManager::kGemBoxGems; ++i)
+    menu->gemRectTransforms.emplace_back(
+        &RectOf(Icon(w, *flyingGems, "Gem" + std::to_string(i + 1), icons::Icon::Gem, 64, {0, 0})));
+  flyingGems->GetObject().SetActive(false);
+  menu->gemDailyRewardButtonInMenu = gemBox;
+  menu->gemDailyRewardTimerText = gemTimer;
+  menu->boxJumpAnimationFeedback = jump;
+  menu->vignetteImage = &boxGlow->GetObject();
+  menu->gemsParentTranfrom = flyingGems;
+  menu->currecyGemRectTransform = &RectOf(gems.text);
   BuildDailyRewards(w, *safe, data.dailyRewards, {currency, currencyUi, armory, planes, menu}, dailyTexts);
 
   managers->SetActive(true);
@@ -570,6 +597,7 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   services.settingsButton = settingsButton;
   services.musicSlider = music;
   services.soundsSlider = sfx;
+  services.gemDailyRewardButton = gemBox;
   services.levelToShowChallengesButtonFrom = menu->levelToShowChallengesButtonFrom;
   services.levelToShowDailyRewardsButtonFrom = menu->levelToShowDailyRewardsButtonFrom;
   AddMenuServices(w, services);

@@ -69,6 +69,7 @@ NotificationManager* AddMenuServices(engine::World& world, const MenuServiceRefs
   auto* analytics = o->AddComponent<MenuFirebaseManager>();
   analytics->musicSlider = refs.musicSlider;
   analytics->soundsSlider = refs.soundsSlider;
+  analytics->gemDailyRewardButton = refs.gemDailyRewardButton;
   o->SetActive(true);
   return notifications;
 }

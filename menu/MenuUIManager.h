@@ -3,10 +3,12 @@
 // the volume sliders and the answer to a refused payment. The challenge list, rate-us, share,
 // social pages, gem box and language choice plug in here (their fields are the hooks).
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 #include "engine/feedback/FeedbackPlayer.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 
@@ -42,6 +44,17 @@ class MenuUIManager : public engine::Behaviour<MenuUIManager> {
   engine::Ref<engine::SceneObject> dailyRewardsButtonInMenu;
   std::string applicationVersion;  // the build's version, set by the scene
 
+  // The daily gem box: 5 gems every 24 hours from the last claim.
+  static constexpr int kGemBoxGems = 5;
+  static constexpr double kGemBoxSeconds = 86400;
+  engine::Ref<engine::ui::Button> gemDailyRewardButtonInMenu;
+  engine::Ref<engine::ui::Text> gemDailyRewardTimerText;
+  engine::Ref<engine::FeedbackPlayer> boxJumpAnimationFeedback;
+  engine::Ref<engine::SceneObject> vignetteImage;
+  engine::Ref<engine::ui::RectTransform> gemsParentTranfrom, currecyGemRectTransform;
+  std::vector<engine::Ref<engine::ui::RectTransform>> gemRectTransforms;
+  int gemRewardCollectCount = 0;
+
   void OnClickPlayButton();
   // Play and challenges interactable exactly when the shown plane is owned (challenges also
   // only from its level on).
@@ -50,6 +63,13 @@ class MenuUIManager : public engine::Behaviour<MenuUIManager> {
   void OnMusicSliderValueChanged(float value);
   void OnSfxSliderValueChanged(float value);
   void DisableDailyRewardButton();
+  void SetGemDailyRewardTimer();
+  void StartGemDailyRewardTimer(double seconds);
+  // Pays at once, so leaving the menu during the flight of the gems loses nothing.
+  void OnClickGemDailyRewardButtonInMenu();
+  void PlayGemCollectAnimation();
+  double GemTimerRemaining() const { return gemTimerRunning_ ? gemTimerRemaining_ : 0; }
+  void OnUpdate() override;
 
   // After the hangar's first plane switch.
   int ExecutionOrder() const override { return 20; }
@@ -60,4 +80,7 @@ class MenuUIManager : public engine::Behaviour<MenuUIManager> {
  private:
   void SetChallengeButton(bool planeOwned);
   void PlayLowCurrencyFeedback();
+  void SetGemBoxReady();
+  double gemTimerRemaining_ = 0;
+  bool gemTimerRunning_ = false;
 };

@@ -1,5 +1,6 @@
 #include "services/MenuFirebaseManager.h"
 
+#include "foundation/PluginDataHandler.h"
 #include "menu/DailyRewards.h"
 
 #include "services/NotificationManager.h"
@@ -34,6 +35,11 @@ void MenuFirebaseManager::OnCreate() {
     s->onValueChanged.Add(this, [](float v) {
       if (static_cast<int>(v) == 0) TarnFirebaseAnalytics::LogEvent("music_disabled");
     });
+  // Bound after the menu's own handler, so the count is the one this claim stored.
+  if (auto* b = gemDailyRewardButton.Get())
+    b->onClick.Add(this, [] {
+      TarnFirebaseAnalytics::LogEvent("login_reward_" + std::to_string(PluginDataHandler::GetGemRewardCollectCount()));
+    });
 }
 
 void MenuFirebaseManager::OnEnable() {
@@ -49,6 +55,7 @@ void MenuFirebaseManager::OnDestroy() {
   DailyRewardsWindow::OnDailyRewardClaim.RemoveAll(this);
   if (auto* s = musicSlider.Get()) s->onValueChanged.RemoveAll(this);
   if (auto* s = soundsSlider.Get()) s->onValueChanged.RemoveAll(this);
+  if (auto* b = gemDailyRewardButton.Get()) b->onClick.RemoveAll(this);
 }
 
 void MenuFirebaseManager::OnNotificationInitialized() {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -371,4 +373,37 @@ TEST_F(MenuScenario, TheCountdownsEndQueuesOnlyTheDayThatBegan) {
   EXPECT_EQ(days, std::vector<int>{2});
   EXPECT_EQ(run.prefs["gem_count"], 5);
   EXPECT_EQ(run.prefs.value("coin_count", 0), 0) << "day 1 is never granted twice";
+}
+
+TEST_F(MenuScenario, TheGemBoxPaysAtTheClickAndItsCountdownNeverPassesADay) {
+  auto storedAgo = [&](double seconds) {
+    // The round-trip form in UTC, which the store reads whatever the local zone.
+    const std::time_t t = std::time(nullptr) - static_cast<std::time_t>(seconds);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[64];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S.0000000+00:00", &tm);
+    RunOutput r = RunPropwash({"prefs", "set", "gem_daily_reward_enabled_time", buf, "--text", "--data-dir", dir});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+  };
+  const std::string box = kSafe + "GemBoxButton", timer = kSafe + "GemBoxTimerText";
+  Set("current_level", 6);
+  storedAgo(25 * 3600);
+  // Quit while the gems are still flying: they are paid already.
+  MenuRun run = Menu({"wait 0.1", "click " + box, "wait 0.1", "dump", "quit"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.prefs["gem_count"], 5);
+  EXPECT_EQ(run.prefs["gem_reward_collect_count"], 1);
+  EXPECT_EQ(run.Ui(box)["interactable"], false);
+  std::ifstream analytics(dir + "/analytics.jsonl");
+  std::string all((std::istreambuf_iterator<char>(analytics)), std::istreambuf_iterator<char>());
+  EXPECT_NE(all.find("\"login_reward_1\""), std::string::npos) << all;
+
+  // A claim time in the future (the clock moved back): at most a day to wait.
+  storedAgo(-10 * 3600);
+  MenuRun back = Menu({"wait 0.1", "dump", "quit"});
+  const std::string shown = back.Ui(timer)["text"];
+  EXPECT_LE(shown, std::string("24:00:00"));
+  EXPECT_EQ(back.Ui(timer)["active"], true);
+  EXPECT_EQ(back.prefs["gem_count"], 5);
 }
