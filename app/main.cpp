@@ -44,6 +44,7 @@
 #include "foundation/LevelDataHandler.h"
 #include "plane/PlaneReviveController.h"
 #include "play/GameManager.h"
+#include "play/DesktopSettings.h"
 #include "play/GameUIManager.h"
 #include "services/AdManager.h"
 #include "services/AdsSettings.h"
@@ -226,6 +227,8 @@ int RunGame(const CommandLine& cl) {
     fellBack = true;
   }
   AddSubsystems(world, headless);
+  // Key bindings, window and frame cap from the desktop settings file (absent: defaults).
+  DesktopSettings::Load(DesktopSettings::Path()).Apply(world);
   UiScriptRunner* script = nullptr;
   if (!cl.uiScript.empty())
     script = &world.AddSubsystem<UiScriptRunner>(std::move(uiSteps), [](const std::string& line) {
@@ -299,7 +302,10 @@ int RunGame(const CommandLine& cl) {
   opt.width = cl.width;
   opt.height = cl.height;
   opt.frameRateOverride = cl.fpsCap;
-  if (cl.vsync >= 0) opt.vsync = cl.vsync > 0;
+  if (cl.vsync >= 0) {
+    opt.vsync = cl.vsync > 0;
+    engine::Screen::Requested().vsync = opt.vsync;  // the command line wins over the stored setting
+  }
   opt.frames = cl.frames;
   opt.seconds = cl.seconds;
   engine::RunResult r;

@@ -9,6 +9,7 @@
 #include "content/HudScene.h"
 #include "content/Models.h"
 #include "content/Scenes.h"
+#include "content/ServicesContent.h"
 #include "enemies/Building.h"
 #include "enemies/Vehicle.h"
 #include "engine/physics/Collider.h"
@@ -300,5 +301,6 @@ void BuildChallengeScene(engine::Scene& scene, const GameContent& content, int c
   refs.joystick = widget.root.Get();
   refs.challengeId = challengeId;
   AddGameScreens(w, *canvas, refs);
+  AddChallengeAnalytics(w);
   AddAudio(w, scene, "Battle");
 }

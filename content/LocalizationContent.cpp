@@ -143,6 +143,11 @@ void KeepCodeWrittenTexts(GameUIManager& m) {
         m.currentTotalRewardsText.Get(), m.winRewardCoinText.Get(), m.winRewardGemText.Get(),
         m.winPercentageText.Get(), m.loseRewardCoinText.Get(), m.losePercentageText.Get()})
     LocalizationTMPro::KeepAsWritten(t);
+  // The extra-weapon offers name items from the weapon tables, not from the screen's own words.
+  for (const auto& b : m.extraArmoryButtons)
+    if (engine::ui::Button* button = b.Get())
+      for (engine::ui::Text* t : button->GetObject().GetComponentsInChildren<engine::ui::Text>(true))
+        if (t->GetObject().Name() == "Label") LocalizationTMPro::KeepAsWritten(t);
   // The pause button's "II" is a symbol, not a word.
   if (engine::ui::Button* pause = m.pauseButton.Get())
     if (auto* label = pause->GetObject().GetComponentInChildren<engine::ui::Text>(true))

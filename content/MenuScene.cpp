@@ -1,6 +1,7 @@
 // Scene 2: the main menu with the hangar. The display plane flies forward with the camera rig
 // over the hangar apron; the screen around it shows the currencies, the plane's name, arrows,
 // price or lock notice, the upgrade panel, the settings panel, Play and Challenges.
+#include <memory>
 #include <string>
 
 #include "content/AudioContent.h"
@@ -8,9 +9,12 @@
 #include "content/GameContent.h"
 #include "content/LocalizationContent.h"
 #include "content/Models.h"
+#include "content/PauseMenu.h"
 #include "content/Scenes.h"
+#include "content/SettingsScreen.h"
 #include "content/ServicesContent.h"
 #include "content/WeaponModels.h"
+#include "engine/ui/Canvas.h"
 #include "engine/feedback/FeedbackPlayer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -254,7 +258,7 @@ void BuildDailyRewards(engine::World& w, ui::RectTransform& safe, const std::vec
     item->itemIcon = Icon(w, RectOf(cell), "ItemIcon", RewardIcon(rewards[i]), 110, {0, 50});
     item->ItemNameText = Label(w, RectOf(cell), "ItemNameText", {180, 50}, "", 36);
     RectOf(item->ItemNameText.Get()).SetAnchoredPosition({0, -40});
-    ui::Button* get = Button(w, RectOf(cell), "GetButton", {150, 80}, "GET", kGreen, 36);
+    ui::Button* get = Button(w, RectOf(cell), "GetButton", {172, 80}, "GET", kGreen, 30);
     RectOf(get).SetAnchoredPosition({0, -130});
     item->getButton = get;
     ui::Text* tick = Label(w, RectOf(cell), "TickMark", {120, 100}, "\u2714", 80, kGreen);
@@ -312,6 +316,47 @@ void BuildMenuTemplates(engine::World& w, GameContent& content) {
     content.hangarBombs.push_back(root);
   }
 }
+
+namespace {
+// Desktop additions to the settings panel: the full settings screen (display, keys, reset) on its
+// own overlay, with the controls page, and a Quit button.
+void AddDesktopSettings(engine::World& w, ui::RectTransform& panel) {
+  ui::RectTransform* canvas = ui::CreateCanvas(w, "MenuSettingsCanvas", ui::RenderMode::ScreenSpaceOverlay, 30);
+  canvas->GetObject().GetComponent<ui::Canvas>()->scaleMode = ui::ScaleMode::Expand;
+  ui::Image* dim = ui::CreateImage(w, "Overlay", *canvas, {1920, 1080}, Vec4(0.02f, 0.03f, 0.06f, 0.6f));
+  dim->GetObject().GetComponent<ui::RectTransform>()->Stretch();
+  engine::Ref<SceneObject> overlay(&dim->GetObject());
+  auto pages = std::make_shared<std::pair<engine::Ref<SceneObject>, engine::Ref<SceneObject>>>();
+  SceneObject* settingsPage = AddSettingsPage(
+      w, *dim->GetObject().GetComponent<ui::RectTransform>(),
+      [overlay] {
+        if (SceneObject* o = overlay.Get()) o->SetActive(false);
+      },
+      [pages] {
+        if (SceneObject* s = pages->first.Get()) s->SetActive(false);
+        if (SceneObject* c = pages->second.Get()) c->SetActive(true);
+      });
+  SceneObject* controlsPage = AddControlsPage(w, *dim->GetObject().GetComponent<ui::RectTransform>(), [pages] {
+    if (SceneObject* c = pages->second.Get()) c->SetActive(false);
+    if (SceneObject* s = pages->first.Get()) s->SetActive(true);
+  });
+  pages->first = settingsPage;
+  pages->second = controlsPage;
+  dim->GetObject().SetActive(false);
+
+  ui::Button* more = ui::CreateButton(w, "MoreSettingsButton", panel, {330, 70}, "SETTINGS", Vec4(0.25f, 0.45f, 0.75f, 1));
+  more->GetObject().GetComponent<ui::RectTransform>()->SetAnchoredPosition({-190, -262});
+  more->onClick.Add([overlay, pages] {
+    if (SceneObject* o = overlay.Get()) o->SetActive(true);
+    if (SceneObject* s = pages->first.Get()) s->SetActive(true);
+    if (SceneObject* c = pages->second.Get()) c->SetActive(false);
+  });
+  ui::Button* quit = ui::CreateButton(w, "QuitButton", panel, {330, 70}, "QUIT", Vec4(0.4f, 0.45f, 0.5f, 1));
+  quit->GetObject().GetComponent<ui::RectTransform>()->SetAnchoredPosition({190, -262});
+  engine::World* world = &w;
+  quit->onClick.Add([world] { world->Quit(); });
+}
+}  // namespace
 
 void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   engine::World& w = scene.GetWorld();
@@ -481,8 +526,26 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   };
   ui::Slider* music = sliderRow("MusicRow", "Music", 100);
   ui::Slider* sfx = sliderRow("EffectsRow", "Effects", -30);
-  w.CreateObject("LanguageButtons", &settings->GetObject())->AddComponent<ui::RectTransform>()->Set(
-      {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -130}, {780, 80});
+  auto* languageRow = w.CreateObject("LanguageButtons", &settings->GetObject())->AddComponent<ui::RectTransform>();
+  languageRow->Set({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -130}, {780, 80});
+  // The chosen language's name, then one button per language, each named in its own font.
+  ui::Text* currentLanguage = Label(w, *languageRow, "CurrentLanguageText", {150, 64}, "English", 28, kGold);
+  currentLanguage->wrap = false;
+  RectOf(currentLanguage).SetAnchoredPosition({-330, 0});
+  std::vector<ui::Button*> languageButtons;
+  const auto& languages = GameLanguages();
+  for (size_t i = 0; i < languages.size(); ++i) {
+    ui::Button* b = Button(w, *languageRow, "LanguageButton" + std::to_string(i), {150, 64}, languages[i].language,
+                           kBlue, 26);
+    RectOf(b).SetAnchoredPosition({-175.f + 158.f * float(i), 0});
+    if (SceneObject* label = b->GetObject().FindChild("Label"))
+      if (auto* t = label->GetComponent<ui::Text>()) {
+        t->font = languages[i].font.regular;
+        t->boldFont = languages[i].font.bold;
+        t->wrap = false;
+      }
+    languageButtons.push_back(b);
+  }
   ui::Text* version = Label(w, RectOf(settings), "BuildVersionText", {700, 50}, "", 30, Vec4(0.75f, 0.8f, 0.9f, 1));
   RectOf(version).SetAnchoredPosition({0, -200});
   ui::Button* closeSettings = Button(w, RectOf(settings), "CloseButton", {90, 90}, "\u2716", Vec4(0.8f, 0.25f, 0.2f, 1), 44);
@@ -506,6 +569,7 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   closeSettings->onClick.Add([settingsRef] {
     if (auto* p = settingsRef.Get()) p->SetActive(false);
   });
+  AddDesktopSettings(w, RectOf(settings));
 
   SceneObject* screens = w.CreateObject("MenuScreens");
   screens->SetActive(false);
@@ -555,6 +619,8 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   menu->levelText = levelText;
   menu->buildVersionText = version;
   menu->applicationVersion = PROPWASH_VERSION;
+  for (ui::Button* b : languageButtons) menu->languageButtonsInOrder.emplace_back(b);
+  menu->currentLanguageText = currentLanguage;
   auto* low = w.CreateObject("LowCurrencyFeedback", screens)->AddComponent<engine::FeedbackPlayer>();
   low->unscaledTime = true;
   low->AddStep(engine::FeedbackStep::PunchScale({0.2f, 0.2f, 0.2f}, 0.35f, 3).On(&RectOf(gems.text).GetObject()));
@@ -594,12 +660,15 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   screens->SetActive(true);
   viewerObject->SetActive(true);
   MenuServiceRefs services;
+  services.planeManager = planes;
+  services.armoryManager = armory;
   services.settingsButton = settingsButton;
   services.musicSlider = music;
   services.soundsSlider = sfx;
   services.gemDailyRewardButton = gemBox;
   services.levelToShowChallengesButtonFrom = menu->levelToShowChallengesButtonFrom;
   services.levelToShowDailyRewardsButtonFrom = menu->levelToShowDailyRewardsButtonFrom;
+  services.challengesUnlockLevelInOrder = data.challengesUnlockLevelInOrder;
   AddMenuServices(w, services);
 
   AddAudio(w, scene, "Menu");
@@ -608,10 +677,15 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
                       pitch.cost, pitch.value, health.cost, health.value})
     LocalizationTMPro::KeepAsWritten(t);
   for (ui::Text* t : dailyTexts) LocalizationTMPro::KeepAsWritten(t);
+  LocalizationTMPro::KeepAsWritten(currentLanguage, true);  // the menu sets its words and font
+  // Each language's own name stays in its own words and font.
+  for (ui::Button* b : languageButtons)
+    for (ui::Text* t : b->GetObject().GetComponentsInChildren<ui::Text>(true)) LocalizationTMPro::KeepAsWritten(t, true);
+  // Symbols keep their font too: not every language's face draws them.
   for (ui::Button* b : {left, right, settingsButton, closeSettings})
-    for (ui::Text* t : b->GetObject().GetComponentsInChildren<ui::Text>(true)) LocalizationTMPro::KeepAsWritten(t);
+    for (ui::Text* t : b->GetObject().GetComponentsInChildren<ui::Text>(true)) LocalizationTMPro::KeepAsWritten(t, true);
   if (SceneObject* mark = lockImage->GetObject().FindChild("Mark"))
-    LocalizationTMPro::KeepAsWritten(mark->GetComponent<ui::Text>());
+    LocalizationTMPro::KeepAsWritten(mark->GetComponent<ui::Text>(), true);
   AddDebugPanel(scene);
   AddLocalization(scene);
 }

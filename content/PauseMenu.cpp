@@ -1,5 +1,6 @@
 #include "content/PauseMenu.h"
 
+#include "content/SettingsScreen.h"
 #include "engine/ui/Builder.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -81,7 +82,12 @@ PauseController* AddPauseMenu(engine::World& w, engine::SceneObject* host, ui::B
   pauser->pages.emplace_back(controlsPage);
   engine::Ref<engine::SceneObject> controlsRef(controlsPage);
   controls->onClick.Add([pauser, controlsRef] { pauser->OpenPage(controlsRef.Get()); });
-  settings->GetObject().SetActive(false);  // shown once a settings page joins the menu
+  engine::SceneObject* settingsPage = AddSettingsPage(
+      w, RectOf(dim), [pauser] { pauser->ClosePages(); },
+      [pauser, controlsRef] { pauser->OpenPage(controlsRef.Get()); });
+  pauser->pages.emplace_back(settingsPage);
+  engine::Ref<engine::SceneObject> settingsRef(settingsPage);
+  settings->onClick.Add([pauser, settingsRef] { pauser->OpenPage(settingsRef.Get()); });
 
   dim->GetObject().SetActive(false);
   if (pauseButton) pauseButton->onClick.Add([pauser] { pauser->Toggle(); });

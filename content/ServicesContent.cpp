@@ -8,6 +8,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "play/GameUIManager.h"
+#include "menu/ArmoryManager.h"
+#include "menu/PlaneManager.h"
 #include "services/CampaignFirebaseManager.h"
 #include "services/DesktopAnalyticsService.h"
 #include "services/DesktopNotificationService.h"
@@ -67,6 +69,8 @@ NotificationManager* AddMenuServices(engine::World& world, const MenuServiceRefs
   notifications->menuUIManager.levelToShowDailyRewardsButtonFrom = refs.levelToShowDailyRewardsButtonFrom;
   notifications->menuUIManager.challengesUnlockLevelInOrder = refs.challengesUnlockLevelInOrder;
   auto* analytics = o->AddComponent<MenuFirebaseManager>();
+  analytics->planeManager = refs.planeManager;
+  analytics->armoryManager = refs.armoryManager;
   analytics->musicSlider = refs.musicSlider;
   analytics->soundsSlider = refs.soundsSlider;
   analytics->gemDailyRewardButton = refs.gemDailyRewardButton;

@@ -8,7 +8,9 @@
 
 #include "engine/core/World.h"
 
+class ArmoryManager;
 class GameUIManager;
+class PlaneManager;
 class IConnectivityProbe;
 class InternetAvailabilityManager;
 class NotificationManager;
@@ -38,6 +40,8 @@ void InstallNotifications(engine::World& world, const std::filesystem::path& dat
 // The main menu's reminders and analytics. The settings button asks for the notification
 // permission; the sliders are the settings' music and sounds sliders (either may be null).
 struct MenuServiceRefs {
+  PlaneManager* planeManager = nullptr;
+  ArmoryManager* armoryManager = nullptr;
   engine::ui::Button* settingsButton = nullptr;
   engine::ui::Slider* musicSlider = nullptr;
   engine::ui::Slider* soundsSlider = nullptr;

@@ -11,6 +11,7 @@
 #include "menu/DailyRewards.h"
 #include "menu/UIAnimationHelper.h"
 #include "menu/PlaneManager.h"
+#include "presentation/Localization.h"
 
 void MenuUIManager::OnEnable() {
   if (auto* b = playButton.Get()) b->onClick.Add(this, [this] { OnClickPlayButton(); });
@@ -23,6 +24,9 @@ void MenuUIManager::OnEnable() {
   CurrencyManager::OnLowCoin.Add(this, [this](int) { PlayLowCurrencyFeedback(); });
   CurrencyManager::OnLowGem.Add(this, [this](int) { PlayLowCurrencyFeedback(); });
   if (auto* b = gemDailyRewardButtonInMenu.Get()) b->onClick.Add(this, [this] { OnClickGemDailyRewardButtonInMenu(); });
+  for (size_t i = 0; i < languageButtonsInOrder.size(); ++i)
+    if (auto* b = languageButtonsInOrder[i].Get())
+      b->onClick.Add(this, [this, i] { OnClickLanguageButton(static_cast<int>(i)); });
 }
 
 void MenuUIManager::OnDisable() {
@@ -34,6 +38,8 @@ void MenuUIManager::OnDisable() {
   CurrencyManager::OnLowCoin.RemoveAll(this);
   CurrencyManager::OnLowGem.RemoveAll(this);
   if (auto* b = gemDailyRewardButtonInMenu.Get()) b->onClick.RemoveAll(this);
+  for (const auto& r : languageButtonsInOrder)
+    if (auto* b = r.Get()) b->onClick.RemoveAll(this);
 }
 
 void MenuUIManager::OnStart() {
@@ -53,6 +59,31 @@ void MenuUIManager::OnStart() {
   gemRewardCollectCount = PluginDataHandler::GetGemRewardCollectCount();
   if (auto* s = musicSilder.Get()) s->SetValue(SettingsDataHandler::GetMusicVolume() * kSliderScale);
   if (auto* s = sfxSlider.Get()) s->SetValue(SettingsDataHandler::GetSfxVolume() * kSliderScale);
+  if (const LocalizationController* l = LocalizationController::instance()) ChangeLanguageButtonUI(l->GetCurrentLanguageIndex());
+}
+
+void MenuUIManager::OnClickLanguageButton(int index) {
+  LocalizationController* l = LocalizationController::instance();
+  if (!l) return;
+  l->ChangeLanguage(index);
+  ChangeLanguageButtonUI(l->GetCurrentLanguageIndex());  // a refused index leaves the mark where it was
+}
+
+void MenuUIManager::ChangeLanguageButtonUI(int index) {
+  for (size_t i = 0; i < languageButtonsInOrder.size(); ++i) {
+    engine::ui::Button* b = languageButtonsInOrder[i].Get();
+    if (!b) continue;
+    if (auto* image = dynamic_cast<engine::ui::Image*>(b->targetGraphic.Get()))
+      image->color = static_cast<int>(i) == index ? selectedLanguageColor : unselectedLanguagesColor;
+  }
+  engine::ui::Text* current = currentLanguageText.Get();
+  const LocalizationController* l = LocalizationController::instance();
+  if (!current || !l || index < 0 || index >= static_cast<int>(languageButtonsInOrder.size())) return;
+  const FontAsset font = l->GetFont(index);
+  current->font = font.regular;
+  current->boldFont = font.bold;
+  if (engine::ui::Button* b = languageButtonsInOrder[static_cast<size_t>(index)].Get())
+    if (auto* label = b->GetObject().GetComponentInChildren<engine::ui::Text>(true)) current->SetText(label->text);
 }
 
 void MenuUIManager::SetChallengeButton(bool planeOwned) {

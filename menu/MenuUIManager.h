@@ -43,6 +43,11 @@ class MenuUIManager : public engine::Behaviour<MenuUIManager> {
   engine::Ref<engine::ui::Text> buildVersionText, levelText;
   engine::Ref<engine::SceneObject> dailyRewardsButtonInMenu;
   std::string applicationVersion;  // the build's version, set by the scene
+  // Language choice: button i picks language i; each label is written in its own language's font.
+  std::vector<engine::Ref<engine::ui::Button>> languageButtonsInOrder;
+  engine::Ref<engine::ui::Text> currentLanguageText;
+  engine::ui::Color selectedLanguageColor{0.3f, 0.72f, 0.3f, 1};
+  engine::ui::Color unselectedLanguagesColor{0.3f, 0.36f, 0.48f, 1};
 
   // The daily gem box: 5 gems every 24 hours from the last claim.
   static constexpr int kGemBoxGems = 5;
@@ -70,6 +75,9 @@ class MenuUIManager : public engine::Behaviour<MenuUIManager> {
   void PlayGemCollectAnimation();
   double GemTimerRemaining() const { return gemTimerRunning_ ? gemTimerRemaining_ : 0; }
   void OnUpdate() override;
+  void OnClickLanguageButton(int index);
+  // Marks button `index` as chosen and shows its label, in that language's font, as the current one.
+  void ChangeLanguageButtonUI(int index);
 
   // After the hangar's first plane switch.
   int ExecutionOrder() const override { return 20; }

@@ -174,11 +174,12 @@ void LocalizationController::SetSelectedLanguageIndex(int languageIndex) {
 
 ui::Text* LocalizationTMPro::TextComponent() const { return GetObject().GetComponent<ui::Text>(); }
 
-LocalizationTMPro* LocalizationTMPro::KeepAsWritten(ui::Text* text) {
+LocalizationTMPro* LocalizationTMPro::KeepAsWritten(ui::Text* text, bool keepFont) {
   if (!text) return nullptr;
   auto* l = text->GetObject().GetComponent<LocalizationTMPro>();
   if (!l) l = text->GetObject().AddComponent<LocalizationTMPro>();
   l->Deactivate();
+  l->keepsFont = keepFont;
   return l;
 }
 
@@ -234,7 +235,7 @@ void LocalizationTMPro::RefreshLocalizationText() {
   // The code writes a deactivated text (often from a translated template): its words stay, but it
   // still takes the language's font, or kana would fall back to another face.
   if (isDeactivated) {
-    if (running) ApplyFont(*c);
+    if (running && !keepsFont) ApplyFont(*c);
     return;
   }
   if (!running) {

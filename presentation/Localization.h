@@ -89,6 +89,7 @@ class LocalizationTMPro : public engine::Behaviour<LocalizationTMPro> {
   FontAsset defaultFont;
   bool isUsingBold = false;
   bool isDeactivated = false;
+  bool keepsFont = false;  // deactivated and drawn in its authored font whatever the language
 
   engine::ui::Text* TextComponent() const;
   const std::string& text() const { return defaultWord; }
@@ -97,7 +98,8 @@ class LocalizationTMPro : public engine::Behaviour<LocalizationTMPro> {
   void Deactivate() { isDeactivated = true; }
 
   // For a text the code writes at run time: the table must never put its authored placeholder back.
-  static LocalizationTMPro* KeepAsWritten(engine::ui::Text* text);
+  // With `keepFont` it also keeps its authored font (a language's own name on its button).
+  static LocalizationTMPro* KeepAsWritten(engine::ui::Text* text, bool keepFont = false);
 
   void OnStart() override;
   void OnDestroy() override;

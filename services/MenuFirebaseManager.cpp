@@ -3,6 +3,10 @@
 #include "foundation/PluginDataHandler.h"
 #include "menu/DailyRewards.h"
 
+#include <cctype>
+
+#include "menu/ArmoryManager.h"
+#include "menu/PlaneManager.h"
 #include "services/NotificationManager.h"
 #include "services/TarnFirebaseAnalytics.h"
 #include "services/TarnNotification.h"
@@ -22,6 +26,17 @@ std::string MenuFirebaseManager::NotificationName(int id) {
     case 12: return "daily_reward_7_day";
     default: return "";
   }
+}
+
+std::string MenuFirebaseManager::Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string MenuFirebaseManager::CurrentPlaneName() const {
+  const PlaneManager* planes = planeManager.Get();
+  const PlaneData* plane = planes ? planes->CurrentPlaneData() : nullptr;
+  return plane ? Lower(plane->displayName) : std::string();
 }
 
 void MenuFirebaseManager::OnCreate() {
@@ -48,11 +63,35 @@ void MenuFirebaseManager::OnEnable() {
   NotificationManager::OnNotificationInitialized.Add(this, [this] { OnNotificationInitialized(); });
   DailyRewardsWindow::OnDailyRewardClaim.Add(
       this, [](int day) { TarnFirebaseAnalytics::LogEvent("daily_reward_claim_day_" + std::to_string(day)); });
+  PlaneManager::OnCurrentPlanePurchased.Add(this, [this](const PlaneData*, PlaneUpgradeData*) {
+    TarnFirebaseAnalytics::LogEvent("hire_" + CurrentPlaneName());
+  });
+  PlaneManager::OnPlaneUpgradeDataModified.Add(this, [this](PlaneUpgradeType type, int level, const PlaneData*,
+                                                             PlaneUpgradeData*) {
+    TarnFirebaseAnalytics::LogEvent("upgrade_" + CurrentPlaneName() + "_" + std::to_string(level) + "_" +
+                                    Lower(ToString(type)));
+  });
+  // Gifts come through the same purchase event: they count as purchases too.
+  ArmoryManager::OnArmoryPurchased.Add(this, [this](ArmoryItemData* item) {
+    const ArmoryManager* armory = armoryManager.Get();
+    if (!armory || !item) return;
+    const BasicArmoryProperties& p = item->GetBasicArmoryProperties();
+    const ArmoryData* data = armory->GetArmoryDataById(p.GetArmoryType(), p.Id());
+    TarnFirebaseAnalytics::LogEvent("purchase_" + (data ? Lower(data->displayName) : std::string()));
+  });
+  ArmoryManager::OnArmoryUpgradeDataModified.Add(this, [](ArmoryType, ArmoryItemData* item, const ArmoryData* data) {
+    if (!item || !data) return;
+    TarnFirebaseAnalytics::LogEvent("upgrade_" + Lower(data->displayName) + "_" + std::to_string(item->Level()));
+  });
 }
 
 void MenuFirebaseManager::OnDestroy() {
   NotificationManager::OnNotificationInitialized.RemoveAll(this);
   DailyRewardsWindow::OnDailyRewardClaim.RemoveAll(this);
+  PlaneManager::OnCurrentPlanePurchased.RemoveAll(this);
+  PlaneManager::OnPlaneUpgradeDataModified.RemoveAll(this);
+  ArmoryManager::OnArmoryPurchased.RemoveAll(this);
+  ArmoryManager::OnArmoryUpgradeDataModified.RemoveAll(this);
   if (auto* s = musicSlider.Get()) s->onValueChanged.RemoveAll(this);
   if (auto* s = soundsSlider.Get()) s->onValueChanged.RemoveAll(this);
   if (auto* b = gemDailyRewardButton.Get()) b->onClick.RemoveAll(this);

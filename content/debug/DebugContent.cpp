@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/ui/Builder.h"
+#include "menu/CurrencyManager.h"
 #include "presentation/Localization.h"
 #include "presentation/debug/DebugManager.h"
 #include "presentation/debug/InGameDebugManager.h"
@@ -59,6 +60,8 @@ void AddDebugPanel(engine::Scene& scene) {
       d->textures = look->textures;
     }
   d->debugCanvas = o;
+  if (engine::SceneObject* managers = scene.FindRoot("MenuManagers"))
+    d->currencyManager = managers->GetComponent<CurrencyManager>();
   ui::Button* toggle = ui::CreateButton(w, "DebugButton", *canvas, {180, 70}, "DEBUG", Vec4(0.6f, 0.2f, 0.6f, 1));
   RectOf(toggle).Set({0, 0}, {0, 0}, {0, 0}, {20, 20}, {180, 70});
   d->debugButton = toggle;

@@ -20,6 +20,10 @@ void SetSize(int w, int h) {
   gScreenW = w > 0 ? w : 1;
   gScreenH = h > 0 ? h : 1;
 }
+Display& Requested() {
+  static Display d;
+  return d;
+}
 }  // namespace Screen
 
 Camera* Camera::Main(const World& world) {

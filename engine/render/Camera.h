@@ -15,6 +15,13 @@ namespace Screen {
 int Width();
 int Height();
 void SetSize(int width, int height);
+// What the game asks of the window (a settings screen); the windowed runtime applies a change
+// and writes back what the player toggles by key (F11), so both stay in step.
+struct Display {
+  bool fullscreen = false;
+  bool vsync = true;
+};
+Display& Requested();
 }  // namespace Screen
 
 struct ViewRay {

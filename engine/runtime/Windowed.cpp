@@ -30,6 +30,8 @@ RunResult RunWindowed(World& world, const RunOptions& options, const StopConditi
     return r;
   }
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  // What the window was opened with counts as applied; a request that differs is applied below.
+  Screen::Display applied{window->IsFullscreen(), wo.vsync};
   Input* input = world.GetSubsystem<Input>();
   if (!input) input = &world.AddSubsystem<Input>();
   Renderer* renderer = world.GetSubsystem<Renderer>();
@@ -85,6 +87,18 @@ RunResult RunWindowed(World& world, const RunOptions& options, const StopConditi
     }
     window->Swap();
     if (stopNow) break;
+    // The game's display requests; a key toggle (F11) is written back as the new request.
+    Screen::Display& want = Screen::Requested();
+    if (want.fullscreen != applied.fullscreen) {
+      window->SetFullscreen(want.fullscreen);
+    } else if (window->IsFullscreen() != applied.fullscreen) {
+      want.fullscreen = window->IsFullscreen();
+    }
+    if (want.vsync != applied.vsync) window->SetVsync(want.vsync);
+    applied = {window->IsFullscreen(), want.vsync};
+    want.fullscreen = applied.fullscreen;
+    // Time::targetFrameRate: -1 leaves the run's own cap, 0 is uncapped, otherwise frames a second;
+    // a cap asked for on the command line wins over both.
     const int asked = world.GetTime().targetFrameRate;
     const int cap = options.frameRateOverride >= 0 ? options.frameRateOverride
                      : asked >= 0                  ? asked

@@ -30,7 +30,7 @@ void Collect(const SceneObject& o, const std::string& parentPath, nlohmann::json
     if (auto* g = o.GetComponent<Graphic>()) e["raycast"] = g->raycastTarget;
     if (auto* t = o.GetComponent<Text>()) {
       e["text"] = t->text;
-      e["font"] = !t->font.empty() ? t->font : t->fontStyle == FontStyle::Bold ? kDefaultBoldFont : kDefaultFont;
+      e["font"] = t->FaceFile();  // the bold face when bold
     }
     if (auto* s = o.GetComponent<Slider>()) {
       e["value"] = s->Value();

@@ -7,16 +7,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "foundation/CurrencyDataHandler.h"
 #include "foundation/DataUtility.h"
 #include "foundation/LevelDataHandler.h"
-
-namespace {
-int SaturatingAdd(int a, int b) {
-  const long long s = static_cast<long long>(a) + b;
-  return static_cast<int>(std::min<long long>(std::max<long long>(s, INT_MIN), INT_MAX));
-}
-}  // namespace
+#include "menu/CurrencyManager.h"
 
 void DebugManager::OnCreate() {
   auto bind = [this](const engine::Ref<engine::ui::Button>& b, void (DebugManager::*fn)()) {
@@ -48,11 +41,11 @@ void DebugManager::OnDestroy() {
 }
 
 void DebugManager::OnClickAddCoinButtonButton() {
-  CurrencyDataHandler::SetCoinCount(SaturatingAdd(CurrencyDataHandler::GetCoinCount(), 1000));
+  if (CurrencyManager* c = currencyManager.Get()) c->AddCoin(1000);
 }
 
 void DebugManager::OnClickAddGemButtonButton() {
-  CurrencyDataHandler::SetGemCount(SaturatingAdd(CurrencyDataHandler::GetGemCount(), 100));
+  if (CurrencyManager* c = currencyManager.Get()) c->AddGem(100);
 }
 
 void DebugManager::SetLevel() {

@@ -12,8 +12,11 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 
+class CurrencyManager;
+
 class DebugManager : public engine::Behaviour<DebugManager> {
  public:
+  engine::Ref<CurrencyManager> currencyManager;
   engine::Ref<engine::SceneObject> debugCanvas;
   engine::Ref<engine::ui::Button> debugButton;
   engine::Ref<engine::SceneObject> debugPanel;

@@ -243,13 +243,23 @@ TEST_F(GameScenesTest, EveryAuthoredTextHasARowAndFitsInEveryLanguage) {
       EXPECT_TRUE(c->localizationEntries.count(LocalizationKey(l->defaultWord)))
           << "scene " << scene << ": no row for \"" << l->defaultWord << "\" (" << t->GetObject().Name() << ")";
     }
+    // Hidden panels have not had their first frame: give their texts the words they will show.
+    for (ui::Text* t : texts) {
+      auto* l = t->GetObject().GetComponent<LocalizationTMPro>();
+      if (!l->isDeactivated && l->defaultWord.empty() && !t->text.empty()) {
+        l->isUsingBold = t->fontStyle == ui::FontStyle::Bold;
+        l->SetText(t->text);
+      }
+    }
     for (int language = 0; language < 4; ++language) {
       c->ChangeLanguage(language);
       Frames(1);
       ui::UpdateLayout(world);
       for (ui::Text* t : texts) {
+        // Table texts, and the languages' own names on their buttons.
         auto* l = t->GetObject().GetComponent<LocalizationTMPro>();
-        if (l->isDeactivated || !HasLetters(l->defaultWord)) continue;
+        if (!l->isDeactivated) l->RefreshLocalizationText();  // hidden ones are not subscribed yet
+        if ((l->isDeactivated && !l->keepsFont) || !HasLetters(t->text)) continue;
         const ui::Rect r = t->GetRectTransform()->GetRect();
         const std::string where = "scene " + std::to_string(scene) + ", language " + std::to_string(language) + ": \"" +
                                   t->text + "\" (" + t->GetObject().Name() + ")";

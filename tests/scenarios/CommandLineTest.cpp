@@ -210,3 +210,36 @@ TEST(CommandLineTest, DebugLinesShowOnlyWithVerbose) {
   ASSERT_EQ(loud.exitCode, 0) << loud.err;
   EXPECT_NE(loud.err.find("debug: IM DEAD"), std::string::npos) << loud.err;
 }
+
+// The pause menu and settings screen driven like a player: pause in play, move the music slider,
+// rebind climbing to I, restart the level and quit to the menu; the settings file holds the key
+// and the store the volume.
+TEST(CommandLineTest, ScriptedPauseSettingsRestartAndQuitToMenu) {
+  const std::string dir = MakeTempDir("pause_settings");
+  const std::string script = dir + "/pause.txt";
+  std::ofstream(script) << "wait 2\nkey Escape\nwait 0.5\n"
+                           "click PauseCanvas/PausedPanel/Menu/SettingsButton\nwait 0.3\n"
+                           "slider PauseCanvas/PausedPanel/SettingsPage/MusicSliderRow/MusicSlider 1.5\nwait 0.3\n"
+                           "click PauseCanvas/PausedPanel/SettingsPage/SteerUpKeyRow/SteerUpKey\nwait 0.2\nkey I\nwait 0.3\n"
+                           "click PauseCanvas/PausedPanel/SettingsPage/BackButton\nwait 0.3\n"
+                           "click PauseCanvas/PausedPanel/Menu/RestartButton\nwait 2\n"
+                           "key Escape\nwait 0.5\nclick PauseCanvas/PausedPanel/Menu/QuitButton\nwait 2\nquit\n";
+  RunOutput r = RunPropwash({"--headless", "--scene", "1", "--level", "3", "--seed", "1", "--events", "--ui-script",
+                             script, "--data-dir", dir});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<int> scenes;
+  for (const std::string& line : Lines(r.out)) {
+    auto j = nlohmann::json::parse(line, nullptr, false);
+    if (j.is_object() && j.value("event", "") == "SceneManager.sceneLoaded") scenes.push_back(j["args"][0].get<int>());
+  }
+  EXPECT_EQ(scenes, (std::vector<int>{1, 1, 2}));  // the level, its restart, the menu
+  std::ifstream file(dir + "/desktop_settings.json");
+  ASSERT_TRUE(file.good());
+  const auto settings = nlohmann::json::parse(file);
+  EXPECT_EQ(settings["keys"]["steer_up"], nlohmann::json::array({"I"}));
+  EXPECT_EQ(settings["keys"]["bomb"], nlohmann::json::array({"Space"}));
+  const auto store = nlohmann::json::parse(RunPropwash({"prefs", "dump", "--data-dir", dir}).out);
+  EXPECT_NEAR(store["music_on_status"].get<double>(), 0.5, 0.02);
+  EXPECT_EQ(store.count("steer_up"), 0u);  // key bindings stay out of the store
+  fs::remove_all(dir);
+}

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "RunBinary.h"
@@ -62,6 +64,165 @@ TEST(LocalizationScenarioTest, DebugPanelOptionOnlyInDebugBuilds) {
     EXPECT_NE(lines[0].find("--debug-panel"), std::string::npos) << lines[0];
   }
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+
+namespace {
+using Json = nlohmann::json;
+
+struct MenuRun {
+  int exitCode = -1;
+  std::string err;
+  std::vector<Json> events, dumps;
+};
+
+class MenuLanguageScenario : public ::testing::Test {
+ protected:
+  void SetUp() override { dir = MakeTempDir("l10nmenu"); }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  void Set(const std::string& key, int value) {
+    ASSERT_EQ(RunPropwash({"prefs", "set", key, std::to_string(value), "--int", "--data-dir", dir}).exitCode, 0);
+  }
+  MenuRun Menu(const std::vector<std::string>& steps, std::vector<std::string> extra = {}) {
+    const std::string script = dir + "/steps.txt";
+    std::ofstream out(script);
+    for (const auto& s : steps) out << s << "\n";
+    out.close();
+    std::vector<std::string> args{"--headless", "--data-dir", dir, "--scene", "2", "--events", "--frames", "600",
+                                  "--ui-script", script};
+    args.insert(args.end(), extra.begin(), extra.end());
+    RunOutput r = RunPropwash(args);
+    MenuRun m;
+    m.exitCode = r.exitCode;
+    m.err = r.err;
+    for (const auto& line : Lines(r.out)) {
+      Json j = Json::parse(line, nullptr, false);
+      if (j.is_discarded()) continue;
+      if (j.contains("event")) m.events.push_back(j);
+      if (j.contains("ui")) m.dumps.push_back(j["ui"]);
+    }
+    return m;
+  }
+  Json Prefs() { return Json::parse(RunPropwash({"prefs", "dump", "--data-dir", dir}).out, nullptr, false); }
+  static std::string Text(const Json& dump, const std::string& path) {
+    return dump.contains(path) ? dump[path].value("text", "(no text)") : "(missing)";
+  }
+  static std::string Font(const Json& dump, const std::string& path) {
+    return dump.contains(path) ? dump[path].value("font", "(no font)") : "(missing)";
+  }
+  std::string dir;
+};
+
+const std::string kPlay = "MenuCanvas/SafeArea/PlayButton/Label";
+const std::string kRow = "MenuCanvas/SafeArea/SettingsPanel/LanguageButtons/";
+const std::vector<std::string> kOpenSettings = {"wait 0.5", "click MenuCanvas/SafeArea/TopBar/SettingsButton", "wait 0.3"};
+
+TEST_F(MenuLanguageScenario, StoredLanguageSetsTheWordsAndTheFace) {
+  struct Case {
+    int stored;
+    std::string play, face, boldFace;
+  } cases[] = {
+      {3, "プレイ", "NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc"},
+      {0, "PLAY", "DejaVuSans.ttf", "DejaVuSans-Bold.ttf"},
+      {99, "PLAY", "DejaVuSans.ttf", "DejaVuSans-Bold.ttf"},
+  };
+  for (const auto& c : cases) {
+    Set("selected_language_index", c.stored);
+    std::vector<std::string> steps = kOpenSettings;
+    steps.insert(steps.end(), {"dump", "quit"});
+    MenuRun m = Menu(steps);
+    ASSERT_EQ(m.exitCode, 0) << m.err;
+    ASSERT_EQ(m.dumps.size(), 1u);
+    const Json& d = m.dumps[0];
+    EXPECT_EQ(Text(d, kPlay), c.play) << c.stored;
+    EXPECT_NE(Font(d, kPlay).find(c.boldFace), std::string::npos) << "Play is bold: " << Font(d, kPlay);
+    EXPECT_NE(Font(d, "MenuCanvas/SafeArea/SettingsPanel/MusicRow/Title").find(c.boldFace), std::string::npos);
+    // Each language button is named in its own language's face.
+    EXPECT_EQ(Text(d, kRow + "LanguageButton3/Label"), "日本語");
+    EXPECT_NE(Font(d, kRow + "LanguageButton3/Label").find("NotoSansCJK"), std::string::npos);
+    EXPECT_NE(Font(d, kRow + "LanguageButton2/Label").find("DejaVuSans"), std::string::npos);
+    int warnings = 0;
+    for (const auto& line : Lines(m.err)) warnings += line.find("selected_language_index") != std::string::npos;
+    EXPECT_EQ(warnings, c.stored == 99 ? 1 : 0) << m.err;
+    (void)c.face;
+  }
+}
+
+TEST_F(MenuLanguageScenario, DeviceLanguageWhenTheStoreSaysMinusOne) {
+  struct Case {
+    const char* lang;
+    std::string play;
+  } cases[] = {{"ja_JP.UTF-8", "プレイ"}, {"es_ES.UTF-8", "JUGAR"}, {"C", "PLAY"}};
+  for (const char* v : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) unsetenv(v);
+  const char* before = std::getenv("LANG");
+  const std::string saved = before ? before : "";
+  for (const auto& c : cases) {
+    Set("selected_language_index", -1);
+    setenv("LANG", c.lang, 1);
+    MenuRun m = Menu({"wait 0.3", "dump", "quit"});
+    ASSERT_EQ(m.exitCode, 0) << m.err;
+    ASSERT_EQ(m.dumps.size(), 1u);
+    EXPECT_EQ(Text(m.dumps[0], kPlay), c.play) << c.lang;
+  }
+  setenv("LANG", saved.c_str(), 1);
+}
+
+TEST_F(MenuLanguageScenario, ClickingALanguageStoresItOnceAndKeepsTheFigures) {
+  Set("coin_count", 1234);
+  Set("current_level", 7);
+  std::vector<std::string> steps = kOpenSettings;
+  steps.insert(steps.end(), {"click " + kRow + "LanguageButton1", "wait 0.3", "click " + kRow + "LanguageButton1",
+                             "wait 0.3", "dump", "quit"});
+  MenuRun m = Menu(steps);
+  ASSERT_EQ(m.exitCode, 0) << m.err;
+  int changes = 0;
+  for (const auto& e : m.events) changes += e["event"] == "LocalizationController.OnChangeLanguage";
+  EXPECT_EQ(changes, 1) << "the second click of the current language changes nothing";
+  EXPECT_EQ(Prefs()["selected_language_index"], 1);
+  ASSERT_EQ(m.dumps.size(), 1u);
+  const Json& d = m.dumps[0];
+  EXPECT_EQ(Text(d, kPlay), "JUGAR");
+  EXPECT_EQ(Text(d, kRow + "CurrentLanguageText"), "Español");
+  EXPECT_EQ(Text(d, "MenuCanvas/SafeArea/TopBar/CoinCounter/CoinText"), "1234");
+  EXPECT_EQ(Text(d, "MenuCanvas/SafeArea/TopBar/MissionBadge/LevelText"), "7");
+}
+
+TEST_F(MenuLanguageScenario, DebugPanelThroughItsControls) {
+  const std::string p = "DebugCanvas/DebugPanel/";
+  MenuRun m = Menu({"wait 0.5", "click " + p + "AddCoinButton", "click " + p + "AddGemButton", "type " + p +
+                "LevelInputField 7", "key Enter", "wait 0.2", "dump", "quit"},
+               {"--debug-panel"});
+  if (!PROPWASH_DEBUG_PANELS) {
+    EXPECT_EQ(m.exitCode, 2);
+    return;
+  }
+  ASSERT_EQ(m.exitCode, 0) << m.err;
+  Json prefs = Prefs();
+  EXPECT_EQ(prefs["coin_count"], 1000);
+  EXPECT_EQ(prefs["gem_count"], 100);
+  EXPECT_EQ(prefs["current_level"], 7);
+  m = Menu({"wait 0.5", "type " + p + "LevelInputField -3", "key Enter", "wait 0.2", "quit"}, {"--debug-panel"});
+  EXPECT_EQ(Prefs()["current_level"], 7);
+  EXPECT_NE(m.err.find("level \"-3\" refused"), std::string::npos) << m.err;
+  Menu({"wait 0.5", "type " + p + "LevelInputField abc", "key Enter", "wait 0.2", "quit"}, {"--debug-panel"});
+  EXPECT_EQ(Prefs()["current_level"], 0);
+  m = Menu({"wait 0.5", "click " + p + "ResetButton", "wait 0.1", "quit"}, {"--debug-panel"});
+  Json after = Prefs();
+  EXPECT_FALSE(after.contains("coin_count")) << after.dump();
+  bool loader = false;
+  for (const auto& e : m.events) loader |= e["event"] == "SceneManager.sceneLoaded" && e["args"][0] == 0;
+  EXPECT_TRUE(loader) << "the reset starts over at the loader";
+}
+
+TEST_F(MenuLanguageScenario, ReleaseBuildDumpHasNoDebugObject) {
+  MenuRun m = Menu({"wait 0.3", "dump", "quit"});
+  ASSERT_EQ(m.exitCode, 0) << m.err;
+  ASSERT_EQ(m.dumps.size(), 1u);
+  bool debug = false;
+  for (auto& [path, v] : m.dumps[0].items()) debug |= path.rfind("DebugCanvas", 0) == 0;
+  EXPECT_EQ(debug, bool(PROPWASH_DEBUG_PANELS));
 }
 
 }  // namespace

@@ -60,6 +60,14 @@ TEST(AnalyticsAppTest, CampaignLevelFiveWonAndLost) {
   fs::remove_all(data);
 }
 
+TEST(AnalyticsAppTest, ChallengeOneLost) {
+  const std::string data = MakeTempDir("analytics-challenge");
+  RunOutput lost = RunPropwash({"--headless", "--scene", "3", "--level", "10", "--autopilot=dive", "--seed", "1", "--data-dir", data});
+  ASSERT_EQ(lost.exitCode, 0) << lost.err;
+  EXPECT_EQ(Events(data), std::vector<std::string>{"fail_challenge_1"});
+  fs::remove_all(data);
+}
+
 TEST(AnalyticsAppTest, CrashLeavesAReportTheNextStartNames) {
   for (const char* how : {"signal", "exception"}) {
     const std::string data = MakeTempDir("crash");

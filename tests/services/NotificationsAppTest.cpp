@@ -87,6 +87,24 @@ TEST(NotificationsAppTest, GrantedAtLevelEightThenLevelNine) {
   fs::remove_all(data);
 }
 
+TEST(NotificationsAppTest, ChallengeReminderWhenTheOldestRecentPlayTurnsTwelveHoursOld) {
+  const std::string data = MakeTempDir("notify-challenge");
+  using namespace std::chrono_literals;
+  const auto now = walltime::Now();
+  // Challenges 1 and 2 unlock at levels 5 and 7: both open at level 10.
+  for (auto [id, ago] : {std::pair{1, 3h}, std::pair{2, 10h}})
+    ASSERT_EQ(RunPropwash({"prefs", "set", std::to_string(id) + "_played_time",
+                           walltime::LocalText(now - ago), "--text", "--data-dir", data})
+                  .exitCode,
+              0);
+  RunOutput r = RunPropwash({"--headless", "--scene", "2", "--level", "10", "--frames", "10", "--data-dir", data});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const json list = Listing(data);
+  ASSERT_NE(Entry(list, 1), nullptr) << list.dump();
+  EXPECT_NEAR(HoursFromNow(*Entry(list, 1)), 2, 0.05);
+  fs::remove_all(data);
+}
+
 TEST(NotificationsAppTest, DeniedSchedulesNothing) {
   const std::string data = MakeTempDir("notify-denied");
   RunOutput r = RunPropwash({"--headless", "--scene", "2", "--level", "8", "--frames", "10", "--events",

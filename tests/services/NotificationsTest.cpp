@@ -345,6 +345,36 @@ TEST(NotificationsTest, OpenEventNamesTheNotification) {
 }
 }  // namespace
 
+namespace {
+TEST(MenuAnalyticsTest, SlidersAreCrossedAndReportEveryChangeBelowOne) {
+  TempDir dir;
+  auto analytics = std::make_shared<DesktopAnalyticsService>(dir.path, "t");
+  TarnFirebaseAnalytics::SetService(analytics);
+  fixture::Progress progress;
+  engine::World w;
+  engine::ui::RectTransform* canvas = engine::ui::CreateCanvas(w, "Menu");
+  engine::ui::Slider* music = engine::ui::CreateSlider(w, "MusicSlider", *canvas, {400, 40}, engine::Vec4(1));
+  engine::ui::Slider* sounds = engine::ui::CreateSlider(w, "SfxSlider", *canvas, {400, 40}, engine::Vec4(1));
+  for (auto* s : {music, sounds}) {
+    s->SetMaxValue(3);
+    s->SetValueWithoutNotify(1.5f);
+  }
+  engine::SceneObject* o = w.CreateObject("MenuFirebaseManager");
+  o->SetActive(false);
+  auto* m = o->AddComponent<MenuFirebaseManager>();
+  m->musicSlider = music;
+  m->soundsSlider = sounds;
+  o->SetActive(true);
+  for (float v : {2.f, 0.9f, 0.5f, 0.f}) music->SetValue(v);
+  sounds->SetValue(0.99f);
+  sounds->SetValue(1.f);
+  std::vector<std::string> sent;
+  std::ifstream in(analytics->RecordFile());
+  for (std::string line; std::getline(in, line);) sent.push_back(nlohmann::json::parse(line)["event"]);
+  EXPECT_EQ(sent, (std::vector<std::string>{"sound_disabled", "sound_disabled", "sound_disabled", "music_disabled"}));
+  TarnFirebaseAnalytics::SetService(nullptr);
+}
+}  // namespace
 // The schedule is read under the same rules as every file: duplicate fields and absurd nesting are
 // refused in one line, never silently taken or recursed into.
 TEST(DesktopNotificationScheduleTest, StrictJsonRulesApply) {

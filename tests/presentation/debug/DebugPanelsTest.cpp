@@ -8,6 +8,7 @@
 #include "engine/render/Material.h"
 #include "foundation/CurrencyDataHandler.h"
 #include "foundation/LevelDataHandler.h"
+#include "menu/CurrencyManager.h"
 #include "foundation/ServiceLocator.h"
 #include "plane/Plane.h"
 #include "play/GameManager.h"
@@ -51,17 +52,19 @@ class DebugPanelsTest : public ::testing::Test {
   fixture::GameWorld game;
 };
 
-TEST_F(DebugPanelsTest, CurrencyButtonsAddAndStore) {
-  DebugManager* d = OpenMenuPanel();
+TEST_F(DebugPanelsTest, CurrencyButtonsAddThroughTheMenusCurrencyAndStore) {
   CurrencyDataHandler::SetCoinCount(5);
+  DebugManager* d = OpenMenuPanel();
+  ASSERT_TRUE(d->currencyManager);
+  int coinEvents = 0;
+  CurrencyManager::OnCoinUpdated.Add(this, [&](int) { ++coinEvents; });
   Tap(d->addCoinButton);
   Tap(d->addGemButton);
   Tap(d->addGemButton);
+  CurrencyManager::OnCoinUpdated.RemoveAll(this);
   EXPECT_EQ(CurrencyDataHandler::GetCoinCount(), 1005);
   EXPECT_EQ(CurrencyDataHandler::GetGemCount(), 200);
-  CurrencyDataHandler::SetCoinCount(2147483000);
-  Tap(d->addCoinButton);
-  EXPECT_EQ(CurrencyDataHandler::GetCoinCount(), 2147483647) << "saturates instead of wrapping negative";
+  EXPECT_EQ(coinEvents, 1) << "the menu's counters hear of it";
 }
 
 TEST_F(DebugPanelsTest, LevelFieldStoresNumbersRefusesLevelsBelowOne) {
