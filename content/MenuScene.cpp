@@ -630,7 +630,10 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   // The gem box under the daily button: its countdown, a glow when ready, and gems that fly to the counter.
   ui::Image* boxGlow = ui::CreateImage(w, "GemBoxGlow", *safe, {230, 230}, Vec4(0.5f, 0.9f, 1, 0.45f),
                                        &icons::Get(icons::Icon::Star));
-  Place(boxGlow, {0, 1}, {20, -270});
+  // Turns about its centre, the box's centre.
+  RectOf(boxGlow).SetAnchors({0, 1}, {0, 1});
+  RectOf(boxGlow).SetPivot({0.5f, 0.5f});
+  RectOf(boxGlow).SetAnchoredPosition({135, -365});
   boxGlow->raycastTarget = false;
   boxGlow->GetObject().AddComponent<GlowRotation>();
   ui::Button* gemBox = Button(w, *safe, "GemBoxButton", {190, 150}, "", kBlue);
