@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "foundation/DataUtility.h"
+#include "foundation/ServiceLocator.h"
 #include "foundation/LevelDataHandler.h"
 #include "foundation/StoreKeys.h"
 #include "menu/ArmoryManager.h"
@@ -15,6 +16,7 @@
 #include "menu/CurrencyUIManager.h"
 #include "menu/MenuUIManager.h"
 #include "menu/PlaneManager.h"
+#include "presentation/AudioManager.h"
 
 namespace WC = engine::WallClock;
 
@@ -111,6 +113,9 @@ void DailyRewardItem::SetData(DailyRewardsWindow* window, const RewardData& rewa
 }
 
 void DailyRewardItem::OnGetButtonClicked() {
+  AudioManager* audio = nullptr;
+  if (ServiceLocator* registry = ServiceLocator::ForSceneOf(*this); registry && registry->TryGet<AudioManager>(audio) && audio)
+    audio->PlaySFX("Click", 1);
   if (auto* w = dailyRewardsWindow.Get()) w->OnClickClaimAllButton();
 }
 
