@@ -407,3 +407,16 @@ TEST_F(MenuScenario, TheGemBoxPaysAtTheClickAndItsCountdownNeverPassesADay) {
   EXPECT_EQ(back.Ui(timer)["active"], true);
   EXPECT_EQ(back.prefs["gem_count"], 5);
 }
+
+TEST_F(MenuScenario, TheSeventhDayGivesItsPlaneAndRetiresTheDailyButton) {
+  Set("current_level", 8);
+  ASSERT_EQ(Menu({"quit"}).exitCode, 0);
+  Set("current_level", 9);
+  for (int day = 1; day <= 6; ++day) Set("reward_claimed_" + std::to_string(day), 1);
+  MenuRun run = Menu({"wait 0.1", "click " + kSafe + "DailyRewardsWindow/ClaimAllButton", "dump", "quit"},
+                     {"--clock-offset", std::to_string(6 * 86400 + 3600)});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.prefs["reward_claimed_7"], 1);
+  EXPECT_EQ(run.prefs["3_plane_unlock_status"], 1);
+  EXPECT_EQ(run.Ui(kSafe + "DailyRewardsButton")["active"], false);
+}
