@@ -827,6 +827,48 @@ bool ParseBombTable(std::string_view text, const std::string& fileName, std::vec
   return ParseTable(text, fileName, "bomb records", out, error, ReadBomb);
 }
 
+bool ParseDailyRewardTable(std::string_view text, const std::string& fileName, const AuthoredData& tables,
+                           std::vector<RewardData>& out, std::string& error) {
+  constexpr size_t kMaxDays = 31;
+  constexpr int kMaxRewardCount = 100000;
+  Json root;
+  if (!ParseDocument(text, fileName, root, error)) return false;
+  Checker c(fileName, error);
+  const std::string expected = "a non-empty array of at most " + std::to_string(kMaxDays) + " daily reward records";
+  if (!root.is_array() || root.empty() || root.size() > kMaxDays) return c.Expected("", expected, root);
+  std::vector<RewardData> days;
+  for (size_t i = 0; i < root.size(); ++i) {
+    ObjectReader o(c, root[i], Index("", i));
+    RewardData r;
+    std::string type, armory;
+    const int expectedDay = static_cast<int>(i) + 1;
+    if (!o.Known({"day", "rewardType", "count", "armoryType", "id", "itemName"}, "a daily reward record object") ||
+        !o.Int("day", Need::Required, r.day, expectedDay, expectedDay) || !o.Text("rewardType", Need::Required, type) ||
+        !o.Int("count", Need::Required, r.count, 1, kMaxRewardCount))
+      return false;
+    if (type == "Coin" || type == "Gem") {
+      r.rewardType = type == "Coin" ? RewardType::Coin : RewardType::Gem;
+    } else if (type == "Armory") {
+      r.rewardType = RewardType::Armory;
+      if (!o.Text("armoryType", Need::Required, armory)) return false;
+      if (armory != "Bomb" && armory != "Gun") return o.Fail("armoryType", "expected one of Bomb, Gun; got \"" + armory + "\"");
+      r.armoryType = armory == "Bomb" ? ArmoryType::Bomb : ArmoryType::Gun;
+      const int n = static_cast<int>(r.armoryType == ArmoryType::Bomb ? tables.bombs.size() : tables.guns.size());
+      if (!o.Int("id", Need::Required, r.id, 1, n)) return false;
+    } else if (type == "Plane") {
+      r.rewardType = RewardType::Plane;
+      if (!o.Int("id", Need::Required, r.id, 1, static_cast<int>(tables.planes.size()))) return false;
+      r.itemName = tables.planes[static_cast<size_t>(r.id - 1)].displayName;
+      if (!o.Text("itemName", Need::Optional, r.itemName)) return false;
+    } else {
+      return o.Fail("rewardType", "expected one of Coin, Gem, Armory, Plane; got \"" + OneLine(type) + "\"");
+    }
+    days.push_back(std::move(r));
+  }
+  out = std::move(days);
+  return true;
+}
+
 bool LoadAuthoredData(const std::filesystem::path& assetsDir, AuthoredData& out, std::string& error) {
   AuthoredData data;
   if (!LoadLevels(assetsDir / "levels", data.levels, error)) return false;
@@ -864,6 +906,10 @@ bool LoadAuthoredData(const std::filesystem::path& assetsDir, AuthoredData& out,
     return false;
   if (!LoadLocalizationTable(assetsDir, data.localization, error)) return false;
   if (!LoadChallenges(assetsDir / "challenges", data, error)) return false;
+  const fs::path daily = assetsDir / "daily_rewards.json";
+  if (!ReadFile(daily, "a JSON array of daily reward records", text, error) ||
+      !ParseDailyRewardTable(text, daily.generic_string(), data, data.dailyRewards, error))
+    return false;
   out = std::move(data);
   return true;
 }

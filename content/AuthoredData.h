@@ -21,6 +21,7 @@
 #include "level/LevelData.h"
 #include "menu/ItemData.h"
 #include "menu/PlaneData.h"
+#include "play/RewardData.h"
 
 // The hangar's full bars: every plane's statistic values lie at or below these.
 struct HangarData {
@@ -36,6 +37,7 @@ struct AuthoredData {
   std::shared_ptr<const std::string> localization;  // localization.csv, checked
   std::vector<ChallengeData> challenges;  // entry i is challenge i + 1 (scene i + 3)
   std::vector<int> challengesUnlockLevelInOrder;
+  std::vector<RewardData> dailyRewards;  // daily_rewards.json, entry i is day i + 1
 };
 
 // False with one line in `error` on the first problem; `out` is only written on success.
@@ -61,6 +63,12 @@ bool ParseBombTable(std::string_view text, const std::string& fileName, std::vec
 // least every value of that statistic in `planes`.
 bool ParseHangarData(std::string_view text, const std::string& fileName, const std::vector<PlaneData>& planes,
                      HangarData& out, std::string& error);
+
+// daily_rewards.json: one record per calendar day in day order 1, 2, 3… ({"day", "rewardType" Coin,
+// Gem, Armory or Plane, "count", and for Armory "armoryType" and "id", for Plane "id" and an optional
+// "itemName", else the plane's name). Ids must name a record of the tables given.
+bool ParseDailyRewardTable(std::string_view text, const std::string& fileName, const AuthoredData& tables,
+                           std::vector<RewardData>& out, std::string& error);
 
 // Layout index of a ship level (levels 10, 20, 30…).
 inline bool IsShipLayoutIndex(std::size_t index) { return (index + 1) % 10 == 0; }

@@ -28,6 +28,7 @@
 #include "menu/ButtonAnimator.h"
 #include "menu/CurrencyManager.h"
 #include "menu/CurrencyUIManager.h"
+#include "menu/DailyRewards.h"
 #include "menu/GlowRotation.h"
 #include "menu/MenuUIManager.h"
 #include "menu/Plane3DViewer.h"
@@ -191,6 +192,101 @@ void BuildApron(engine::World& w, SceneObject* rig) {
   auto* r = apron->AddComponent<engine::MeshRenderer>();
   r->mesh = b.BuildShared();
   r->SetSharedMaterial(engine::MakeMaterial(Vec4(1)));
+}
+
+icons::Icon RewardIcon(const RewardData& r) {
+  switch (r.rewardType) {
+    case RewardType::Coin: return icons::Icon::Coin;
+    case RewardType::Gem: return icons::Icon::Gem;
+    case RewardType::Armory: return r.armoryType == ArmoryType::Gun ? icons::Icon::Gun : icons::Icon::Bomb;
+    case RewardType::Plane: return icons::Icon::Plane;
+  }
+  return icons::Icon::Coin;
+}
+
+struct DailyRewardsRefs {
+  CurrencyManager* currency;
+  CurrencyUIManager* currencyUi;
+  ArmoryManager* armory;
+  PlaneManager* planes;
+  MenuUIManager* menu;
+};
+
+// The menu's daily button, the seven-day window over the hangar and its host.
+void BuildDailyRewards(engine::World& w, ui::RectTransform& safe, const std::vector<RewardData>& rewards,
+                       const DailyRewardsRefs& refs, std::vector<ui::Text*>& written) {
+  ui::Button* open = Button(w, safe, "DailyRewardsButton", {330, 110}, "DAILY", kGold, 46);
+  Place(open, {0, 1}, {30, -160});
+  SceneObject* indicator = &Icon(w, RectOf(open), "Indicator", icons::Icon::Circle, 40, {150, 40})->GetObject();
+  indicator->GetComponent<ui::Image>()->color = Vec4(0.95f, 0.2f, 0.15f, 1);
+
+  ui::Image* panel = Panel(w, safe, "DailyRewardsWindow", {1560, 780});
+  Label(w, RectOf(panel), "Title", {900, 90}, "DAILY REWARDS", 64, kGold)
+      ->GetObject().GetComponent<ui::RectTransform>()->SetAnchoredPosition({0, 315});
+  ui::Text* caption = Label(w, RectOf(panel), "NextDayCaption", {420, 50}, "NEXT REWARD IN", 32, Vec4(0.8f, 0.86f, 0.95f, 1));
+  RectOf(caption).SetAnchoredPosition({-120, 245});
+  ui::Text* timer = Label(w, RectOf(panel), "RemainingTimeText", {260, 60}, "24:00:00", 44, ui::colors::kWhite,
+                          ui::TextAnchor::MiddleLeft);
+  RectOf(timer).SetAnchoredPosition({220, 245});
+  written.push_back(timer);
+  ui::Button* close = Button(w, RectOf(panel), "CloseButton", {90, 90}, "\u2716", Vec4(0.8f, 0.25f, 0.2f, 1), 44);
+  Place(close, {1, 1}, {-20, -20});
+  ui::Button* claimAll = Button(w, RectOf(panel), "ClaimAllButton", {420, 120}, "CLAIM ALL", kGreen, 52);
+  RectOf(claimAll).SetAnchoredPosition({0, -300});
+
+  auto* window = panel->GetObject().AddComponent<DailyRewardsWindow>();
+  window->remainingTimeText = timer;
+  window->claimAllButton = claimAll;
+  window->dailyRewardsAvailabilityIndicator = indicator;
+  window->currencyManager = refs.currency;
+  window->currencyUIManager = refs.currencyUi;
+  window->armoryManager = refs.armory;
+  window->planeManager = refs.planes;
+  window->menuUIManager = refs.menu;
+  window->rewards = rewards;
+  for (size_t i = 0; i < rewards.size(); ++i) {
+    window->rewards[i].icon = icons::Get(RewardIcon(rewards[i]));
+    const float x = (static_cast<float>(i) - (static_cast<float>(rewards.size()) - 1) / 2) * 205;
+    ui::Image* cell = Panel(w, RectOf(panel), "Day" + std::to_string(i + 1), {190, 380}, Vec4(0.05f, 0.08f, 0.15f, 0.9f));
+    RectOf(cell).SetAnchoredPosition({x, 0});
+    ui::Image* glow = ui::CreateImage(w, "Vignette", RectOf(cell), {180, 370}, Vec4(1, 0.85f, 0.3f, 0.35f),
+                                      &icons::Get(icons::Icon::Panel));
+    glow->type = ui::ImageType::Sliced;
+    glow->raycastTarget = false;
+    auto* item = cell->GetObject().AddComponent<DailyRewardItem>();
+    item->vignetteImage = &glow->GetObject();
+    item->dayText = Label(w, RectOf(cell), "DayText", {180, 50}, "", 34, kGold);
+    RectOf(item->dayText.Get()).SetAnchoredPosition({0, 150});
+    item->itemIcon = Icon(w, RectOf(cell), "ItemIcon", RewardIcon(rewards[i]), 110, {0, 50});
+    item->ItemNameText = Label(w, RectOf(cell), "ItemNameText", {180, 50}, "", 36);
+    RectOf(item->ItemNameText.Get()).SetAnchoredPosition({0, -40});
+    ui::Button* get = Button(w, RectOf(cell), "GetButton", {172, 80}, "GET", kGreen, 30);
+    RectOf(get).SetAnchoredPosition({0, -130});
+    item->getButton = get;
+    ui::Text* tick = Label(w, RectOf(cell), "TickMark", {120, 100}, "\u2714", 80, kGreen);
+    RectOf(tick).SetAnchoredPosition({0, -130});
+    item->tickMark = &tick->GetObject();
+    written.insert(written.end(), {item->dayText.Get(), item->ItemNameText.Get(), tick});
+    window->rewardItemComponents.emplace_back(item);
+  }
+
+  SceneObject* host = w.CreateObject("DailyRewardsHost");
+  host->SetActive(false);
+  auto* main = host->AddComponent<Main>();
+  main->DailyRewardsWindow = window;
+  main->dailyRewardsButton = open;
+  main->closeButton = close;
+  main->levelToShowDailyRewardsButtonFrom = refs.menu->levelToShowDailyRewardsButtonFrom;
+  engine::Ref<Main> mainRef(main);
+  auto* popup = w.CreateObject("DailyRewardsPopupFeedback", host)->AddComponent<engine::FeedbackPlayer>();
+  popup->unscaledTime = true;
+  popup->AddStep(engine::FeedbackStep::Invoke([mainRef] {
+    if (Main* m = mainRef.Get()) m->ShowDailyRewardsWindow(true);
+  }));
+  popup->AddStep(engine::FeedbackStep::PunchScale({0.06f, 0.06f, 0.06f}, 0.3f, 2).On(&panel->GetObject()));
+  window->dailyRewardsPopupFeedback = popup;
+  refs.menu->dailyRewardsButtonInMenu = &open->GetObject();
+  host->SetActive(true);
 }
 }  // namespace
 
@@ -571,6 +667,38 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   low->AddStep(engine::FeedbackStep::PunchScale({0.2f, 0.2f, 0.2f}, 0.35f, 3).On(&RectOf(gems.text).GetObject()));
   low->AddStep(engine::FeedbackStep::PunchScale({0.2f, 0.2f, 0.2f}, 0.35f, 3).On(&RectOf(coins.text).GetObject()));
   menu->lowCurrencyFeedback = low;
+  std::vector<ui::Text*> dailyTexts;
+  // The gem box under the daily button: its countdown, a glow when ready, and gems that fly to the counter.
+  ui::Image* boxGlow = ui::CreateImage(w, "GemBoxGlow", *safe, {230, 230}, Vec4(0.5f, 0.9f, 1, 0.45f),
+                                       &icons::Get(icons::Icon::Star));
+  // Turns about its centre, the box's centre.
+  RectOf(boxGlow).SetAnchors({0, 1}, {0, 1});
+  RectOf(boxGlow).SetPivot({0.5f, 0.5f});
+  RectOf(boxGlow).SetAnchoredPosition({135, -365});
+  boxGlow->raycastTarget = false;
+  boxGlow->GetObject().AddComponent<GlowRotation>();
+  ui::Button* gemBox = Button(w, *safe, "GemBoxButton", {190, 150}, "", kBlue);
+  Place(gemBox, {0, 1}, {40, -290});
+  Icon(w, RectOf(gemBox), "GemIcon", icons::Icon::Gem, 90, {0, 12});
+  Label(w, RectOf(gemBox), "Amount", {150, 40}, "+5", 32)->GetObject().GetComponent<ui::RectTransform>()->SetAnchoredPosition({0, -50});
+  ui::Text* gemTimer = Label(w, *safe, "GemBoxTimerText", {240, 50}, "24:00:00", 36);
+  Place(gemTimer, {0, 1}, {15, -450});
+  dailyTexts.push_back(gemTimer);
+  auto* jump = w.CreateObject("BoxJumpFeedback", screens)->AddComponent<engine::FeedbackPlayer>();
+  jump->unscaledTime = true;
+  jump->AddStep(engine::FeedbackStep::PunchScale({0.15f, 0.15f, 0.15f}, 0.5f, 3).On(&gemBox->GetObject()));
+  ui::RectTransform* flyingGems = ui::CreateElement(w, "FlyingGems", *safe, {10, 10}, {0, 0});
+  for (int i = 0; i < MenuUIManager::kGemBoxGems; ++i)
+    menu->gemRectTransforms.emplace_back(
+        &RectOf(Icon(w, *flyingGems, "Gem" + std::to_string(i + 1), icons::Icon::Gem, 64, {0, 0})));
+  flyingGems->GetObject().SetActive(false);
+  menu->gemDailyRewardButtonInMenu = gemBox;
+  menu->gemDailyRewardTimerText = gemTimer;
+  menu->boxJumpAnimationFeedback = jump;
+  menu->vignetteImage = &boxGlow->GetObject();
+  menu->gemsParentTranfrom = flyingGems;
+  menu->currecyGemRectTransform = &RectOf(gems.text);
+  BuildDailyRewards(w, *safe, data.dailyRewards, {currency, currencyUi, armory, planes, menu}, dailyTexts);
 
   managers->SetActive(true);
   screens->SetActive(true);
@@ -581,6 +709,7 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   services.settingsButton = settingsButton;
   services.musicSlider = music;
   services.soundsSlider = sfx;
+  services.gemDailyRewardButton = gemBox;
   services.levelToShowChallengesButtonFrom = menu->levelToShowChallengesButtonFrom;
   services.levelToShowDailyRewardsButtonFrom = menu->levelToShowDailyRewardsButtonFrom;
   services.challengesUnlockLevelInOrder = data.challengesUnlockLevelInOrder;
@@ -591,6 +720,7 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   for (ui::Text* t : {levelText, coins.text, gems.text, name, price, unlockText, version, speed.cost, speed.value,
                       pitch.cost, pitch.value, health.cost, health.value})
     LocalizationTMPro::KeepAsWritten(t);
+  for (ui::Text* t : dailyTexts) LocalizationTMPro::KeepAsWritten(t);
   LocalizationTMPro::KeepAsWritten(currentLanguage, true);  // the menu sets its words and font
   // Each language's own name stays in its own words and font.
   for (ui::Button* b : languageButtons)

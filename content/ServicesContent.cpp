@@ -73,6 +73,7 @@ NotificationManager* AddMenuServices(engine::World& world, const MenuServiceRefs
   analytics->armoryManager = refs.armoryManager;
   analytics->musicSlider = refs.musicSlider;
   analytics->soundsSlider = refs.soundsSlider;
+  analytics->gemDailyRewardButton = refs.gemDailyRewardButton;
   o->SetActive(true);
   return notifications;
 }

@@ -45,6 +45,7 @@ struct MenuServiceRefs {
   engine::ui::Button* settingsButton = nullptr;
   engine::ui::Slider* musicSlider = nullptr;
   engine::ui::Slider* soundsSlider = nullptr;
+  engine::ui::Button* gemDailyRewardButton = nullptr;
   int levelToShowChallengesButtonFrom = 6;
   int levelToShowDailyRewardsButtonFrom = 8;
   std::vector<int> challengesUnlockLevelInOrder;

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 #include "engine/feedback/FeedbackPlayer.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widgets.h"
 
@@ -48,6 +49,17 @@ class MenuUIManager : public engine::Behaviour<MenuUIManager> {
   engine::ui::Color selectedLanguageColor{0.3f, 0.72f, 0.3f, 1};
   engine::ui::Color unselectedLanguagesColor{0.3f, 0.36f, 0.48f, 1};
 
+  // The daily gem box: 5 gems every 24 hours from the last claim.
+  static constexpr int kGemBoxGems = 5;
+  static constexpr double kGemBoxSeconds = 86400;
+  engine::Ref<engine::ui::Button> gemDailyRewardButtonInMenu;
+  engine::Ref<engine::ui::Text> gemDailyRewardTimerText;
+  engine::Ref<engine::FeedbackPlayer> boxJumpAnimationFeedback;
+  engine::Ref<engine::SceneObject> vignetteImage;
+  engine::Ref<engine::ui::RectTransform> gemsParentTranfrom, currecyGemRectTransform;
+  std::vector<engine::Ref<engine::ui::RectTransform>> gemRectTransforms;
+  int gemRewardCollectCount = 0;
+
   void OnClickPlayButton();
   // Play and challenges interactable exactly when the shown plane is owned (challenges also
   // only from its level on).
@@ -56,6 +68,13 @@ class MenuUIManager : public engine::Behaviour<MenuUIManager> {
   void OnMusicSliderValueChanged(float value);
   void OnSfxSliderValueChanged(float value);
   void DisableDailyRewardButton();
+  void SetGemDailyRewardTimer();
+  void StartGemDailyRewardTimer(double seconds);
+  // Pays at once, so leaving the menu during the flight of the gems loses nothing.
+  void OnClickGemDailyRewardButtonInMenu();
+  void PlayGemCollectAnimation();
+  double GemTimerRemaining() const { return gemTimerRunning_ ? gemTimerRemaining_ : 0; }
+  void OnUpdate() override;
   void OnClickLanguageButton(int index);
   // Marks button `index` as chosen and shows its label, in that language's font, as the current one.
   void ChangeLanguageButtonUI(int index);
@@ -69,4 +88,7 @@ class MenuUIManager : public engine::Behaviour<MenuUIManager> {
  private:
   void SetChallengeButton(bool planeOwned);
   void PlayLowCurrencyFeedback();
+  void SetGemBoxReady();
+  double gemTimerRemaining_ = 0;
+  bool gemTimerRunning_ = false;
 };

@@ -2,12 +2,12 @@
 // One reward entry of the daily calendar.
 #include <string>
 
-#include "engine/render/Texture.h"
+#include "engine/ui/Types.h"
 #include "foundation/ItemTypes.h"
 #include "play/RewardType.h"
 
 struct RewardData {
-  engine::TexturePtr icon;
+  engine::ui::Sprite icon;
   int count = 0;  // coins or gems; armory copies; plane unlocks
   RewardType rewardType = RewardType::Coin;
   ArmoryType armoryType = ArmoryType::Bomb;  // for Armory

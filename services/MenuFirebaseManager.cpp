@@ -1,5 +1,8 @@
 #include "services/MenuFirebaseManager.h"
 
+#include "foundation/PluginDataHandler.h"
+#include "menu/DailyRewards.h"
+
 #include <cctype>
 
 #include "menu/ArmoryManager.h"
@@ -47,12 +50,19 @@ void MenuFirebaseManager::OnCreate() {
     s->onValueChanged.Add(this, [](float v) {
       if (static_cast<int>(v) == 0) TarnFirebaseAnalytics::LogEvent("music_disabled");
     });
+  // Bound after the menu's own handler, so the count is the one this claim stored.
+  if (auto* b = gemDailyRewardButton.Get())
+    b->onClick.Add(this, [] {
+      TarnFirebaseAnalytics::LogEvent("login_reward_" + std::to_string(PluginDataHandler::GetGemRewardCollectCount()));
+    });
 }
 
 void MenuFirebaseManager::OnEnable() {
   if (!TarnFirebaseAnalytics::activate || subscribed_) return;
   subscribed_ = true;
   NotificationManager::OnNotificationInitialized.Add(this, [this] { OnNotificationInitialized(); });
+  DailyRewardsWindow::OnDailyRewardClaim.Add(
+      this, [](int day) { TarnFirebaseAnalytics::LogEvent("daily_reward_claim_day_" + std::to_string(day)); });
   PlaneManager::OnCurrentPlanePurchased.Add(this, [this](const PlaneData*, PlaneUpgradeData*) {
     TarnFirebaseAnalytics::LogEvent("hire_" + CurrentPlaneName());
   });
@@ -77,12 +87,14 @@ void MenuFirebaseManager::OnEnable() {
 
 void MenuFirebaseManager::OnDestroy() {
   NotificationManager::OnNotificationInitialized.RemoveAll(this);
+  DailyRewardsWindow::OnDailyRewardClaim.RemoveAll(this);
   PlaneManager::OnCurrentPlanePurchased.RemoveAll(this);
   PlaneManager::OnPlaneUpgradeDataModified.RemoveAll(this);
   ArmoryManager::OnArmoryPurchased.RemoveAll(this);
   ArmoryManager::OnArmoryUpgradeDataModified.RemoveAll(this);
   if (auto* s = musicSlider.Get()) s->onValueChanged.RemoveAll(this);
   if (auto* s = soundsSlider.Get()) s->onValueChanged.RemoveAll(this);
+  if (auto* b = gemDailyRewardButton.Get()) b->onClick.RemoveAll(this);
 }
 
 void MenuFirebaseManager::OnNotificationInitialized() {

@@ -14,6 +14,7 @@ class MenuFirebaseManager : public engine::Behaviour<MenuFirebaseManager> {
   engine::Ref<PlaneManager> planeManager;
   engine::Ref<ArmoryManager> armoryManager;
   engine::Ref<engine::ui::Slider> musicSlider, soundsSlider;
+  engine::Ref<engine::ui::Button> gemDailyRewardButton;
   // The open event tells how the program was started: once per run, however often the menu opens.
   static inline bool NotificationOpenSent = false;
 

@@ -459,6 +459,7 @@ class LoadAuthoredDataTest : public ::testing::Test {
     Write("challenges/unlock_levels.json", R"({"challengesUnlockLevelInOrder": [5, 7]})");
     Write("hangar.json", R"({"maxSpeedValue": 1000, "maxPitchValue": 1000, "maxHealthValue": 1000})");
     Write("localization.csv", "English,Español,Русский,日本語\nPLAY,JUGAR,ИГРАТЬ,プレイ\n");
+    Write("daily_rewards.json", kDaily);
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -482,11 +483,43 @@ class LoadAuthoredDataTest : public ::testing::Test {
       "maxHeightToPassForWin": 40, "ground": [2, 2, 2, 2, 2, 2, 2, 2, 2, 3],
       "objects": [{"kind": "NormalTruck", "role": "Target", "column": 6}]})";
 
+  static inline const std::string kDaily = R"([{"day": 1, "rewardType": "Coin", "count": 200},
+      {"day": 2, "rewardType": "Armory", "armoryType": "Gun", "id": 2, "count": 1},
+      {"day": 3, "rewardType": "Plane", "id": 2, "count": 1}])";
+
   fs::path dir;
   AuthoredData data;
 };
 
 }  // namespace
+
+TEST_F(LoadAuthoredDataTest, DailyRewardsAreCheckedAgainstTheTablesTheyGrantFrom) {
+  ASSERT_EQ(Load(), "(loaded)");
+  ASSERT_EQ(data.dailyRewards.size(), 3u);
+  EXPECT_EQ(data.dailyRewards[1].armoryType, ArmoryType::Gun);
+  EXPECT_EQ(data.dailyRewards[2].itemName, data.planes[1].displayName) << "a plane reward is named after its plane";
+  const std::string file = At("daily_rewards.json");
+  struct Case {
+    std::string text, error;
+  } cases[] = {
+      {R"([{"day": 2, "rewardType": "Coin", "count": 1}])", "[0].day: expected an integer from 1 to 1; got 2"},
+      {R"([{"day": 1, "rewardType": "Coin", "count": 0}])", "[0].count: expected an integer from 1 to 100000; got 0"},
+      {R"([{"day": 1, "rewardType": "Candy", "count": 1}])",
+       "[0].rewardType: expected one of Coin, Gem, Armory, Plane; got \"Candy\""},
+      {R"([{"day": 1, "rewardType": "Armory", "armoryType": "Bomb", "id": 2, "count": 1}])",
+       "[0].id: expected an integer from 1 to 1; got 2"},
+      {R"([{"day": 1, "rewardType": "Plane", "id": 3, "count": 1}])", "[0].id: expected an integer from 1 to 2; got 3"},
+      {R"([{"day": 1, "rewardType": "Gem", "count": 5, "gems": 5}])",
+       "[0].gems: unknown field; expected one of day, rewardType, count, armoryType, id, itemName"},
+      {"[]", "expected a non-empty array of at most 31 daily reward records; got an empty array"},
+  };
+  for (const auto& c : cases) {
+    Write("daily_rewards.json", c.text);
+    EXPECT_EQ(Load(), file + ": " + c.error) << c.text;
+  }
+  fs::remove(dir / "daily_rewards.json");
+  EXPECT_EQ(Load(), file + ": missing file; expected a JSON array of daily reward records");
+}
 
 TEST_F(LoadAuthoredDataTest, LoadsEveryTable) {
   Write("levels/.level_01.json.swp", "editor leftovers");  // hidden files are not layouts

@@ -13,7 +13,9 @@ namespace {
 using Json = nlohmann::json;
 
 const std::string kPanel = "ArmoryCanvas/SafeArea/ArmoryPanel/";
-const std::string kOpen = "click MenuCanvas/SafeArea/ArmoryButton";
+// From level 9 the daily rewards come up first: a player closes them, then opens the armory.
+const std::string kOpen =
+    "click MenuCanvas/SafeArea/DailyRewardsWindow/CloseButton\nwait 0.3\nclick MenuCanvas/SafeArea/ArmoryButton";
 
 class ArmoryScenario : public ::testing::Test {
  protected:

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -328,4 +330,93 @@ TEST_F(MenuScenario, WinningLevelTwoGivesGunOneOnceAndTheTopBarCountsUpToTheTota
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out.find("ArmoryManager.OnArmoryPurchased"), std::string::npos) << "a new run has no win to reward";
   EXPECT_EQ(Prefs()["Gun_1_count"], 1);
+}
+
+TEST_F(MenuScenario, DailyRewardsStartAtTheirLevelAndClaimAllGrantsEachReadyDayOnce) {
+  const std::string window = kSafe + "DailyRewardsWindow";
+  const std::string claimAll = window + "/ClaimAllButton";
+  // At the button's level the calendar starts without popping up.
+  Set("current_level", 8);
+  MenuRun first = Menu({"wait 0.1", "dump", "quit"});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  ASSERT_TRUE(first.prefs.contains("sign_up_time"));
+  EXPECT_EQ(first.Ui(window)["active"], false);
+  EXPECT_EQ(first.Ui(kSafe + "DailyRewardsButton")["active"], true);
+
+  // 30 hours later, one level on: the window pops up with days 1 and 2, granted once each, in order.
+  Set("current_level", 9);
+  MenuRun later = Menu({"wait 0.1", "dump", "click " + claimAll, "quit"},
+                       {"--clock-offset", "108000"});
+  EXPECT_EQ(later.Ui(window)["active"], true);
+  std::vector<int> days;
+  for (const auto& e : later.events)
+    if (e["event"] == "DailyRewardsWindow.OnDailyRewardClaim") days.push_back(e["args"][0]);
+  EXPECT_EQ(days, (std::vector<int>{1, 2}));
+  EXPECT_EQ(later.prefs["coin_count"], 200);
+  EXPECT_EQ(later.prefs["gem_count"], 5);
+  EXPECT_EQ(later.prefs["reward_claimed_2"], 1);
+}
+
+TEST_F(MenuScenario, TheCountdownsEndQueuesOnlyTheDayThatBegan) {
+  Set("current_level", 8);
+  ASSERT_EQ(Menu({"quit"}).exitCode, 0);
+  Set("current_level", 9);
+  Set("reward_claimed_1", 1);
+  const std::string window = kSafe + "DailyRewardsWindow";
+  // A second before day 2: nothing waits, so the window does not pop up; it is opened by hand.
+  MenuRun run = Menu({"click " + kSafe + "DailyRewardsButton", "wait 2", "click " + window + "/ClaimAllButton", "quit"},
+                     {"--clock-offset", "86399", "--linger", "3"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::vector<int> days;
+  for (const auto& e : run.events)
+    if (e["event"] == "DailyRewardsWindow.OnDailyRewardClaim") days.push_back(e["args"][0]);
+  EXPECT_EQ(days, std::vector<int>{2});
+  EXPECT_EQ(run.prefs["gem_count"], 5);
+  EXPECT_EQ(run.prefs.value("coin_count", 0), 0) << "day 1 is never granted twice";
+}
+
+TEST_F(MenuScenario, TheGemBoxPaysAtTheClickAndItsCountdownNeverPassesADay) {
+  auto storedAgo = [&](double seconds) {
+    // The round-trip form in UTC, which the store reads whatever the local zone.
+    const std::time_t t = std::time(nullptr) - static_cast<std::time_t>(seconds);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[64];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S.0000000+00:00", &tm);
+    RunOutput r = RunPropwash({"prefs", "set", "gem_daily_reward_enabled_time", buf, "--text", "--data-dir", dir});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+  };
+  const std::string box = kSafe + "GemBoxButton", timer = kSafe + "GemBoxTimerText";
+  Set("current_level", 6);
+  storedAgo(25 * 3600);
+  // Quit while the gems are still flying: they are paid already.
+  MenuRun run = Menu({"wait 0.1", "click " + box, "wait 0.1", "dump", "quit"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.prefs["gem_count"], 5);
+  EXPECT_EQ(run.prefs["gem_reward_collect_count"], 1);
+  EXPECT_EQ(run.Ui(box)["interactable"], false);
+  std::ifstream analytics(dir + "/analytics.jsonl");
+  std::string all((std::istreambuf_iterator<char>(analytics)), std::istreambuf_iterator<char>());
+  EXPECT_NE(all.find("\"login_reward_1\""), std::string::npos) << all;
+
+  // A claim time in the future (the clock moved back): at most a day to wait.
+  storedAgo(-10 * 3600);
+  MenuRun back = Menu({"wait 0.1", "dump", "quit"});
+  const std::string shown = back.Ui(timer)["text"];
+  EXPECT_LE(shown, std::string("24:00:00"));
+  EXPECT_EQ(back.Ui(timer)["active"], true);
+  EXPECT_EQ(back.prefs["gem_count"], 5);
+}
+
+TEST_F(MenuScenario, TheSeventhDayGivesItsPlaneAndRetiresTheDailyButton) {
+  Set("current_level", 8);
+  ASSERT_EQ(Menu({"quit"}).exitCode, 0);
+  Set("current_level", 9);
+  for (int day = 1; day <= 6; ++day) Set("reward_claimed_" + std::to_string(day), 1);
+  MenuRun run = Menu({"wait 0.1", "click " + kSafe + "DailyRewardsWindow/ClaimAllButton", "dump", "quit"},
+                     {"--clock-offset", std::to_string(6 * 86400 + 3600)});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.prefs["reward_claimed_7"], 1);
+  EXPECT_EQ(run.prefs["3_plane_unlock_status"], 1);
+  EXPECT_EQ(run.Ui(kSafe + "DailyRewardsButton")["active"], false);
 }
