@@ -17,14 +17,11 @@
 #include "engine/render/CameraRig.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Builder.h"
-#include "engine/ui/Joystick.h"
 #include "foundation/Bootstrapper.h"
 #include "foundation/ServiceLocator.h"
 #include "level/TerrainDecorator.h"
 #include "level/TroopBlockerController.h"
 #include "plane/CameraManager.h"
-#include "plane/DesktopSteering.h"
-#include "plane/FixedJoystick.h"
 #include "plane/PlaneBuilder.h"
 #include "play/ChallengeRewardManager.h"
 #include "play/ChallengesGameManager.h"
@@ -281,24 +278,15 @@ void BuildChallengeScene(engine::Scene& scene, const GameContent& content, int c
   auto* rewards = rewardsObject->AddComponent<ChallengeRewardManager>();
   SceneObject* armoryObject = scene.FindRoot("ArmoryBuilder");
 
-  engine::ui::RectTransform* canvas = engine::ui::CreateCanvas(w, "HUD");
-  engine::ui::JoystickWidget widget = engine::ui::CreateJoystickWidget(w, *canvas, 320.f, {0.13f, 0.24f});
-  SceneObject* stickObject = &widget.root->GetObject();
-  stickObject->SetActive(false);
-  auto* stick = stickObject->AddComponent<FixedJoystick>();
-  stick->background = widget.background;
-  stick->handle = widget.handle;
-  stick->handleArrowRectTransform = widget.inputArrow;
-  stick->lerpedHandleArrowRectTransform = widget.lerpedArrow;
-  stickObject->SetActive(true);
-  w.CreateObject("DesktopSteering")->AddComponent<DesktopSteering>()->joystick = stick;
+  const HudStick hud = AddHudStick(w);
+  engine::ui::RectTransform* canvas = hud.canvas;
 
   ScreenRefs refs;
   refs.rewardManager = rewards;
   refs.armoryBuilder = armoryObject ? armoryObject->GetComponent<ArmoryBuilder>() : nullptr;
   refs.gameManager = manager;
   refs.winFeedback = manager->gameWinFeedback.Get();
-  refs.joystick = widget.root.Get();
+  refs.joystick = hud.joystick;
   refs.challengeId = challengeId;
   AddGameScreens(w, *canvas, refs);
   AddChallengeAnalytics(w);

@@ -10,6 +10,9 @@
 #include "content/AudioContent.h"
 #include "content/WeaponIcons.h"
 #include "plane/Joystick.h"
+#include "engine/ui/Joystick.h"
+#include "plane/DesktopSteering.h"
+#include "plane/FixedJoystick.h"
 #include "enemies/EnemyManager.h"
 #include "engine/feedback/FeedbackPlayer.h"
 #include "play/GameManager.h"
@@ -532,4 +535,19 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
 
   o->SetActive(true);
   return m;
+}
+
+HudStick AddHudStick(engine::World& w) {
+  engine::ui::RectTransform* canvas = engine::ui::CreateCanvas(w, "HUD");
+  engine::ui::JoystickWidget widget = engine::ui::CreateJoystickWidget(w, *canvas, 320.f, {0.13f, 0.24f});
+  engine::SceneObject* stickObject = &widget.root->GetObject();
+  stickObject->SetActive(false);
+  auto* stick = stickObject->AddComponent<FixedJoystick>();
+  stick->background = widget.background;
+  stick->handle = widget.handle;
+  stick->handleArrowRectTransform = widget.inputArrow;
+  stick->lerpedHandleArrowRectTransform = widget.lerpedArrow;
+  stickObject->SetActive(true);
+  w.CreateObject("DesktopSteering")->AddComponent<DesktopSteering>()->joystick = stick;
+  return {canvas, widget.root.Get()};
 }

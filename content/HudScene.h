@@ -22,4 +22,11 @@ struct ScreenRefs {
   int challengeId = 0;  // a challenge scene: no damage bar; its lose panel keeps coins and offers OK
 };
 
+// The HUD canvas with the on-screen stick, bottom left, and the keys that drive it on a desktop.
+struct HudStick {
+  engine::ui::RectTransform* canvas = nullptr;
+  engine::ui::RectTransform* joystick = nullptr;
+};
+HudStick AddHudStick(engine::World& world);
+
 GameUIManager* AddGameScreens(engine::World& world, engine::ui::RectTransform& canvas, const ScreenRefs& refs);

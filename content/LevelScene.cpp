@@ -20,14 +20,11 @@
 #include "engine/render/CameraRig.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Builder.h"
-#include "engine/ui/Joystick.h"
 #include "foundation/Bootstrapper.h"
 #include "foundation/LevelDataHandler.h"
 #include "foundation/PlaneDataHandler.h"
 #include "level/LevelGenerator.h"
 #include "plane/CameraManager.h"
-#include "plane/DesktopSteering.h"
-#include "plane/FixedJoystick.h"
 #include "plane/PlaneBuilder.h"
 #include "play/CampaignGameManager.h"
 #include "play/GameUIManager.h"
@@ -129,18 +126,8 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   SceneObject* armoryObject = scene.FindRoot("ArmoryBuilder");
   SceneObject* rewardsObject = scene.FindRoot("RewardManager");
 
-  // The on-screen stick, bottom left, and the keys that drive it on a desktop.
-  engine::ui::RectTransform* canvas = engine::ui::CreateCanvas(w, "HUD");
-  engine::ui::JoystickWidget widget = engine::ui::CreateJoystickWidget(w, *canvas, 320.f, {0.13f, 0.24f});
-  SceneObject* stickObject = &widget.root->GetObject();
-  stickObject->SetActive(false);
-  auto* stick = stickObject->AddComponent<FixedJoystick>();
-  stick->background = widget.background;
-  stick->handle = widget.handle;
-  stick->handleArrowRectTransform = widget.inputArrow;
-  stick->lerpedHandleArrowRectTransform = widget.lerpedArrow;
-  stickObject->SetActive(true);
-  w.CreateObject("DesktopSteering")->AddComponent<DesktopSteering>()->joystick = stick;
+  const HudStick hud = AddHudStick(w);
+  engine::ui::RectTransform* canvas = hud.canvas;
 
   ScreenRefs refs;
   refs.rewardManager = rewardsObject ? rewardsObject->GetComponent<RewardManager>() : nullptr;
@@ -148,7 +135,7 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   refs.enemyManager = enemies;
   refs.gameManager = manager;
   refs.winFeedback = manager->gameWinFeedback.Get();
-  refs.joystick = widget.root.Get();
+  refs.joystick = hud.joystick;
   GameUIManager* screens = AddGameScreens(w, *canvas, refs);
   AddCampaignAnalytics(w, screens);
 

@@ -1,4 +1,3 @@
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,17 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzCheckErrorLine(error, "guns.json");
     return 0;
   }
-  FuzzCheck(!table.empty() && table.size() <= 64, "table size");
-  for (size_t i = 0; i < table.size(); ++i) {
-    const auto& r = table[i];
-    FuzzCheck(r.id == static_cast<int>(i) + 1, "ids in order");
-    FuzzCheck(r.unlockCost >= 0 && r.unlockCost <= 100000 && !r.displayName.empty(), "record fields");
-    FuzzCheck(r.GetMaxUpgradeLevel() >= 1 && r.GetMaxUpgradeLevel() <= 100, "upgrade level count");
-    for (const auto& u : r.upgradeDatas) {
-      FuzzCheck(std::isfinite(u.FireDamageValue) && u.FireDamageValue > 0 && u.FireDamageValue <= 100000, "damage");
-      FuzzCheck(std::isfinite(u.FireRateValue) && u.FireRateValue > 0 && u.FireRateValue <= 100, "fire rate");
-      FuzzCheck(u.NextUpgradeCost >= 0 && u.NextUpgradeCost <= 10000000, "upgrade cost");
-    }
-  }
+  FuzzCheckWeaponTable(table);
   return 0;
 }

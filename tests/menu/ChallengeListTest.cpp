@@ -207,43 +207,16 @@ TEST(ChallengeEntriesTest, TheStartButtonLoadsOnlyChallengesThatExist) {
 
 // ---------------------------------------------------------------- in the game's menu scene
 
-#include "content/AdsContent.h"
-#include "content/AuthoredData.h"
-#include "content/GameContent.h"
-#include "content/GameLayers.h"
-#include "content/Scenes.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/core/Paths.h"
-#include "engine/feedback/FeedbackSoundManager.h"
-#include "engine/input/Input.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/runtime/UiInputBridge.h"
 #include "menu/MenuChallengeList.h"
 #include "play/GameManager.h"
+#include "tests/support/GameWorld.h"
 #include "tests/support/UiTap.h"
 
 namespace {
-class MenuChallengesTest : public ::testing::Test {
+class MenuChallengesTest : public ::testing::Test, protected fixture::GameWorld {
  protected:
   MenuChallengesTest() {
-    std::string error;
-    loaded = LoadAuthoredData(Paths::DefaultAssetsDir(), content.data, error);
-    loadError = error;
     if (!loaded) return;
-    world.AddSubsystem<Input>();
-    events = &world.AddSubsystem<ui::UiEventSystem>(world);
-    world.AddSubsystem<UiInputBridge>();
-    world.AddSubsystem<PhysicsWorld>();
-    AudioSettings audio;
-    audio.output = AudioSettings::Output::Off;
-    auto& sound = world.AddSubsystem<AudioSystem>(audio);
-    world.AddSubsystem<FeedbackSoundManager>(sound);
-    layers::Define(world);
-    BuildGameTemplates(world, content);
-    RegisterScenes(world, content);
-    AdsSettings ads;
-    ads.standIn.countdownSeconds = 1;
-    InstallAds(world, ads, true);
     SnappingSwipeController::OnIndexChanged.Add(this, [this](int i) { raised.push_back(i); });
   }
   ~MenuChallengesTest() override { SnappingSwipeController::OnIndexChanged.RemoveAll(this); }
@@ -256,9 +229,6 @@ class MenuChallengesTest : public ::testing::Test {
     ASSERT_TRUE(list);
     ASSERT_EQ(list->challengesUIItemControllers.size(), 6u);
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world.Step(1.f / 60);
-  }
   ui::Button* Find(const char* name) {
     for (SceneObject* r : world.ActiveScene()->RootObjects())
       for (ui::Button* b : r->GetComponentsInChildren<ui::Button>(true))
@@ -270,12 +240,6 @@ class MenuChallengesTest : public ::testing::Test {
     Frames(2);
   }
 
-  fixture::Progress progress;
-  World world;
-  GameContent content;
-  ui::UiEventSystem* events = nullptr;
-  bool loaded = false;
-  std::string loadError;
   MenuChallengeList* list = nullptr;
   std::vector<int> raised;
 };

@@ -33,32 +33,16 @@
 #include "weapons/Bomber.h"
 #include "services/AdManager.h"
 #include "tests/support/LevelFixture.h"
+#include "tests/support/GameWorld.h"
 #include "tests/support/UiTap.h"
 
 using namespace engine;
 
 namespace {
-class ChallengeScenesTest : public ::testing::Test {
+class ChallengeScenesTest : public ::testing::Test, protected fixture::GameWorld {
  protected:
   ChallengeScenesTest() {
-    std::string error;
-    loaded = LoadAuthoredData(Paths::DefaultAssetsDir(), content.data, error);
-    loadError = error;
     if (!loaded) return;
-    world.AddSubsystem<Input>();
-    events = &world.AddSubsystem<ui::UiEventSystem>(world);
-    world.AddSubsystem<UiInputBridge>();
-    world.AddSubsystem<PhysicsWorld>();
-    AudioSettings audio;
-    audio.output = AudioSettings::Output::Off;
-    auto& sound = world.AddSubsystem<AudioSystem>(audio);
-    world.AddSubsystem<FeedbackSoundManager>(sound);
-    layers::Define(world);
-    BuildGameTemplates(world, content);
-    RegisterScenes(world, content);
-    AdsSettings ads;
-    ads.standIn.countdownSeconds = 1;
-    InstallAds(world, ads, true);
     GameManager::OnGameWin.Add(this, [this] { ++wins; });
     GameManager::OnGameLose.Add(this, [this] { ++losses; });
   }
@@ -90,12 +74,6 @@ class ChallengeScenesTest : public ::testing::Test {
     Frames(2);
   }
 
-  fixture::Progress progress;
-  World world;
-  GameContent content;
-  ui::UiEventSystem* events = nullptr;
-  bool loaded = false;
-  std::string loadError;
   ChallengesGameManager* manager = nullptr;
   Plane* plane = nullptr;
   int wins = 0, losses = 0;
