@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/GameContent.h"
 #include "engine/core/Paths.h"
@@ -28,3 +29,21 @@ struct GameBench {
     return false;
   }
 };
+
+// Enemies a layout places: vehicles, troops and planes.
+inline int EnemyCount(const LevelData& d) {
+  int n = 0;
+  for (const auto& row : d.terrainGrid)
+    for (const auto& c : row) n += (c.VehicleType != GroundVehicleType::None) + c.TroopCount + (c.Plane ? 1 : 0);
+  return n;
+}
+
+// The index of the layout with the most enemies (the first on a tie); ship levels left out on asking.
+inline size_t BusiestLevel(const std::vector<LevelData>& levels, bool skipShips = false) {
+  size_t busiest = 0;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    if (skipShips && (i + 1) % 10 == 0) continue;
+    if (EnemyCount(levels[i]) > EnemyCount(levels[busiest])) busiest = i;
+  }
+  return busiest;
+}

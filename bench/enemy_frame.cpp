@@ -18,20 +18,11 @@
 #include "play/CampaignGameManager.h"
 
 namespace {
-int EnemyCount(const LevelData& d) {
-  int n = 0;
-  for (const auto& row : d.terrainGrid)
-    for (const auto& c : row) n += (c.VehicleType != GroundVehicleType::None) + c.TroopCount + (c.Plane ? 1 : 0);
-  return n;
-}
-
 void BM_BusiestLevelFrame(benchmark::State& state) {
   GameBench game;
   if (!game.Load(state)) return;
   GameContent& content = game.content;
-  size_t busiest = 0;
-  for (size_t i = 0; i < content.data.levels.size(); ++i)
-    if (EnemyCount(content.data.levels[i]) > EnemyCount(content.data.levels[busiest])) busiest = i;
+  const size_t busiest = BusiestLevel(content.data.levels);
   LevelDataHandler::SetCurrentLevel(static_cast<int>(busiest) + 1);
   engine::World world;
   engine::World::RunStartupHooks();

@@ -18,13 +18,6 @@
 #include "play/CampaignGameManager.h"
 
 namespace {
-int EnemyCount(const LevelData& d) {
-  int n = 0;
-  for (const auto& row : d.terrainGrid)
-    for (const auto& c : row) n += (c.VehicleType != GroundVehicleType::None) + c.TroopCount + (c.Plane ? 1 : 0);
-  return n;
-}
-
 // The layout's columns repeated `copies` times.
 LevelData Repeated(const LevelData& d, int copies) {
   LevelData out = d;
@@ -46,11 +39,7 @@ void BM_EnemyScaling(benchmark::State& state) {
   GameBench game;
   if (!game.Load(state)) return;
   GameContent& content = game.content;
-  size_t busiest = 0;
-  for (size_t i = 0; i < content.data.levels.size(); ++i) {
-    if ((i + 1) % 10 == 0) continue;  // ship levels have no strip to repeat
-    if (EnemyCount(content.data.levels[i]) > EnemyCount(content.data.levels[busiest])) busiest = i;
-  }
+  const size_t busiest = BusiestLevel(content.data.levels, true);  // ship levels have no strip to repeat
   content.data.levels[busiest] = Repeated(content.data.levels[busiest], copies);
   LevelDataHandler::SetCurrentLevel(static_cast<int>(busiest) + 1);
   engine::World world;

@@ -27,13 +27,6 @@
 #include "plane/FixedJoystick.h"
 
 namespace {
-int EnemyCount(const LevelData& d) {
-  int n = 0;
-  for (const auto& row : d.terrainGrid)
-    for (const auto& c : row) n += (c.VehicleType != GroundVehicleType::None) + c.TroopCount + (c.Plane ? 1 : 0);
-  return n;
-}
-
 double ProcessCpuSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
@@ -54,9 +47,7 @@ void RenderScene(benchmark::State& state, int scene) {
   GameBench game;
   if (!game.Load(state)) return;
   GameContent& content = game.content;
-  size_t busiest = 0;
-  for (size_t i = 0; i < content.data.levels.size(); ++i)
-    if (EnemyCount(content.data.levels[i]) > EnemyCount(content.data.levels[busiest])) busiest = i;
+  const size_t busiest = BusiestLevel(content.data.levels);
   LevelDataHandler::SetCurrentLevel(static_cast<int>(busiest) + 1);
   engine::World world;
   world.SetHeadless(false);
