@@ -81,12 +81,12 @@ TutorialFocusOverlay* BuildOverlay(engine::World& w) {
                                      &ui::icons::Get(ui::icons::Icon::Arrow));
   arrow->raycastTarget = false;
   overlay->arrow = arrow->GetRectTransform();
-  ui::Image* hintPanel = ui::CreateImage(w, "HintPanel", *root, {1000, 110}, Vec4(0.06f, 0.1f, 0.2f, 0.95f),
+  ui::Image* hintPanel = ui::CreateImage(w, "HintPanel", *root, {1400, 120}, Vec4(0.06f, 0.1f, 0.2f, 0.95f),
                                          &ui::icons::Get(ui::icons::Icon::Panel));
   hintPanel->type = ui::ImageType::Sliced;
   hintPanel->raycastTarget = false;
   overlay->hintPanel = hintPanel->GetRectTransform();
-  ui::Text* hint = ui::CreateText(w, "HintText", *hintPanel->GetRectTransform(), {960, 96}, kTapUpgrade, 44,
+  ui::Text* hint = ui::CreateText(w, "HintText", *hintPanel->GetRectTransform(), {1360, 104}, kTapUpgrade, 42,
                                   ui::colors::kWhite, ui::TextAnchor::MiddleCenter);
   hint->fontStyle = ui::FontStyle::Bold;
   hint->raycastTarget = false;
@@ -109,13 +109,13 @@ void BuildGunUnlockPanel(engine::World& w, ui::RectTransform& safe, ArmoryUIMana
   icon->raycastTarget = false;
   icon->preserveAspect = true;
   icon->GetRectTransform()->SetAnchoredPosition({0, 40});
-  ui::Text* text = ui::CreateText(w, "Text", p, {700, 60}, kNewGunText, 36, ui::colors::kWhite);
+  ui::Text* text = ui::CreateText(w, "Text", p, {720, 90}, kNewGunText, 32, ui::colors::kWhite);
   text->raycastTarget = false;
   text->GetRectTransform()->SetAnchoredPosition({0, -70});
-  ui::Button* equip = ui::CreateButton(w, "EquipButton", p, {320, 110}, "EQUIP", Vec4(0.3f, 0.72f, 0.3f, 1));
+  ui::Button* equip = ui::CreateButton(w, "EquipButton", p, {400, 110}, "EQUIP", Vec4(0.3f, 0.72f, 0.3f, 1));
   equip->GetObject().GetComponent<ui::RectTransform>()->SetAnchoredPosition({0, -165});
   if (SceneObject* l = equip->GetObject().FindChild("Label"))
-    if (auto* t = l->GetComponent<ui::Text>()) t->fontSize = 48;
+    if (auto* t = l->GetComponent<ui::Text>()) t->fontSize = 40;
   engine::Ref<SceneObject> panelRef(&panel->GetObject());
   equip->onClick.Add([panelRef] {
     if (SceneObject* o = panelRef.Get()) o->SetActive(false);
@@ -150,7 +150,11 @@ MenuTutorialManager* BuildMenuTutorial(engine::World& w, const MenuTutorialInput
   t->battleButton = in.playButton;
   t->armoryButton = in.armoryButton;
   t->dailyRewardButton = in.dailyRewardsButton;
-  if (in.dailyRewardsWindow) t->dailyRewardClaimButton = in.dailyRewardsWindow->claimAllButton;
+  if (in.dailyRewardsWindow) {
+    t->dailyRewardClaimButton = in.dailyRewardsWindow->claimAllButton;
+    if (engine::SceneObject* close = in.dailyRewardsWindow->GetObject().FindChild("CloseButton"))
+      t->dailyRewardsCloseButton = close->GetComponent<ui::Button>();
+  }
   t->liftLayer = in.armorySafeArea;
 
   SceneObject* panel = in.armorySafeArea ? in.armorySafeArea->GetObject().FindChild("ArmoryPanel") : nullptr;
@@ -284,7 +288,7 @@ MenuTutorialManager* BuildMenuTutorial(engine::World& w, const MenuTutorialInput
   claimed->AddStep(hide());
   t->endDailyRewardTutorialFeedback = claimed;
 
-  // Chain 4 starts in place of the calendar's first pop-up.
+  // Chain 4 is armed by the calendar's pop-up.
   if (in.dailyRewardsWindow)
     if (engine::FeedbackPlayer* popup = in.dailyRewardsWindow->dailyRewardsPopupFeedback.Get())
       popup->AddStep(FeedbackStep::Invoke([tRef] {

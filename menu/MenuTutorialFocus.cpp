@@ -108,8 +108,8 @@ void TutorialFocusOverlay::Layout() {
     const Vec2 size = r->SizeDelta();
     // Above the hole, pointing down; below it, pointing up, when the top of the screen is too near.
     const bool above = hi.y + size.y + kArrowBob <= area.Max().y;
-    const Vec2 centre{hole.Center().x - size.x * 0.5f, above ? hi.y + 6 + bob : lo.y - 6 - size.y - bob};
-    r->Set(pivot, pivot, {0, 0}, centre, size);
+    const Vec2 centre{hole.Center().x, above ? hi.y + size.y * 0.5f + bob : lo.y - size.y * 0.5f - bob};
+    r->Set(pivot, pivot, {0.5f, 0.5f}, centre, size);
     r->GetTransform().SetLocalEulerAngles(Vec3(0, 0, above ? 180 : 0));
   }
   if (ui::RectTransform* h = hintPanel.Get()) {

@@ -405,6 +405,8 @@ bool MenuTutorialManager::WantsPurchaseTutorial() const {
   const ArmoryManager* model = armoryManager.Get();
   if (!screen || !model || !armoryButton || ArmoryDataHandler::GetFirstArmoryPurchaseStatus()) return false;
   if (LevelDataHandler::GetCurrentLevel() < screen->levelToUnlockArmoryButtonFrom || PopUpDue()) return false;
+  // Never lit over the calendar.
+  if (const Main* host = Main::instance; host && host->DailyRewardsWindow && host->DailyRewardsWindow->IsShown()) return false;
   // The shop lists the guns, then the bombs: its last entry is the last bomb record.
   int cost = -1;
   if (!model->bombDatas.empty()) cost = model->bombDatas.back().unlockCost;
@@ -460,7 +462,8 @@ void MenuTutorialManager::EndMachineGunPurchaseTutorial() {
 
 void MenuTutorialManager::OnDailyRewardsPopUp() {
   if (!dailyRewardButton || !dailyRewardClaimButton || DailyRewardsWindow::IsDailyRewardClaimed(1)) return;
-  // A bomb chain still waiting on its first press gives way; it comes back on a later visit.
+  // Nothing is lit over the calendar: a bomb chain still waiting on its first press gives way and
+  // comes back on a later visit.
   if (chain_ == 2 && bombChainArmed_ && upgradableBombSlot && !dummyUpgradableBombSlot) {
     Stop(upgradeButtonFocusFeedback.Get());
     RestoreScreen();
@@ -468,8 +471,21 @@ void MenuTutorialManager::OnDailyRewardsPopUp() {
     chain_ = 0;
   }
   if (chain_ != 0) return;
-  // Instead of opening by itself, the calendar is shown through its button.
-  if (Main* host = Main::instance) host->ShowDailyRewardsWindow(false);
+  // Closed with day 1 still waiting: show where the calendar lives.
+  chain_ = 4;
+  if (ui::Button* close = dailyRewardsCloseButton.Get()) {
+    Listen(close, &MenuTutorialManager::OnDailyRewardsClosed);
+  } else {
+    PlayDailyRewardButtonFocusAnimation();
+  }
+}
+
+void MenuTutorialManager::OnDailyRewardsClosed() {
+  StopListening(dailyRewardsCloseButton.Get());
+  if (DailyRewardsWindow::IsDailyRewardClaimed(1)) {
+    chain_ = 0;
+    return;
+  }
   PlayDailyRewardButtonFocusAnimation();
 }
 

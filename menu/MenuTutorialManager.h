@@ -42,6 +42,7 @@ class MenuTutorialManager : public engine::Behaviour<MenuTutorialManager> {
   engine::Ref<engine::ui::Button> armoryButton;
   engine::Ref<engine::ui::RectTransform> armoryPurchaseItemsScrollRectTransform;
   engine::Ref<engine::ui::Button> dailyRewardButton, dailyRewardClaimButton;
+  engine::Ref<engine::ui::Button> dailyRewardsCloseButton;  // the calendar's own close button
   engine::Ref<engine::SceneObject> slotViewTemplate;  // ArmorySlotUI, the placeholder
   // Where the tutorial's lifted gun icon draws above every view, and the armory panel the
   // upgrade button opens while a chain points through it.
@@ -93,7 +94,8 @@ class MenuTutorialManager : public engine::Behaviour<MenuTutorialManager> {
 
   // The scene's starts of chains 3 and 4 (see the menu's tutorial content).
   // Chain 3 on a visit from the armory button's level whose gems cover the last shop entry,
-  // until the first purchase; chain 4 in place of the calendar's first pop-up while day 1 waits.
+  // until the first purchase; chain 4 when the calendar has popped up with day 1 waiting, from
+  // the moment it is closed unclaimed.
   bool WantsPurchaseTutorial() const;
   void OnDailyRewardsPopUp();
 
@@ -120,6 +122,7 @@ class MenuTutorialManager : public engine::Behaviour<MenuTutorialManager> {
   void OpenArmoryFromUpgradeButton();
   // Chain 3, the armory button pressed.
   void PlayShopEntryFocusAnimation();
+  void OnDailyRewardsClosed();
   void StopAll();
   // Undoes every change a chain made to the screen: nothing stays dimmed, blocked or lifted.
   void RestoreScreen();
