@@ -3,6 +3,7 @@
 #include "engine/ui/Builder.h"
 #include "engine/ui/Icons.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiDump.h"
 
 namespace content {
 namespace ui = engine::ui;
@@ -127,6 +128,7 @@ ArmoryUIManager* BuildArmoryPanel(engine::World& w, ui::RectTransform& safe, eng
     bg->color = Vec4(0.16f, 0.22f, 0.36f, 1);
     bg->sprite = ui::icons::Get(ui::icons::Icon::Panel);
     bg->type = ui::ImageType::Sliced;
+    shopPref->AddComponent<ui::DumpPosition>();  // --ui-dump shows where each entry sits
     auto* entry = shopPref->AddComponent<ArmoryPurchaseItemUI>();
     entry->canvasGroup = shopPref->AddComponent<ui::CanvasGroup>();
     entry->nameText = PanelText(w, *r, "Name", {220, 40}, {0, 95}, "", 30);
@@ -165,6 +167,7 @@ ArmoryUIManager* BuildArmoryPanel(engine::World& w, ui::RectTransform& safe, eng
   shopFrame->GetRectTransform()->SetAnchoredPosition({0, -355});
   ui::RectTransform* shop = ui::CreateElement(w, "Content", *shopFrame->GetRectTransform());
   shop->Set({0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {0, 0});
+  shop->GetObject().AddComponent<ui::DumpPosition>();  // and how wide the shop is
   // The shop scrolls sideways inside its frame.
   shopFrame->GetObject().AddComponent<ui::RectMask>();
   auto* scroll = shopFrame->GetObject().AddComponent<ui::ScrollRect>();
