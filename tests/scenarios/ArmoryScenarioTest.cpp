@@ -59,7 +59,7 @@ class ArmoryScenario : public ::testing::Test {
 
 TEST_F(ArmoryScenario, ADraggedGunIsStoredFittedAndTheNextLevelFitsIt) {
   const auto events = Run({"wait 0.5", kOpen, "wait 0.3",
-                           "drag " + kPanel + "Inventory/Place1/Button " + kPanel + "Slots/Slot2/Button", "wait 0.3",
+                           "drag " + kPanel + "Inventory/Content/Place1/Button " + kPanel + "Slots/Slot2/Button", "wait 0.3",
                            "click " + kPanel + "BackButton", "wait 0.3", "click MenuCanvas/SafeArea/PlayButton",
                            "wait 3", "quit"});
   const Json p = Prefs();
@@ -70,7 +70,7 @@ TEST_F(ArmoryScenario, ADraggedGunIsStoredFittedAndTheNextLevelFitsIt) {
 }
 
 TEST_F(ArmoryScenario, AGunDroppedOnTheBombSlotChangesNothing) {
-  Run({"wait 0.5", kOpen, "wait 0.3", "drag " + kPanel + "Inventory/Place1/Button " + kPanel + "Slots/Slot1/Button",
+  Run({"wait 0.5", kOpen, "wait 0.3", "drag " + kPanel + "Inventory/Content/Place1/Button " + kPanel + "Slots/Slot1/Button",
        "wait 0.3", "quit"});
   const Json p = Prefs();
   EXPECT_EQ(p["Gun_1_1_plane_id"], 0);
@@ -186,7 +186,7 @@ std::string ArmoryInvariantFault(const Json& ui, const Json& prefs, int shownPla
   for (int k = 1; k <= static_cast<int>(places.size()); ++k)
     if (!places.count(k)) return "inventory place " + std::to_string(k) + " is empty below a held one";
   for (int k = 1;; ++k) {
-    const std::string place = kPanel + "Inventory/Place" + std::to_string(k);
+    const std::string place = kPanel + "Inventory/Content/Place" + std::to_string(k);
     if (!ui.contains(place)) break;
     if (Active(ui, place) != (k <= static_cast<int>(places.size())))
       return place + (Active(ui, place) ? " is shown empty" : " holds an item but is hidden");
@@ -209,7 +209,7 @@ TEST_F(ArmoryScenario, BuyingWithExactlyThePriceStoresALevelOneItemAndOneGemShor
     ASSERT_EQ(run.uis.size(), 1u);
     const Json p = Prefs();
     const Json& ui = run.uis[0];
-    const std::string placed = kPanel + "Inventory/Place2/Button/Gun1_2";
+    const std::string placed = kPanel + "Inventory/Content/Place2/Button/Gun1_2";
     if (c.bought) {
       EXPECT_EQ(p["gem_count"], 0);
       EXPECT_EQ(p["Gun_1_count"], 2);
@@ -293,9 +293,9 @@ TEST_F(ArmoryScenario, SevenItemsShowSevenPlacesAndTheShopFollowsTheWidthRule) {
   ASSERT_EQ(run.uis.size(), 1u);
   const Json& ui = run.uis[0];
   int places = 0, shown = 0;
-  while (ui.contains(kPanel + "Inventory/Place" + std::to_string(places + 1))) {
+  while (ui.contains(kPanel + "Inventory/Content/Place" + std::to_string(places + 1))) {
     ++places;
-    shown += Active(ui, kPanel + "Inventory/Place" + std::to_string(places));
+    shown += Active(ui, kPanel + "Inventory/Content/Place" + std::to_string(places));
   }
   EXPECT_EQ(places, 7);
   EXPECT_EQ(shown, 6) << "the six inventory items, and no empty place shown";
@@ -317,14 +317,19 @@ TEST_F(ArmoryScenario, SevenItemsShowSevenPlacesAndTheShopFollowsTheWidthRule) {
 }
 
 TEST_F(ArmoryScenario, ADragCutShortByClosingThePanelLeavesLaterDragsWorking) {
-  const std::string gun = kPanel + "Inventory/Place1/Button";
-  const ScriptRun run = RunSteps(
+  const std::string gun = kPanel + "Inventory/Content/Place1/Button";
+  ScriptRun run = RunSteps(
       dir, {"wait 0.5", kOpen, "wait 0.3", "down " + gun, "move 40 0", "move 40 0", "move 40 0", "wait 0.1",
-            "click " + kPanel + "BackButton", "wait 0.2", "up", "wait 0.2", "click MenuCanvas/SafeArea/ArmoryButton",
+            "dump", "key Escape", "wait 0.2", "up", "wait 0.2", "click MenuCanvas/SafeArea/ArmoryButton",
             "wait 0.3", "dump", "drag " + gun + " " + kPanel + "Slots/Slot2/Button", "wait 0.3", "dump", "quit"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  ASSERT_EQ(run.uis.size(), 2u);
+  ASSERT_EQ(run.uis.size(), 3u);
+  // The panel's own buttons are dead while the icon is dragged (a phone's back key still closes it).
+  EXPECT_FALSE(Ui(run.uis[0], kPanel + "BackButton").value("interactable", true));
+  EXPECT_FALSE(Ui(run.uis[0], kPanel + "Shop/Content/ShopGun1/BuyButton").value("interactable", true));
+  run.uis.erase(run.uis.begin());
   EXPECT_TRUE(Active(run.uis[0], gun + "/Gun1_1")) << "the cut drag put the icon back";
+  EXPECT_TRUE(Ui(run.uis[0], kPanel + "BackButton").value("interactable", false)) << "and its guards let go";
   const Json p = Prefs();
   EXPECT_EQ(p["Gun_1_1_plane_id"], 1);
   EXPECT_EQ(p["Gun_1_1_1_slot_id"], 2);
@@ -353,7 +358,7 @@ TEST_F(ArmoryScenario, RandomTapsAndDragsKeepTheStoreTheScreenAndTheNextLevelInS
     // Places 1..sure hold an item whatever was fitted (at most every owned slot).
     const int sure = items - 5;
     std::vector<std::string> views;
-    for (int k = 1; k <= sure; ++k) views.push_back(kPanel + "Inventory/Place" + std::to_string(k) + "/Button");
+    for (int k = 1; k <= sure; ++k) views.push_back(kPanel + "Inventory/Content/Place" + std::to_string(k) + "/Button");
     const size_t sources = views.size() + (owned[plane] ? slotsOf[plane] : 0);
     for (int k = 1; k <= slotsOf[plane]; ++k) views.push_back(kPanel + "Slots/Slot" + std::to_string(k) + "/Button");
     const int roll = pick(100);
@@ -409,4 +414,30 @@ TEST_F(ArmoryScenario, RandomTapsAndDragsKeepTheStoreTheScreenAndTheNextLevelInS
     }
   EXPECT_EQ(fitted, stored);
   EXPECT_FALSE(stored.empty());
+}
+
+// A weapon record the armory has no picture or description for stops the game at start, naming it.
+TEST(ArmoryRecords, AWeaponTheArmoryCannotShowStopsTheStartNamingTheRecord) {
+  struct Case {
+    const char* file;
+    const char* expected;
+  } cases[] = {{"guns.json", "guns.json: gun 3 \"Rocket Pod\": no armory"},
+               {"bombs.json", "bombs.json: bomb 5 \"Rocket Pod\": no armory"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string assets = MakeTempDir("armory-assets"), data = MakeTempDir("armory-data");
+    std::filesystem::copy(std::string(PROPWASH_SOURCE_DIR) + "/assets", assets, std::filesystem::copy_options::recursive);
+    const std::string file = assets + "/" + c.file;
+    Json table = Json::parse(std::ifstream(file));
+    Json extra = table.back();
+    extra["id"] = static_cast<int>(table.size()) + 1;
+    extra["displayName"] = "Rocket Pod";
+    table.push_back(extra);
+    std::ofstream(file) << table.dump(2);
+    const RunOutput r = RunPropwash({"--headless", "--frames", "1", "--assets", assets, "--data-dir", data});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+    std::filesystem::remove_all(assets);
+    std::filesystem::remove_all(data);
+  }
 }
