@@ -9,6 +9,7 @@
 #include "content/DebugContent.h"
 #include "content/GameContent.h"
 #include "content/LocalizationContent.h"
+#include "content/MenuLinksContent.h"
 #include "content/Models.h"
 #include "content/PauseMenu.h"
 #include "content/Scenes.h"
@@ -699,6 +700,15 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   menu->gemsParentTranfrom = flyingGems;
   menu->currecyGemRectTransform = &RectOf(gems.text);
   BuildDailyRewards(w, *safe, data.dailyRewards, {currency, currencyUi, armory, planes, menu}, dailyTexts);
+  MenuLinksInputs linksIn;
+  linksIn.safe = safe;
+  linksIn.settings = &RectOf(settings);
+  linksIn.screens = screens;
+  linksIn.menu = menu;
+  linksIn.links = content.links;
+  if (data.guns.size() >= static_cast<size_t>(MenuUIManager::kStarRewardGunId))
+    linksIn.rewardGunName = data.guns[MenuUIManager::kStarRewardGunId - 1].displayName;
+  AddMenuLinks(w, linksIn, dailyTexts);
 
   managers->SetActive(true);
   screens->SetActive(true);
