@@ -182,10 +182,15 @@ void BuildShare(engine::World& w, const MenuLinksInputs& in, ui::RectTransform& 
   MenuUIManager* menu = in.menu;
   auto* share = in.screens->AddComponent<SocialShareManager>();
   share->storeLink = in.links.storePage;
-  ui::Text* notice = Label(w, *in.safe, "ShareCopiedNotice", {1100, 70}, "Invitation copied to the clipboard", 40);
-  Place(notice, {0.5f, 0}, {0, 230});
+  // Bottom centre, between Challenges and Play, on a dark pill so it reads over the apron.
+  ui::Image* notice = ui::CreateImage(w, "ShareCopiedNotice", *in.safe, {880, 84}, Vec4(0.05f, 0.08f, 0.15f, 0.92f),
+                                      &icons::Get(icons::Icon::RoundedFill));
+  notice->type = ui::ImageType::Sliced;
+  notice->raycastTarget = false;
+  Place(notice, {0.5f, 0}, {0, 50});
+  Label(w, RectOf(notice), "Text", {840, 70}, "Invitation copied to the clipboard", 36);
   notice->GetObject().SetActive(false);
-  share->clipboardNotice = notice;
+  share->clipboardNotice = &notice->GetObject();
   menu->socialShareManager = share;
 
   Popup p = MakePopup(w, *in.safe, in.screens, "SharePanel", {960, 600}, "FREE GEMS");

@@ -22,7 +22,7 @@ engine::Routine SocialShareManager::Share(std::function<void()> callback) {
     if (callback) callback();
   });
   if (copied) {
-    if (auto* t = clipboardNotice.Get()) t->GetObject().SetActive(true);
+    if (auto* o = clipboardNotice.Get()) o->SetActive(true);
     noticeLeft_ = noticeSeconds;
   }
 }
@@ -31,5 +31,5 @@ void SocialShareManager::OnUpdate() {
   if (noticeLeft_ <= 0) return;
   noticeLeft_ -= GetWorld().GetTime().unscaledDeltaTime;
   if (noticeLeft_ > 0) return;
-  if (auto* t = clipboardNotice.Get()) t->GetObject().SetActive(false);
+  if (auto* o = clipboardNotice.Get()) o->SetActive(false);
 }

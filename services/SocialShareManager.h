@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "engine/ui/Text.h"
+#include "engine/core/SceneObject.h"
 #include "services/ILinkService.h"
 
 class SocialShareManager : public engine::Behaviour<SocialShareManager> {
@@ -15,7 +15,7 @@ class SocialShareManager : public engine::Behaviour<SocialShareManager> {
       "Play this action-packed WW2 air combat game for free! Take to the skies in Propwash and dominate the "
       "battlefield.\r\n\r\nEnjoy!";
   std::string storeLink;                        // the game's store page
-  engine::Ref<engine::ui::Text> clipboardNotice;  // shown while the copied notice lasts
+  engine::Ref<engine::SceneObject> clipboardNotice;  // shown while the copied notice lasts
   float noticeSeconds = 3;
 
   static ShareRequest Request(const std::string& storeLink);

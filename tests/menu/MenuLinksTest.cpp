@@ -107,3 +107,27 @@ TEST_F(MenuLinksTest, ClosingTheChallengeListAfterAWonChallengeAsksForARatingOnc
     EXPECT_FALSE(Shown("RateUsPanel")) << "the second close of the visit asks nothing";
   }
 }
+
+TEST_F(MenuLinksTest, ShareAndCrossPromotionShowFromSixteenUntilTheirFlagsAreSet) {
+  struct Case {
+    int level;
+    bool win, shared, installed;
+    bool shareButton, badge, promotionPops, promotionButton;
+  } cases[] = {
+      {15, true, false, false, false, true, false, false},  {16, true, false, false, true, true, true, true},
+      {16, false, false, false, true, true, false, true},   {17, true, false, false, true, true, false, true},
+      {16, true, true, true, true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    Result(c.win, true);
+    if (c.shared) PluginDataHandler::SetShareStatus();
+    if (c.installed) PluginDataHandler::SetMoreGamesInstallStatus();
+    OpenMenu(c.level);
+    EXPECT_EQ(menu->shareButtonInMenu->GetObject().ActiveInHierarchy(), c.shareButton);
+    EXPECT_EQ(menu->shareButtonFreeGemsPanel->ActiveSelf(), c.badge);
+    EXPECT_EQ(Shown("MoreGamesPanel"), c.promotionPops);
+    EXPECT_EQ(Shown("MoreGamesButton"), c.promotionButton);
+    progress.store->DeleteAll();
+  }
+}

@@ -123,3 +123,30 @@ TEST(LinksTest, AReviewRequestSendsTheStorePageAndForgetsItsTicket) {
   EXPECT_EQ(lines[0]["url"], review->storePage);
 }
 }  // namespace
+
+// ---------------------------------------------------------------- in a window
+
+#include <SDL.h>
+
+namespace {
+TEST(LinksWindowTest, AShareInAWindowPutsTextAndLinkOnTheClipboard) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+  SDL_SetClipboardText("");
+  const fs::path unused = fs::temp_directory_path() / "links-window-unused";
+  fs::remove_all(unused);
+  DesktopLinkService links(DesktopLinkService::Mode::Window, unused);
+  int calls = 0;
+  const ShareRequest request = SocialShareManager::Request("https://play.google.com/store/apps/details?id=x");
+  EXPECT_TRUE(links.Share(request, [&](ShareResult r) {
+    ++calls;
+    EXPECT_EQ(r, ShareResult::Done);
+  }));
+  EXPECT_EQ(calls, 1);
+  char* text = SDL_GetClipboardText();
+  EXPECT_EQ(std::string(text), request.text + request.link);
+  SDL_free(text);
+  EXPECT_FALSE(fs::exists(unused)) << "a window keeps no outbox";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+}  // namespace
