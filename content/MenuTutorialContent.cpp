@@ -27,7 +27,7 @@ using engine::Vec3;
 using engine::Vec4;
 
 namespace {
-const char* const kTapUpgrade = "Tap UPGRADE to fit your new gun";
+const char* const kTapUpgrade = "Tap here to see your weapons";
 const char* const kDragGun = "Drag the gun into the gun slot";
 const char* const kTapBack = "Tap here to go back to the hangar";
 const char* const kTapPlay = "Tap PLAY to fly with your new gun";
@@ -36,12 +36,10 @@ const char* const kTapArmory = "Tap ARMORY to visit the shop";
 const char* const kBuyWeapon = "Buy this weapon with your gems";
 const char* const kTapDaily = "Tap DAILY to see your gift";
 const char* const kTapClaim = "Tap CLAIM ALL to collect it";
-const char* const kNewGun = "NEW GUN!";
-const char* const kNewGunText = "A free gun for your plane";
 }  // namespace
 
 const char* const kMenuTutorialHints[] = {kTapUpgrade, kDragGun, kTapBack, kTapPlay, kTapBomb, kTapArmory,
-                                          kBuyWeapon, kTapDaily, kTapClaim, kNewGun, kNewGunText};
+                                          kBuyWeapon, kTapDaily, kTapClaim};
 const size_t kMenuTutorialHintCount = std::size(kMenuTutorialHints);
 
 namespace {
@@ -95,36 +93,6 @@ TutorialFocusOverlay* BuildOverlay(engine::World& w) {
   return overlay;
 }
 
-// The free gun's announcement, for a screen that has none of its own.
-void BuildGunUnlockPanel(engine::World& w, ui::RectTransform& safe, ArmoryUIManager& screen) {
-  ui::Image* panel = ui::CreateImage(w, "GunUnlockPanel", safe, {760, 460}, Vec4(0.1f, 0.15f, 0.25f, 0.97f),
-                                     &ui::icons::Get(ui::icons::Icon::Panel));
-  panel->type = ui::ImageType::Sliced;
-  ui::RectTransform& p = *panel->GetRectTransform();
-  ui::Text* title = ui::CreateText(w, "Title", p, {700, 80}, kNewGun, 60, Vec4(1, 0.82f, 0.25f, 1));
-  title->fontStyle = ui::FontStyle::Bold;
-  title->raycastTarget = false;
-  title->GetRectTransform()->SetAnchoredPosition({0, 160});
-  ui::Image* icon = ui::CreateImage(w, "Icon", p, {150, 150}, Vec4(1), &ui::icons::Get(ui::icons::Icon::Gun));
-  icon->raycastTarget = false;
-  icon->preserveAspect = true;
-  icon->GetRectTransform()->SetAnchoredPosition({0, 40});
-  ui::Text* text = ui::CreateText(w, "Text", p, {720, 90}, kNewGunText, 32, ui::colors::kWhite);
-  text->raycastTarget = false;
-  text->GetRectTransform()->SetAnchoredPosition({0, -70});
-  ui::Button* equip = ui::CreateButton(w, "EquipButton", p, {400, 110}, "EQUIP", Vec4(0.3f, 0.72f, 0.3f, 1));
-  equip->GetObject().GetComponent<ui::RectTransform>()->SetAnchoredPosition({0, -165});
-  if (SceneObject* l = equip->GetObject().FindChild("Label"))
-    if (auto* t = l->GetComponent<ui::Text>()) t->fontSize = 40;
-  engine::Ref<SceneObject> panelRef(&panel->GetObject());
-  equip->onClick.Add([panelRef] {
-    if (SceneObject* o = panelRef.Get()) o->SetActive(false);
-  });
-  panel->GetObject().SetActive(false);
-  screen.gunUnlockPanel = &panel->GetObject();
-  screen.gunUnlockEquipButton = equip;
-}
-
 // The guard on a button, its own if it has one.
 ArmoryItemDragEventButtonListener* Guard(ui::Button* b) {
   if (!b) return nullptr;
@@ -160,7 +128,6 @@ MenuTutorialManager* BuildMenuTutorial(engine::World& w, const MenuTutorialInput
   SceneObject* panel = in.armorySafeArea ? in.armorySafeArea->GetObject().FindChild("ArmoryPanel") : nullptr;
   t->armoryPanel = panel;
   if (screen) {
-    if (!screen->gunUnlockPanel && in.menuSafeArea) BuildGunUnlockPanel(w, *in.menuSafeArea, *screen);
     t->equipButton = screen->gunUnlockEquipButton;
     t->upgradePanelBackButton = nullptr;
     t->armoryPurchaseItemsScrollRectTransform = screen->armoryScrollContentRectTransform;

@@ -72,10 +72,11 @@ void MenuTutorialManager::OnStart() {
       for (const auto& v : screen->EquipArmorySlotUIs())
         if (v && v->HeldItem()) bomb = true;
     }
-    if (gun && bomb && equipButton && upgradeButton) {
+    if (gun && bomb && equipButton && EntryButton()) {
       chain_ = 1;
+      entry_ = EntryButton();
       Listen(equipButton.Get(), &MenuTutorialManager::PlayUpgradeButtonFocusFeedback);
-      Listen(upgradeButton.Get(), &MenuTutorialManager::PlayGunDragFocusAnimation);
+      Listen(entry_.Get(), &MenuTutorialManager::PlayGunDragFocusAnimation);
     } else {
       engine::Log::Warning("Menu tutorial: no free gun or no fitted bomb to show; the gun-fitting steps are skipped");
       if (dropListening_) ArmoryItemUI::OnDropInToSlot.RemoveAll(this);
@@ -128,6 +129,7 @@ void MenuTutorialManager::BlockBomb(bool blocked) {
 }
 
 void MenuTutorialManager::OpenArmoryFromUpgradeButton() {
+  if (entry_.Get() != upgradeButton.Get()) return;  // the armory button opens it by itself
   // The tutorial's path through the upgrade button leads to the weapons, not the plane's upgrades.
   if (ui::Button* close = planeUpgradePanelCloseButton.Get()) close->onClick.Raise();
   if (engine::SceneObject* panel = armoryPanel.Get()) panel->SetActive(true);
@@ -193,9 +195,23 @@ void MenuTutorialManager::RestoreScreen() {
 // --- Chain 1: fitting the free gun
 
 void MenuTutorialManager::PlayUpgradeButtonFocusFeedback() {
-  SetAnimatorCanPlay(upgradeButton.Get(), false);
+  SetAnimatorCanPlay(entry_.Get(), false);
   StopListening(equipButton.Get());
-  Play(upgradeButtonFocusFeedback.Get());
+  PlayEntryFocus();
+}
+
+ui::Button* MenuTutorialManager::EntryButton() const {
+  const ArmoryUIManager* screen = armoryUIManager.Get();
+  if (armoryButton && screen && LevelDataHandler::GetCurrentLevel() >= screen->levelToUnlockArmoryButtonFrom)
+    return armoryButton.Get();
+  return upgradeButton.Get();
+}
+
+void MenuTutorialManager::PlayEntryFocus() {
+  if (FeedbackPlayer* f = upgradeButtonFocusFeedback.Get()) {
+    if (entry_) f->SetStepTarget(0, &entry_->GetObject());
+    f->Play();
+  }
 }
 
 void MenuTutorialManager::PlayGunDragFocusAnimation() {
@@ -212,7 +228,7 @@ void MenuTutorialManager::PlayGunDragFocusAnimation() {
     for (const auto& v : screen->EquipArmorySlotUIs())
       if (v && (bomb = v->HeldItem())) break;
   }
-  StopListening(upgradeButton.Get());
+  StopListening(entry_.Get());
   OpenArmoryFromUpgradeButton();
   if (!gun || !bomb) {
     // The icons went away since the first frame: end the chain with nothing left blocked.
@@ -263,7 +279,7 @@ void MenuTutorialManager::StopGunSlotAssignTutorial(ArmorySlotUI* from, ArmorySl
     BlockBomb(true);
     return;
   }
-  SetAnimatorCanPlay(upgradeButton.Get(), true);
+  SetAnimatorCanPlay(entry_.Get(), true);
   SetConflictingButtons(true);
   Stop(unassignedSlotFocusFeedback.Get());
   Stop(planeSlotFocusFeedback.Get());
@@ -318,18 +334,19 @@ void MenuTutorialManager::PlayBombUpgradeAvailabilityFeedback() {
     if (auto* r = RectOf(&view->GetObject())) bombSlotRestPosition_ = r->AnchoredPosition();
     bombChainArmed_ = true;
     chain_ = 2;
-    // Point at the upgrade button until it is pressed.
-    SetAnimatorCanPlay(upgradeButton.Get(), false);
-    Play(upgradeButtonFocusFeedback.Get());
-    Listen(upgradeButton.Get(), &MenuTutorialManager::PlayBombSlotFocusAnimation);
+    // Point at the way into the armory until it is pressed.
+    entry_ = EntryButton();
+    SetAnimatorCanPlay(entry_.Get(), false);
+    PlayEntryFocus();
+    Listen(entry_.Get(), &MenuTutorialManager::PlayBombSlotFocusAnimation);
     return;
   }
 }
 
 void MenuTutorialManager::PlayBombSlotFocusAnimation() {
-  StopListening(upgradeButton.Get());
+  StopListening(entry_.Get());
   Stop(upgradeButtonFocusFeedback.Get());
-  SetAnimatorCanPlay(upgradeButton.Get(), true);
+  SetAnimatorCanPlay(entry_.Get(), true);
   OpenArmoryFromUpgradeButton();
   ArmorySlotUI* view = upgradableBombSlot.Get();
   if (!view) {

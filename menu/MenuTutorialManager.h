@@ -120,6 +120,10 @@ class MenuTutorialManager : public engine::Behaviour<MenuTutorialManager> {
   void Listen(engine::ui::Button* b, void (MenuTutorialManager::*handler)());
   void StopListening(engine::ui::Button* b);
   void OpenArmoryFromUpgradeButton();
+  // The way into the armory this visit: its own button once the level shows it, else the
+  // hangar's upgrade button (which the tutorial leads on into the armory).
+  engine::ui::Button* EntryButton() const;
+  void PlayEntryFocus();
   // Chain 3, the armory button pressed.
   void PlayShopEntryFocusAnimation();
   void OnDailyRewardsClosed();
@@ -133,6 +137,6 @@ class MenuTutorialManager : public engine::Behaviour<MenuTutorialManager> {
   bool dropListening_ = false;
   bool bombChainArmed_ = false;
   engine::Vec2 bombSlotRestPosition_{0};
-  engine::Ref<engine::ui::Button> lockedGunPlaceButton_;
+  engine::Ref<engine::ui::Button> lockedGunPlaceButton_, entry_;
   std::vector<engine::Ref<engine::ui::Button>> listened_;
 };

@@ -217,7 +217,7 @@ TEST_F(MenuTutorialTest, FittingTheFreeGunGoesEquipUpgradeDragBackPlayWithTheRes
   ui::Button* upgrade = tutorial->upgradeButton.Get();
   EXPECT_FALSE(Dimmed()) << "the gun's announcement is read first";
 
-  Tap(kSafe + "GunUnlockPanel/EquipButton");
+  Tap(kSafe + "GunUnlockPanel/Panel/EquipButton");
   EXPECT_TRUE(FocusOn(upgrade));
   EXPECT_FALSE(CanPlay(upgrade));
   // The dim catches a tap on Play.
@@ -235,7 +235,7 @@ TEST_F(MenuTutorialTest, FittingTheFreeGunGoesEquipUpgradeDragBackPlayWithTheRes
     EXPECT_FALSE(g->Activate);
     EXPECT_FALSE(g->GetObject().GetComponent<ui::Button>()->Enabled()) << g->GetObject().Name();
   }
-  EXPECT_FALSE(ButtonAt(kPanel + "Inventory/Place1/Button")->Interactable()) << "the gun can only be dragged";
+  EXPECT_FALSE(ButtonAt(kPanel + "Inventory/Content/Place1/Button")->Interactable()) << "the gun can only be dragged";
   EXPECT_EQ(overlay->Hint(), "Drag the gun into the gun slot");
 
   // Onto the bomb slot: refused, the bomb stays blocked even though the drag's end freed it.
@@ -291,7 +291,7 @@ TEST_F(MenuTutorialTest, WithoutAGunOrABombIconTheGunChainIsSkippedAndNothingIsB
       world.Destroy(&icon->GetObject());
       Frames(1);
     }
-    Tap(kSafe + "GunUnlockPanel/EquipButton");
+    Tap(kSafe + "GunUnlockPanel/Panel/EquipButton");
     Tap(kSafe + "PlaneOffer/UpgradeButton");
     Frames(30);
     EXPECT_EQ(tutorial->RunningChain(), 0);
@@ -320,14 +320,14 @@ TEST_F(MenuTutorialTest, AChainCutShortLeavesNothingDimmedOrBlocked) {
     int frames;  // then: the gun in mid-flight, the bomb's slot lifted...
   };
   const Case cases[] = {
-      {"upgrade focus", 3, true, 0, {"MenuCanvas/SafeArea/GunUnlockPanel/EquipButton"}, 5},
+      {"upgrade focus", 3, true, 0, {"MenuCanvas/SafeArea/GunUnlockPanel/Panel/EquipButton"}, 5},
       {"gun mid-demonstration",
        3,
        true,
        0,
-       {"MenuCanvas/SafeArea/GunUnlockPanel/EquipButton", "MenuCanvas/SafeArea/PlaneOffer/UpgradeButton"},
+       {"MenuCanvas/SafeArea/GunUnlockPanel/Panel/EquipButton", "MenuCanvas/SafeArea/PlaneOffer/UpgradeButton"},
        50},
-      {"bomb slot lifted", 10, false, 120, {"MenuCanvas/SafeArea/PlaneOffer/UpgradeButton"}, 30},
+      {"bomb slot lifted", 10, false, 120, {"MenuCanvas/SafeArea/ArmoryButton"}, 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -401,7 +401,8 @@ TEST_F(MenuTutorialTest, TheBombChainStartsOnlyWhenItsFirstUpgradeIsAffordableAn
     ASSERT_TRUE(t);
     EXPECT_EQ(t->RunningChain() == 2, c.starts);
     auto* o = t->focusOverlay->GetComponent<TutorialFocusOverlay>();
-    EXPECT_EQ(o->GetObject().ActiveSelf() && o->Target() == &t->upgradeButton->GetObject(), c.starts);
+    // From level 10 the armory has its own button: the focus is on it.
+    EXPECT_EQ(o->GetObject().ActiveSelf() && o->Target() == &t->armoryButton->GetObject(), c.starts);
   }
 }
 
@@ -414,8 +415,10 @@ TEST_F(MenuTutorialTest, TheBombChainLiftsTheSlotOverAPlaceholderAndTheSlotTapOp
   ASSERT_TRUE(slot);
   const size_t index = slot->GetTransform().SiblingIndex();
   const Vec2 rest = slot->GetObject().GetComponent<ui::RectTransform>()->AnchoredPosition();
+  EXPECT_TRUE(FocusOn(tutorial->armoryButton.Get()));
+  EXPECT_FALSE(CanPlay(tutorial->armoryButton.Get()));
 
-  Tap(kSafe + "PlaneOffer/UpgradeButton");
+  Tap(kSafe + "ArmoryButton");
   Frames(40);
   EXPECT_TRUE(Path(kPanel.substr(0, kPanel.size() - 1))->ActiveInHierarchy());
   SceneObject* dummy = Path(kPanel + "Slots/TutorialSlotPlaceholder");
