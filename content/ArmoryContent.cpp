@@ -249,7 +249,7 @@ ArmoryUIManager* BuildArmoryPanel(engine::World& w, ui::RectTransform& safe, eng
                                        &ui::icons::Get(ui::icons::Icon::Gem));
   shopGem->raycastTarget = false;
   shopGem->GetRectTransform()->SetAnchoredPosition({0, 35});
-  PanelText(w, *shopTag->GetRectTransform(), "Caption", {160, 44}, {0, -40}, "SHOP", 30, gold);
+  PanelText(w, *shopTag->GetRectTransform(), "Caption", {164, 44}, {0, -40}, "SHOP", 26, gold);
 
   // Until an item is picked, the right side says what to do.
   ui::Image* hint = ui::CreateImage(w, "UpgradeHint", p, {660, 600}, wellColor, &ui::icons::Get(ui::icons::Icon::Panel));
