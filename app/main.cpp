@@ -244,6 +244,9 @@ int RunGame(const CommandLine& cl) {
   answers.openedFromNotification = cl.openedFromNotification;
   answers.headless = headless;
   InstallNotifications(world, engine::Paths::Data(), answers);
+  // Unattended runs never open a browser; their requests are kept in the outbox.
+  InstallLinks(engine::Paths::Data(), headless || cl.autopilot || !cl.screenshot.empty(), cl.shareResult);
+  content.links = adsSettings.links;
   layers::Define(world);
   BuildGameTemplates(world, content);
   RegisterScenes(world, content);
