@@ -37,6 +37,7 @@
 #include "engine/runtime/UiInputBridge.h"
 #include "engine/store/PreferenceStore.h"
 #include "engine/store/PrefsCommit.h"
+#include "content/ArmoryContent.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiDump.h"
 #include "engine/ui/Widgets.h"
@@ -206,6 +207,10 @@ int RunGame(const CommandLine& cl) {
 
   GameContent content;
   if (!LoadAuthoredData(engine::Paths::Assets(), content.data, error)) {
+    std::fprintf(stderr, "propwash: %s\n", error.c_str());
+    return kExitBadData;
+  }
+  if (error = content::ArmoryRecordsFault(content.data.guns, content.data.bombs); !error.empty()) {
     std::fprintf(stderr, "propwash: %s\n", error.c_str());
     return kExitBadData;
   }

@@ -630,14 +630,9 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   armoryIn.bombUIDatas = content::BombUIDatas(data.bombs);
   for (const PlaneData& p : data.planes)
     for (const auto& c : p.slotConfigDatas) armoryIn.slotViewCount = std::max(armoryIn.slotViewCount, c.id);
-  {
-    std::vector<const ArmoryData*> gunRecords, bombRecords;
-    for (const auto& g : data.guns) gunRecords.push_back(&g);
-    for (const auto& b : data.bombs) bombRecords.push_back(&b);
-    for (const std::string& fault : {ValidateArmoryUIDatas("gun", armoryIn.gunUIDatas, gunRecords),
-                                     ValidateArmoryUIDatas("bomb", armoryIn.bombUIDatas, bombRecords)})
-      if (!fault.empty()) engine::Log::Error("Armory: " + fault);
-  }
+  // Checked at start (main stops with exit 3); a menu built by a test without that check still says so.
+  if (const std::string fault = content::ArmoryRecordsFault(data.guns, data.bombs); !fault.empty())
+    engine::Log::Error("Armory: " + fault);
   // Its own canvas, fitted whole into any screen shape (2400x1080 phones too), above the menu.
   ui::RectTransform* armoryCanvas = ui::CreateCanvas(w, "ArmoryCanvas", ui::RenderMode::ScreenSpaceOverlay, 10);
   armoryCanvas->GetObject().GetComponent<ui::Canvas>()->scaleMode = ui::ScaleMode::Expand;
@@ -647,6 +642,7 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   armorySafeObject->AddComponent<ui::SafeArea>();
   ArmoryUIManager* armoryUi = content::BuildArmoryPanel(w, *armorySafe, *screens, armoryIn);
   armoryUi->armoryButton = armoryButton;
+  content::BuildArmoryUnlockPanels(w, *safe, *armoryUi);
   armoryUi->armoryHintImage = &armoryHint->GetObject();
   engine::Ref<SceneObject> armoryPanelRef(armorySafeObject->FindChild("ArmoryPanel"));
   armoryButton->onClick.Add([armoryPanelRef] {
