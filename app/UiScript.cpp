@@ -10,6 +10,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/store/PreferenceStore.h"
 #include "engine/ui/UiDump.h"
 #include "engine/ui/Widgets.h"
 
@@ -105,7 +106,7 @@ bool ParseUiScript(std::string_view text, std::vector<UiStep>& out, std::string&
       } else {
         return bad("move PATH or move DX DY");
       }
-    } else if (s.verb == "up" || s.verb == "dump" || s.verb == "quit") {
+    } else if (s.verb == "up" || s.verb == "dump" || s.verb == "prefs" || s.verb == "quit") {
       if (count != 0) return bad(s.verb + " with nothing after it");
     } else if (s.verb == "drag") {
       if (count >= 3 && TrailingOffset(w, 2, offset)) {
@@ -129,7 +130,7 @@ bool ParseUiScript(std::string_view text, std::vector<UiStep>& out, std::string&
       if (count != 1 || !KeyNames().count(w[1])) return bad("key NAME (A-Z, 0-9, F1-F12, Space, Enter, Escape, Tab, Backspace, Delete, Left, Right, Up, Down)");
       s.text = w[1];
     } else {
-      return bad("one of wait, click, down, move, up, drag, slider, type, key, dump, quit");
+      return bad("one of wait, click, down, move, up, drag, slider, type, key, dump, prefs, quit");
     }
     steps.push_back(std::move(s));
   }
@@ -198,6 +199,10 @@ bool UiScriptRunner::Run(engine::World& world, const UiStep& step) {
     print_("{\"ui\": " + engine::ui::DumpUiJson(world) + "}");
     return true;
   }
+  if (v == "prefs") {
+    print_("{\"prefs\": " + engine::Prefs::Get().DumpJson() + "}");
+    return true;
+  }
   if (v == "quit") {
     next_ = steps_.size();
     world.Quit();
@@ -233,8 +238,10 @@ bool UiScriptRunner::Run(engine::World& world, const UiStep& step) {
   if (!o) return false;
   const engine::Vec2 at = Middle(world, *o);
   if (v == "click" || v == "type") {
-    ui->PointerDown(kFinger, at.x, at.y);
-    ui->PointerUp(kFinger, at.x, at.y);
+    // While a finger is held (down, move), a tap is a second finger's.
+    const int finger = fingerDown_ ? kFinger + 1 : kFinger;
+    ui->PointerDown(finger, at.x, at.y);
+    ui->PointerUp(finger, at.x, at.y);
     if (v == "type") ui->TextInput(step.text);
     return false;
   }
