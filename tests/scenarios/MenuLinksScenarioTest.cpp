@@ -23,7 +23,14 @@ Json ShippedLinks() {
 
 class MenuLinksScenario : public ::testing::Test {
  protected:
-  void SetUp() override { dir = MakeTempDir("menu-links"); }
+  void SetUp() override {
+    dir = MakeTempDir("menu-links");
+    // Day 1 of the calendar claimed long ago (the later days still pop it up): no daily-reward tutorial.
+    Set("reward_claimed_1", 1);
+    ASSERT_EQ(RunPropwash({"prefs", "set", "sign_up_time", "2026-12-01T10:00:00.0000000+00:00", "--text", "--data-dir", dir})
+                  .exitCode,
+              0);
+  }
   void TearDown() override { std::filesystem::remove_all(dir); }
 
   void Set(const std::string& key, int value) {
