@@ -556,6 +556,7 @@ void WireEnemyTemplates(LevelGenerator& g, const EnemyContent& e) {
   g.shipHomingMissileLauncher = e.shipHomingMissileLauncher;
   g.shipGunner = e.shipGunner;
   g.troopTemplate = e.troop;
+  g.buildingTemplates = e.buildings;
 }
 
 void AddEnemyPools(ObjectPooler& pooler, const EnemyContent& e) {
