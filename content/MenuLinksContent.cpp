@@ -230,8 +230,9 @@ void BuildShare(engine::World& w, const MenuLinksInputs& in, ui::RectTransform& 
 void BuildMoreGames(engine::World& w, const MenuLinksInputs& in, ui::RectTransform& column) {
   MenuUIManager* menu = in.menu;
   Popup p = MakePopup(w, *in.safe, in.screens, "MoreGamesPanel", {960, 560}, "MORE GAMES");
-  ui::Text* ask = Label(w, *p.box, "Text", {820, 150}, "Like planes? Try our next game, free on the store.", 40, kSoft);
-  At(ask, {0, 70});
+  ui::Text* ask = Label(w, *p.box, "Text", {820, 130}, "Like planes? Try our next game, free on the store.", 40, kSoft);
+  At(ask, {0, 105});
+  Icon(w, *p.box, "GameIcon", icons::Icon::Plane, 130, {0, -40});
   ui::Button* install = Button(w, *p.box, "InstallButton", {380, 110}, "INSTALL", kGreen, 42);
   At(install, {0, -170});
   engine::Ref<SceneObject> root(p.root);

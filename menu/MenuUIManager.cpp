@@ -385,6 +385,11 @@ void MenuUIManager::PlayGemCollectAnimation() {
   for (auto& g : gemRectTransforms)
     if (auto* r = g.Get()) gems.push_back(r);
   if (!parent || !from || !to || gems.empty()) return countUp();
-  UIAnimationHelper::PlayCollectAnimation(parent, gems, from->GetTransform().Position(), to->GetTransform().Position(),
-                                          nullptr, countUp);
+  // From the middle of the countdown to the middle of the counter, whatever their pivots.
+  auto centre = [](const engine::ui::RectTransform& r) {
+    engine::Vec3 c[4];
+    r.WorldCorners(c);
+    return (c[0] + c[2]) * 0.5f;
+  };
+  UIAnimationHelper::PlayCollectAnimation(parent, gems, centre(*from->GetRectTransform()), centre(*to), nullptr, countUp);
 }

@@ -14,6 +14,10 @@ void DeviceLinks::SetService(std::shared_ptr<ILinkService> service) { Current() 
 ILinkService* DeviceLinks::Service() { return Current().get(); }
 
 void DeviceLinks::OpenURL(const std::string& url) {
+  if (url.empty()) {
+    engine::Log::Warning("Links: no address set; nothing opened");
+    return;
+  }
   if (ILinkService* s = Service()) s->OpenURL(url);
   else engine::Log::Warning("Links: no link service; not opened: " + url);
 }

@@ -115,6 +115,7 @@ TEST(LinksTest, AReviewRequestSendsTheStorePageAndForgetsItsTicket) {
   EXPECT_EQ(InAppReviewController::instance, review);
   review->storePage = "https://play.google.com/store/apps/details?id=x";
   review->ShowRequestReview();
+  DeviceLinks::OpenURL("");  // a scene without its settings opens nothing
   m.Frames(3);
   EXPECT_FALSE(review->HasTicket());
   const auto lines = m.box.Lines();
