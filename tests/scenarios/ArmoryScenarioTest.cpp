@@ -30,6 +30,7 @@ class ArmoryScenario : public ::testing::Test {
     Set("Gun_1_count", 1);   // gun 1 in the inventory, place 1
     // Day 1 of the calendar claimed long ago (the later days still pop it up): no daily-reward tutorial.
     Set("reward_claimed_1", 1);
+    Set("first_armory_purchase_status", 1);  // a weapon bought before: no shop guidance over the panel
     ASSERT_EQ(RunPropwash({"prefs", "set", "sign_up_time", "2026-12-01T10:00:00.0000000+00:00", "--text", "--data-dir", dir})
                   .exitCode,
               0);
