@@ -1,5 +1,7 @@
 #include "app/Autopilot.h"
 
+#include "menu/MenuTutorialManager.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "foundation/ServiceLocator.h"
+#include "menu/ArmoryUIManager.h"
 #include "menu/MenuUIManager.h"
 #include "plane/FixedJoystick.h"
 #include "plane/Plane.h"
@@ -282,6 +285,22 @@ void MenuAutopilot::OnUpdate() {
   engine::ui::Button* play = menu ? menu->playButton.Get() : nullptr;
   auto* events = GetWorld().GetSubsystem<engine::ui::UiEventSystem>();
   if (!play || !events || !play->GetObject().ActiveInHierarchy() || !play->IsInteractable()) return;
+  // An unattended player is not guided: the menu tutorial steps aside (and frees what it dimmed).
+  if (MenuTutorialManager* tutorial = GetWorld().FindFirst<MenuTutorialManager>();
+      tutorial && tutorial->RunningChain() != 0 && tutorial->GetObject().ActiveSelf())
+    tutorial->GetObject().SetActive(false);
+  // The free weapon's announcement and the armory it may open stand over Play: read, then closed.
+  if (const ArmoryUIManager* armory = GetWorld().FindFirst<ArmoryUIManager>()) {
+    const std::pair<engine::SceneObject*, engine::ui::Button*> covers[] = {
+        {armory->gunUnlockPanel.Get(), armory->gunUnlockEquipButton.Get()},
+        {armory->bombUnlockPanel.Get(), armory->bombUnlockEquipButton.Get()},
+        {armory->armoryPanel.Get(), armory->armoryPanelBackButton.Get()}};
+    for (const auto& [panel, button] : covers)
+      if (panel && button && panel->ActiveInHierarchy()) {
+        play = button;
+        break;
+      }
+  }
   // A tap on the button's middle, through the UI's pointer events.
   engine::ui::UpdateLayout(GetWorld());
   const Vec2 at = play->GetObject().GetComponent<engine::ui::RectTransform>()->ScreenPoint({0.5f, 0.5f});

@@ -54,7 +54,7 @@ const char* Usage() {
          "                [--seed N] [--scene N] [--level N] [--levels N] [--autopilot[=dive]] [--events] [--screenshot FILE.png]\n"
          "                [--size WIDTHxHEIGHT] [--verbose] [--clock-offset S] [--player-loadout] [--debug-panel]\n"
          "                [--fps-cap N] [--vsync on|off]\n"
-         "                [--notification-permission granted|denied|ask]\n"
+         "                [--notification-permission granted|denied|ask] [--share-result done|cancel]\n"
          "                [--opened-from-notification ID] [--probe-url http://127.0.0.1:PORT/PATH]\n"
          "                [--ui-script FILE] [--ui-dump] [--linger S]\n"
          "       propwash prefs dump [--data-dir DIR]\n"
@@ -183,6 +183,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!v || (*v != "granted" && *v != "denied" && *v != "ask"))
         return {std::nullopt, a + ": expected granted, denied or ask"};
       cl.notificationPermission = *v;
+    } else if (play && a == "--share-result") {
+      const std::string* v = needValue(a);
+      if (!v || (*v != "done" && *v != "cancel")) return {std::nullopt, a + ": expected done or cancel"};
+      cl.shareResult = *v;
     } else if (play && a == "--opened-from-notification") {
       const std::string* v = needValue(a);
       int id = 0;

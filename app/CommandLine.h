@@ -33,6 +33,7 @@ struct CommandLine {
   std::string notificationPermission = "granted";  // granted, denied or ask
   int openedFromNotification = -1;                 // the notification id the program was opened from
   std::string probeUrl;
+  std::string shareResult = "done";  // the share sheet's answer in unattended runs: done or cancel
   std::string crash;  // developer: "signal" or "exception" crashes the run on purpose (crash reports)
   std::string uiScript;  // --ui-script FILE: steps driving the screens (app/UiScript.h)
   bool uiDump = false;   // --ui-dump: the UI's state as one JSON line when the run ends

@@ -10,6 +10,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/store/PreferenceStore.h"
 #include "engine/ui/UiDump.h"
 #include "engine/ui/Widgets.h"
 
@@ -94,7 +95,7 @@ bool ParseUiScript(std::string_view text, std::vector<UiStep>& out, std::string&
     engine::Vec2 offset;
     if (s.verb == "wait") {
       if (count != 1 || !Number(w[1], s.number) || s.number < 0) return bad("wait SECONDS");
-    } else if (s.verb == "click" || s.verb == "down") {
+    } else if (s.verb == "click" || s.verb == "down" || s.verb == "await") {
       if (count < 1) return bad(s.verb + " PATH");
       s.path = Join(w, 1, w.size());
     } else if (s.verb == "move") {
@@ -105,7 +106,7 @@ bool ParseUiScript(std::string_view text, std::vector<UiStep>& out, std::string&
       } else {
         return bad("move PATH or move DX DY");
       }
-    } else if (s.verb == "up" || s.verb == "dump" || s.verb == "quit") {
+    } else if (s.verb == "up" || s.verb == "dump" || s.verb == "prefs" || s.verb == "quit") {
       if (count != 0) return bad(s.verb + " with nothing after it");
     } else if (s.verb == "drag") {
       if (count >= 3 && TrailingOffset(w, 2, offset)) {
@@ -129,7 +130,7 @@ bool ParseUiScript(std::string_view text, std::vector<UiStep>& out, std::string&
       if (count != 1 || !KeyNames().count(w[1])) return bad("key NAME (A-Z, 0-9, F1-F12, Space, Enter, Escape, Tab, Backspace, Delete, Left, Right, Up, Down)");
       s.text = w[1];
     } else {
-      return bad("one of wait, click, down, move, up, drag, slider, type, key, dump, quit");
+      return bad("one of wait, click, down, move, up, drag, slider, type, key, dump, prefs, quit");
     }
     steps.push_back(std::move(s));
   }
@@ -194,8 +195,19 @@ bool UiScriptRunner::Run(engine::World& world, const UiStep& step) {
     waitUntil_ = world.GetTime().unscaledTime + step.number;
     return true;
   }
+  if (v == "await") {
+    // Again next frame until the object is there and shown (a scene still loading, a pop-up).
+    engine::SceneObject* o = engine::ui::FindByPath(world, step.path);
+    if (o && o->ActiveInHierarchy()) return true;
+    --next_;
+    return false;
+  }
   if (v == "dump") {
     print_("{\"ui\": " + engine::ui::DumpUiJson(world) + "}");
+    return true;
+  }
+  if (v == "prefs") {
+    print_("{\"prefs\": " + engine::Prefs::Get().DumpJson() + "}");
     return true;
   }
   if (v == "quit") {
@@ -233,8 +245,10 @@ bool UiScriptRunner::Run(engine::World& world, const UiStep& step) {
   if (!o) return false;
   const engine::Vec2 at = Middle(world, *o);
   if (v == "click" || v == "type") {
-    ui->PointerDown(kFinger, at.x, at.y);
-    ui->PointerUp(kFinger, at.x, at.y);
+    // While a finger is held (down, move), a tap is a second finger's.
+    const int finger = fingerDown_ ? kFinger + 1 : kFinger;
+    ui->PointerDown(finger, at.x, at.y);
+    ui->PointerUp(finger, at.x, at.y);
     if (v == "type") ui->TextInput(step.text);
     return false;
   }

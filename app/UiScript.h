@@ -4,7 +4,8 @@
 // panels, raycast targets, canvas groups and interactable states count as they do for a player.
 //
 //   wait S              S seconds of game time (unscaled: a paused game still counts)
-//   click PATH          down and up on the middle of the object
+//   await PATH          until the object is there and shown (the run's own limits still hold)
+//   click PATH          down and up on the middle of the object (a second finger while one is held)
 //   down PATH           press there and hold
 //   move PATH | dx dy   move the held finger to the object, or by dx dy pixels (+y up)
 //   up                  lift the finger where it is
@@ -14,6 +15,7 @@
 //   type PATH TEXT      tap the field, then type TEXT
 //   key NAME            press and release a key (Enter, Escape, Left, A, F3, …)
 //   dump                print {"ui": {...}} (see engine/ui/UiDump.h)
+//   prefs               print {"prefs": {...}}, the store as the game holds it at that moment
 //   quit                end the run
 // Blank lines and lines starting with # are skipped. PATH is the chain of object names from a
 // scene root, e.g. MenuCanvas/SafeArea/PlayButton.

@@ -37,6 +37,7 @@
 #include "engine/runtime/UiInputBridge.h"
 #include "engine/store/PreferenceStore.h"
 #include "engine/store/PrefsCommit.h"
+#include "content/ArmoryContent.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiDump.h"
 #include "engine/ui/Widgets.h"
@@ -209,6 +210,10 @@ int RunGame(const CommandLine& cl) {
     std::fprintf(stderr, "propwash: %s\n", error.c_str());
     return kExitBadData;
   }
+  if (error = content::ArmoryRecordsFault(content.data.guns, content.data.bombs); !error.empty()) {
+    std::fprintf(stderr, "propwash: %s\n", error.c_str());
+    return kExitBadData;
+  }
   AdsSettings adsSettings;
   if (!LoadAdsSettings(engine::Paths::Assets() / "settings.json", adsSettings, error)) {
     std::fprintf(stderr, "propwash: %s\n", error.c_str());
@@ -239,6 +244,9 @@ int RunGame(const CommandLine& cl) {
   answers.openedFromNotification = cl.openedFromNotification;
   answers.headless = headless;
   InstallNotifications(world, engine::Paths::Data(), answers);
+  // Unattended runs never open a browser; their requests are kept in the outbox.
+  InstallLinks(engine::Paths::Data(), headless || cl.autopilot || !cl.screenshot.empty(), cl.shareResult);
+  content.links = adsSettings.links;
   layers::Define(world);
   BuildGameTemplates(world, content);
   RegisterScenes(world, content);
@@ -333,6 +341,8 @@ int RunGame(const CommandLine& cl) {
       return panel && panel->ActiveInHierarchy();
     };
     auto done = [&](engine::World& w) {
+      // A script goes on to its last step (or its failure), whatever the levels did.
+      if (script && !script->Finished() && !script->Failed()) return false;
       if (cl.levels <= 1) return outcome.result == "win" || (outcome.result == "lose" && !revivePending(w));
       return outcome.decided >= cl.levels && outcome.leftDecidedLevel;
     };

@@ -3,6 +3,7 @@
 #include "engine/ui/Builder.h"
 #include "engine/ui/Icons.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiDump.h"
 
 namespace content {
 namespace ui = engine::ui;
@@ -26,10 +27,10 @@ ArmorySlotUI* BuildArmorySlotView(engine::World& w, engine::SceneObject& rootObj
   stroke->SetEnabled(false);
   ui::Button* button = ui::CreateButton(w, "Button", *root, size, "", Vec4(0.12f, 0.18f, 0.3f, 0.95f));
   if (engine::SceneObject* label = button->GetObject().FindChild("Label")) label->SetActive(false);
-  ui::Image* kind = ui::CreateImage(w, "KindIcon", *root, size * 0.3f, Vec4(1, 1, 1, 0.7f));
+  ui::Image* kind = ui::CreateImage(w, "KindIcon", *root, size * 0.24f, Vec4(1, 1, 1, 0.6f));
   kind->raycastTarget = false;
   root->GetObject().FindChild("KindIcon")->GetComponent<ui::RectTransform>()->SetAnchoredPosition(
-      {-size.x * 0.33f, size.y * 0.33f});
+      {-size.x * 0.36f, size.y * 0.36f});
   kind->GetObject().SetActive(false);
   view->button = button;
   view->dottedStrokeImage = stroke;
@@ -55,9 +56,13 @@ ArmoryItemUI* BuildArmoryItemIcon(engine::World& w, engine::SceneObject& rootObj
                                    Vec4(1, 0.85f, 0.3f, 1));
   level->raycastTarget = false;
   level->GetRectTransform()->SetAnchoredPosition({0, -size.y * 0.5f + 18});
-  ui::Image* mark = ui::CreateImage(w, "UpgradeMark", *catcher->GetRectTransform(), {44, 44}, Vec4(0.3f, 0.9f, 0.3f, 1),
+  // A green arrow in the top-right corner; it bobs up from there while an upgrade is affordable.
+  ui::Image* mark = ui::CreateImage(w, "UpgradeMark", *catcher->GetRectTransform(), {40, 40}, Vec4(0.3f, 0.85f, 0.3f, 1),
                                     &ui::icons::Get(ui::icons::Icon::Circle));
+  mark->GetRectTransform()->Set({1, 1}, {1, 1}, {1, 1}, {0, 0}, {40, 40});
   mark->raycastTarget = false;
+  ui::Text* arrow = ui::CreateText(w, "Arrow", *mark->GetRectTransform(), {40, 40}, "\u25B2", 24, Vec4(1));
+  arrow->raycastTarget = false;
   mark->GetObject().SetActive(false);
   item->raycastImage = catcher;
   item->icon = icon;
@@ -91,50 +96,82 @@ ui::Button* PanelButton(engine::World& w, ui::RectTransform& parent, const std::
 }
 }  // namespace
 
+namespace {
+// What the armory tells of each weapon, by id (entry id - 1); a weapon past the end has nothing
+// to show, which the start-up check refuses.
+const char* const kGunDescriptions[] = {"Rapid fire that shreds trucks and troops",
+                                        "Slow heavy shells that crack armour"};
+const char* const kBombDescriptions[] = {"A plain bomb for any ground target", "Bursts into bomblets over a wide area",
+                                         "Levels bunkers and buildings", "Sinks ships and stops convoys"};
+template <size_t N>
+std::string Described(const char* const (&words)[N], int id) {
+  return id >= 1 && id <= static_cast<int>(N) ? words[id - 1] : "";
+}
+template <size_t N>
+ui::Sprite Pictured(const char* const (&)[N], int id, ui::Sprite (*icon)(int)) {
+  return id >= 1 && id <= static_cast<int>(N) ? icon(id) : ui::Sprite{};
+}
+}  // namespace
+
 std::vector<ArmoryUIData> GunUIDatas(const std::vector<GunData>& guns) {
   std::vector<ArmoryUIData> out;
   for (const GunData& g : guns)
-    out.push_back({g.id, g.displayName, ui::icons::Get(ui::icons::Icon::Gun), "Fires by itself at whatever the nose points at"});
+    out.push_back({g.id, g.displayName, Pictured(kGunDescriptions, g.id, GunIcon), Described(kGunDescriptions, g.id)});
   return out;
 }
 
 std::vector<ArmoryUIData> BombUIDatas(const std::vector<BombData>& bombs) {
   std::vector<ArmoryUIData> out;
-  for (const BombData& b : bombs) out.push_back({b.id, b.displayName, BombIcon(b.id), "Dropped with the bomb button"});
+  for (const BombData& b : bombs)
+    out.push_back({b.id, b.displayName, Pictured(kBombDescriptions, b.id, BombIcon), Described(kBombDescriptions, b.id)});
   return out;
+}
+
+std::string ArmoryRecordsFault(const std::vector<GunData>& guns, const std::vector<BombData>& bombs) {
+  std::vector<const ArmoryData*> gunRecords, bombRecords;
+  for (const auto& g : guns) gunRecords.push_back(&g);
+  for (const auto& b : bombs) bombRecords.push_back(&b);
+  if (std::string f = ValidateArmoryUIDatas("gun", GunUIDatas(guns), gunRecords); !f.empty()) return "guns.json: " + f;
+  if (std::string f = ValidateArmoryUIDatas("bomb", BombUIDatas(bombs), bombRecords); !f.empty()) return "bombs.json: " + f;
+  return "";
 }
 
 ArmoryUIManager* BuildArmoryPanel(engine::World& w, ui::RectTransform& safe, engine::SceneObject& screens,
                                   const ArmoryPanelInputs& in) {
-  const Vec4 panelColor{0.1f, 0.15f, 0.25f, 0.96f}, green{0.3f, 0.72f, 0.3f, 1}, orange{0.95f, 0.55f, 0.15f, 1},
-      gold{1, 0.82f, 0.25f, 1};
+  const Vec4 panelColor{0.1f, 0.14f, 0.22f, 1}, wellColor{0.06f, 0.09f, 0.15f, 1}, green{0.3f, 0.72f, 0.3f, 1},
+      orange{0.95f, 0.55f, 0.15f, 1}, gold{1, 0.82f, 0.25f, 1}, caption{0.8f, 0.86f, 0.95f, 1};
   ui::Image* panel = ui::CreateImage(w, "ArmoryPanel", safe, {1840, 1000}, panelColor, &ui::icons::Get(ui::icons::Icon::Panel));
   panel->type = ui::ImageType::Sliced;
   ui::RectTransform& p = *panel->GetRectTransform();
-  PanelText(w, p, "Title", {600, 80}, {-560, 440}, "ARMORY", 60, gold);
+  // The menu does not show through: a dark veil over the whole screen behind the panel.
+  ui::Image* veil = ui::CreateImage(w, "Veil", p, {6000, 4000}, Vec4(0.04f, 0.06f, 0.1f, 1));
+  veil->GetObject().GetTransform().SetSiblingIndex(0);
+  PanelText(w, p, "Title", {600, 80}, {-620, 448}, "ARMORY", 64, gold);
   ui::Button* back = PanelButton(w, p, "BackButton", {110, 110}, {850, 420}, "X", Vec4(0.8f, 0.25f, 0.2f, 1));
 
   // Templates of a place, an icon and a shop entry.
   engine::SceneObject* placePref = w.CreateTemplate("ArmoryPlace");
-  BuildArmorySlotView(w, *placePref, {170, 170});
+  BuildArmorySlotView(w, *placePref, {150, 150});
   engine::SceneObject* iconPref = w.CreateTemplate("ArmoryItem");
-  BuildArmoryItemIcon(w, *iconPref, {150, 150});
+  BuildArmoryItemIcon(w, *iconPref, {140, 140});
   engine::SceneObject* shopPref = w.CreateTemplate("ArmoryShopEntry");
   {
     auto* r = shopPref->AddComponent<ui::RectTransform>();
-    r->Set({0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {230, 250});
+    r->Set({0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {260, 230});
     ui::Image* bg = shopPref->AddComponent<ui::Image>();
     bg->color = Vec4(0.16f, 0.22f, 0.36f, 1);
     bg->sprite = ui::icons::Get(ui::icons::Icon::Panel);
     bg->type = ui::ImageType::Sliced;
+    shopPref->AddComponent<ui::DumpPosition>();  // --ui-dump shows where each entry sits
     auto* entry = shopPref->AddComponent<ArmoryPurchaseItemUI>();
     entry->canvasGroup = shopPref->AddComponent<ui::CanvasGroup>();
-    entry->nameText = PanelText(w, *r, "Name", {220, 40}, {0, 95}, "", 30);
+    entry->nameText = PanelText(w, *r, "Name", {250, 40}, {0, 88}, "", 28);
     entry->icon = ui::CreateImage(w, "Icon", *r, {110, 110}, Vec4(1));
     entry->icon->raycastTarget = false;
     entry->icon->preserveAspect = true;
-    entry->icon->GetRectTransform()->SetAnchoredPosition({0, 15});
-    entry->purchaseButton = PanelButton(w, *r, "BuyButton", {190, 70}, {0, -82}, "", green);
+    entry->icon->GetRectTransform()->SetAnchoredPosition({0, 12});
+    entry->purchaseButton = PanelButton(w, *r, "BuyButton", {200, 66}, {0, -76}, "", green);
+    entry->purchaseButton->GetObject().AddComponent<ArmoryItemDragEventButtonListener>()->button = entry->purchaseButton;
     ui::Image* gem = ui::CreateImage(w, "GemIcon", *entry->purchaseButton->GetObject().GetComponent<ui::RectTransform>(),
                                      {44, 44}, Vec4(1), &ui::icons::Get(ui::icons::Icon::Gem));
     gem->raycastTarget = false;
@@ -143,41 +180,96 @@ ArmoryUIManager* BuildArmoryPanel(engine::World& w, ui::RectTransform& safe, eng
                                 {110, 60}, {20, 0}, "0", 36, Vec4(0.45f, 0.85f, 1, 1));
   }
 
-  // Plane slots: one view per slot number.
-  ui::RectTransform* slots = ui::CreateElement(w, "Slots", p, {1000, 220}, {-380, 250});
-  PanelText(w, p, "SlotsCaption", {500, 50}, {-560, 370}, "PLANE SLOTS", 34, Vec4(0.8f, 0.86f, 0.95f, 1));
+  // Plane slots on a dark strip: one view per slot number.
+  ui::Image* slotWell = ui::CreateImage(w, "SlotsWell", p, {1060, 250}, wellColor, &ui::icons::Get(ui::icons::Icon::RoundedFill));
+  slotWell->raycastTarget = false;
+  slotWell->GetRectTransform()->SetAnchoredPosition({-350, 235});
+  ui::RectTransform* slots = ui::CreateElement(w, "Slots", p, {1000, 220}, {-350, 235});
+  PanelText(w, p, "SlotsCaption", {500, 50}, {-620, 385}, "PLANE SLOTS", 32, caption)->alignment = ui::TextAnchor::MiddleLeft;
   std::vector<engine::Ref<ArmorySlotUI>> equip;
   for (int k = 1; k <= in.slotViewCount; ++k) {
-    ArmorySlotUI* v = BuildArmorySlotView(w, *slots, "Slot" + std::to_string(k), {190, 190});
+    ArmorySlotUI* v = BuildArmorySlotView(w, *slots, "Slot" + std::to_string(k), {180, 180});
     v->Initialize(ArmorySlotUIType::Equip, k);
-    v->GetObject().GetComponent<ui::RectTransform>()->SetAnchoredPosition({-380.f + 220 * (k - 1), 0});
+    v->GetObject().GetComponent<ui::RectTransform>()->SetAnchoredPosition({-400.f + 200 * (k - 1), 0});
     equip.emplace_back(v);
   }
-  // Inventory places fill a grid, newest first.
-  PanelText(w, p, "InventoryCaption", {500, 50}, {-560, 110}, "INVENTORY", 34, Vec4(0.8f, 0.86f, 0.95f, 1));
-  ui::RectTransform* inventory = ui::CreateElement(w, "Inventory", p, {1060, 400}, {-350, -110});
+  // The inventory scrolls up and down; places fill a grid, newest first.
+  PanelText(w, p, "InventoryCaption", {500, 50}, {-620, 90}, "INVENTORY", 32, caption)->alignment = ui::TextAnchor::MiddleLeft;
+  ui::Image* invFrame = ui::CreateImage(w, "Inventory", p, {1060, 320}, wellColor, &ui::icons::Get(ui::icons::Icon::RoundedFill));
+  invFrame->GetRectTransform()->SetAnchoredPosition({-350, -90});
+  invFrame->GetObject().AddComponent<ui::RectMask>();
+  ui::RectTransform* inventory = ui::CreateElement(w, "Content", *invFrame->GetRectTransform());
+  inventory->Set({0, 1}, {1, 1}, {0.5f, 1}, {-12, 0}, {-44, 0});
   auto* grid = inventory->GetObject().AddComponent<ui::GridLayoutGroup>();
-  grid->cellSize = {170, 170};
-  grid->spacing = {18, 18};
+  grid->cellSize = {150, 150};
+  grid->spacing = {14, 14};
+  grid->padding = {12, 12, 12, 12};
+  grid->constraint = ui::GridLayoutGroup::Constraint::FixedColumnCount;
+  grid->constraintCount = 6;
   grid->childAlignment = ui::TextAnchor::UpperLeft;
-  // Shop along the bottom.
-  ui::Image* shopFrame = ui::CreateImage(w, "Shop", p, {1780, 270}, Vec4(0, 0, 0, 0.25f), &ui::icons::Get(ui::icons::Icon::RoundedFill));
-  shopFrame->GetRectTransform()->SetAnchoredPosition({0, -355});
+  inventory->GetObject().AddComponent<ui::ContentSizeFitter>()->verticalFit = ui::ContentSizeFitter::Fit::PreferredSize;
+  auto* invScroll = invFrame->GetObject().AddComponent<ui::ScrollRect>();
+  invScroll->content = inventory;
+  invScroll->horizontal = false;
+  invScroll->movementType = ui::ScrollRect::Movement::Clamped;
+  {
+    ui::Image* track = ui::CreateImage(w, "Scrollbar", *invFrame->GetRectTransform(), {16, 0}, Vec4(0, 0, 0, 0.35f),
+                                       &ui::icons::Get(ui::icons::Icon::RoundedFill));
+    ui::RectTransform* trt = track->GetRectTransform();
+    trt->Set({1, 0}, {1, 1}, {1, 0.5f}, {-10, 0}, {16, -24});
+    auto* bar = trt->GetObject().AddComponent<ui::Scrollbar>();
+    bar->direction = ui::ScrollbarDirection::BottomToTop;
+    ui::RectTransform* area = ui::CreateElement(w, "Sliding Area", *trt);
+    area->Stretch();
+    ui::Image* handle = ui::CreateImage(w, "Handle", *area, {0, 0}, Vec4(0.8f, 0.86f, 0.95f, 0.8f),
+                                        &ui::icons::Get(ui::icons::Icon::RoundedFill));
+    handle->GetRectTransform()->Stretch();
+    bar->handleRect = handle->GetRectTransform();
+    bar->targetGraphic = handle;
+    bar->UpdateVisuals();
+    invScroll->verticalScrollbar = bar;
+  }
+  // Shop along the bottom; it scrolls sideways inside its frame.
+  ui::Image* shopFrame = ui::CreateImage(w, "Shop", p, {1780, 240}, wellColor, &ui::icons::Get(ui::icons::Icon::RoundedFill));
+  shopFrame->GetRectTransform()->SetAnchoredPosition({0, -375});
   ui::RectTransform* shop = ui::CreateElement(w, "Content", *shopFrame->GetRectTransform());
   shop->Set({0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {0, 0});
-  // The shop scrolls sideways inside its frame.
+  shop->GetObject().AddComponent<ui::DumpPosition>();  // and how wide the shop is
   shopFrame->GetObject().AddComponent<ui::RectMask>();
   auto* scroll = shopFrame->GetObject().AddComponent<ui::ScrollRect>();
   scroll->content = shop;
   scroll->vertical = false;
   scroll->movementType = ui::ScrollRect::Movement::Clamped;
+  // Its name sits in the strip's left margin, over the entries as they scroll by.
+  ui::Image* shopTag = ui::CreateImage(w, "ShopTag", *shopFrame->GetRectTransform(), {170, 220}, Vec4(0.13f, 0.19f, 0.31f, 1),
+                                       &ui::icons::Get(ui::icons::Icon::RoundedFill));
+  shopTag->raycastTarget = false;
+  shopTag->GetRectTransform()->SetAnchoredPosition({-795, 0});
+  ui::Image* shopGem = ui::CreateImage(w, "GemIcon", *shopTag->GetRectTransform(), {70, 70}, Vec4(1),
+                                       &ui::icons::Get(ui::icons::Icon::Gem));
+  shopGem->raycastTarget = false;
+  shopGem->GetRectTransform()->SetAnchoredPosition({0, 35});
+  PanelText(w, *shopTag->GetRectTransform(), "Caption", {164, 44}, {0, -40}, "SHOP", 26, gold);
+
+  // Until an item is picked, the right side says what to do.
+  ui::Image* hint = ui::CreateImage(w, "UpgradeHint", p, {660, 600}, wellColor, &ui::icons::Get(ui::icons::Icon::Panel));
+  hint->type = ui::ImageType::Sliced;
+  hint->raycastTarget = false;
+  hint->GetRectTransform()->SetAnchoredPosition({560, 60});
+  ui::Image* hintIcon = ui::CreateImage(w, "Icon", *hint->GetRectTransform(), {220, 220}, Vec4(1, 1, 1, 0.35f),
+                                        &ui::icons::Get(ui::icons::Icon::Gun));
+  hintIcon->raycastTarget = false;
+  hintIcon->preserveAspect = true;
+  hintIcon->GetRectTransform()->SetAnchoredPosition({0, 90});
+  PanelText(w, *hint->GetRectTransform(), "Text", {600, 120}, {0, -110}, "Tap a weapon to upgrade or fit it", 36, caption)
+      ->wrap = true;
 
   // The upgrade panel on the right.
-  ui::Image* up = ui::CreateImage(w, "UpgradePanel", p, {620, 640}, Vec4(0.06f, 0.09f, 0.16f, 0.95f),
+  ui::Image* up = ui::CreateImage(w, "UpgradePanel", p, {660, 600}, Vec4(0.07f, 0.1f, 0.17f, 1),
                                   &ui::icons::Get(ui::icons::Icon::Panel));
   up->type = ui::ImageType::Sliced;
   ui::RectTransform& u = *up->GetRectTransform();
-  u.SetAnchoredPosition({580, 40});
+  u.SetAnchoredPosition({560, 60});
   auto* screen = screens.AddComponent<ArmoryUIManager>();
   screen->armoryUpgradePanelNameText = PanelText(w, u, "NameText", {560, 60}, {60, 260}, "", 44, gold);
   screen->armoryUpgradePanelIcon = ui::CreateImage(w, "Icon", u, {130, 130}, Vec4(1));
@@ -185,9 +277,9 @@ ArmoryUIManager* BuildArmoryPanel(engine::World& w, ui::RectTransform& safe, eng
   screen->armoryUpgradePanelIcon->raycastTarget = false;
   screen->armoryUpgradePanelIcon->preserveAspect = true;
   screen->armoryUpgradePanelCurrentLevelText = PanelText(w, u, "LevelText", {300, 50}, {80, 190}, "Lvl.1", 38);
-  screen->armoryUpgradePanelDescriptionText = PanelText(w, u, "DescriptionText", {560, 60}, {0, 90}, "", 28,
+  screen->armoryUpgradePanelDescriptionText = PanelText(w, u, "DescriptionText", {580, 76}, {0, 100}, "", 28,
                                                         Vec4(0.8f, 0.86f, 0.95f, 1));
-  PanelText(w, u, "DamageCaption", {560, 44}, {0, 30}, "DAMAGE", 30, Vec4(0.8f, 0.86f, 0.95f, 1));
+  PanelText(w, u, "DamageCaption", {560, 44}, {0, 28}, "DAMAGE", 30, Vec4(0.8f, 0.86f, 0.95f, 1));
   screen->armoryUpgradePanelCurrentDamageValueText = PanelText(w, u, "CurrentDamageText", {200, 60}, {-150, -25}, "0", 44);
   PanelText(w, u, "Arrow", {80, 60}, {0, -25}, ">", 44, gold);
   screen->armoryUpgradePanelNextDamageValueText = PanelText(w, u, "NextDamageText", {200, 60}, {150, -25}, "0", 44, green);
@@ -204,12 +296,26 @@ ArmoryUIManager* BuildArmoryPanel(engine::World& w, ui::RectTransform& safe, eng
   up->GetObject().SetActive(false);
 
   // The selection frame and the upgrade panel opening with a selection.
+  // A gold frame with a warm glow inside, stretched over whichever view holds the selection.
   ui::Image* frame = ui::CreateImage(w, "SelectionFrame", p, {186, 186}, Vec4(1, 0.85f, 0.3f, 1),
                                      &ui::icons::Get(ui::icons::Icon::Panel));
   frame->type = ui::ImageType::Sliced;
   frame->fillCenter = false;
   frame->raycastTarget = false;
+  ui::Image* glow = ui::CreateImage(w, "Glow", *frame->GetRectTransform(), {0, 0}, Vec4(1, 0.8f, 0.3f, 0.3f),
+                                    &ui::icons::Get(ui::icons::Icon::RoundedFill));
+  glow->GetRectTransform()->Stretch(Vec4(6));
+  glow->raycastTarget = false;
   frame->GetObject().SetActive(false);
+
+  // Buttons that must not react while an icon is dragged.
+  auto guard = [](ui::Button* b) {
+    if (b && !b->GetObject().GetComponent<ArmoryItemDragEventButtonListener>())
+      b->GetObject().AddComponent<ArmoryItemDragEventButtonListener>()->button = b;
+  };
+  for (ui::Button* b : {back, screen->armoryUpgradePanelUpgradeButton.Get(), screen->armoryUpgradePanelEquipButton.Get(),
+                        screen->armoryUpgradePanelUnequipButton.Get(), screen->armoryUpgradePanelBackButton.Get()})
+    guard(b);
 
   // Texts the code writes (names and descriptions are looked up by the screen itself).
   for (ui::Text* t : {screen->armoryUpgradePanelNameText.Get(), screen->armoryUpgradePanelDescriptionText.Get(),
@@ -227,6 +333,11 @@ ArmoryUIManager* BuildArmoryPanel(engine::World& w, ui::RectTransform& safe, eng
   closeUpgrade->AddStep(engine::FeedbackStep::SetActiveTo(false).On(&up->GetObject()));
   auto* closePanel = w.CreateObject("ArmoryPanelClose", &screens)->AddComponent<engine::FeedbackPlayer>();
   closePanel->unscaledTime = true;
+  // Leaving the armory drops the selection, so the next visit starts clean.
+  engine::Ref<ArmoryUIManager> screenRef(screen);
+  closePanel->AddStep(engine::FeedbackStep::Invoke([screenRef] {
+    if (screenRef && screenRef->selectedArmoryItemUIData) screenRef->OnClickArmoryUpgradePanelPopUpCloseButton();
+  }));
   closePanel->AddStep(engine::FeedbackStep::SetActiveTo(false).On(&up->GetObject()));
   closePanel->AddStep(engine::FeedbackStep::SetActiveTo(false).On(&panel->GetObject()));
 
@@ -245,6 +356,10 @@ ArmoryUIManager* BuildArmoryPanel(engine::World& w, ui::RectTransform& safe, eng
   screen->gunIconSprite = ui::icons::Get(ui::icons::Icon::Gun);
   screen->upgradePanel = &up->GetObject();
   screen->slotHighlightFrame = frame->GetRectTransform();
+  screen->armoryPanel = &panel->GetObject();
+  screen->armoryPanelBackButton = back;
+  screen->bombIconSprite = ui::icons::Get(ui::icons::Icon::Bomb);
+  screen->gunIconSprite = ui::icons::Get(ui::icons::Icon::Gun);
   screen->armoryUpgradePanelPopUpFeedback = openUpgrade;
   screen->armoryUpgradePanelPopUpCloseButtonFeedback = closeUpgrade;
   screen->armoryPanelPopUpCloseButtonFeedback = closePanel;
@@ -255,5 +370,46 @@ ArmoryUIManager* BuildArmoryPanel(engine::World& w, ui::RectTransform& safe, eng
   });
   panel->GetObject().SetActive(false);
   return screen;
+}
+
+namespace {
+ui::Button* UnlockPanel(engine::World& w, ui::RectTransform& safe, const std::string& name, const std::string& title,
+                        const std::string& text, const ui::Sprite& picture) {
+  ui::Image* veil = ui::CreateImage(w, name, safe, {6000, 4000}, Vec4(0.02f, 0.03f, 0.06f, 0.75f));
+  ui::Image* panel = ui::CreateImage(w, "Panel", *veil->GetRectTransform(), {760, 520}, Vec4(0.1f, 0.14f, 0.22f, 1),
+                                     &ui::icons::Get(ui::icons::Icon::Panel));
+  panel->type = ui::ImageType::Sliced;
+  ui::RectTransform& p = *panel->GetRectTransform();
+  ui::Image* glow = ui::CreateImage(w, "Glow", p, {300, 300}, Vec4(1, 0.82f, 0.3f, 0.35f), &ui::icons::Get(ui::icons::Icon::Star));
+  glow->raycastTarget = false;
+  glow->GetRectTransform()->SetAnchoredPosition({0, 45});
+  PanelText(w, p, "Title", {700, 80}, {0, 195}, title, 60, Vec4(1, 0.82f, 0.25f, 1));
+  ui::Image* icon = ui::CreateImage(w, "Icon", p, {190, 190}, Vec4(1), &picture);
+  icon->raycastTarget = false;
+  icon->preserveAspect = true;
+  icon->GetRectTransform()->SetAnchoredPosition({0, 45});
+  PanelText(w, p, "Text", {720, 60}, {0, -85}, text, 32);
+  ui::Button* equip = PanelButton(w, p, "EquipButton", {340, 110}, {0, -185}, "EQUIP", Vec4(0.3f, 0.72f, 0.3f, 1));
+  engine::Ref<engine::SceneObject> ref(&veil->GetObject());
+  equip->onClick.Add([ref] {
+    if (engine::SceneObject* o = ref.Get()) o->SetActive(false);
+  });
+  veil->GetObject().SetActive(false);
+  return equip;
+}
+}  // namespace
+
+void BuildArmoryUnlockPanels(engine::World& w, ui::RectTransform& menuSafe, ArmoryUIManager& screen) {
+  ui::Button* gun = UnlockPanel(w, menuSafe, "GunUnlockPanel", "NEW GUN!", "A free gun for your plane", GunIcon(1));
+  screen.gunUnlockPanel = gun->GetObject().Parent()->Parent();
+  screen.gunUnlockEquipButton = gun;
+  ui::Button* bomb = UnlockPanel(w, menuSafe, "BombUnlockPanel", "NEW BOMB!", "A free bomb for your plane", BombIcon(1));
+  screen.bombUnlockPanel = bomb->GetObject().Parent()->Parent();
+  screen.bombUnlockEquipButton = bomb;
+  // The armory is open by then: the bomb's button takes the player there to fit it.
+  engine::Ref<engine::SceneObject> panel(screen.armoryPanel.Get());
+  bomb->onClick.Add([panel] {
+    if (engine::SceneObject* o = panel.Get()) o->SetActive(true);
+  });
 }
 }  // namespace content

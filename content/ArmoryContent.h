@@ -37,7 +37,13 @@ struct ArmoryPanelInputs {
 // "ArmoryPanel/UpgradePanel/{UpgradeButton,EquipButton,UnequipButton,CloseButton}", "ArmoryPanel/BackButton".
 ArmoryUIManager* BuildArmoryPanel(engine::World& w, engine::ui::RectTransform& safe, engine::SceneObject& screens,
                                   const ArmoryPanelInputs& in);
-// One record per weapon: the record's name, its kind's picture, "<name> description".
+// The free gun's and the free bomb's announcements over the menu ("GunUnlockPanel/Panel/EquipButton",
+// "BombUnlockPanel/Panel/EquipButton"), hidden; the screen shows them on the levels they come with.
+void BuildArmoryUnlockPanels(engine::World& w, engine::ui::RectTransform& menuSafe, ArmoryUIManager& screen);
+// One record per weapon: the record's name, its own picture and description word.
 std::vector<ArmoryUIData> GunUIDatas(const std::vector<GunData>& guns);
 std::vector<ArmoryUIData> BombUIDatas(const std::vector<BombData>& bombs);
+// The first weapon record the armory cannot show, as one line naming the file and the record
+// ("guns.json: gun 3 \"Rocket\": no armory picture for this id"), or "" when every one is sound.
+std::string ArmoryRecordsFault(const std::vector<GunData>& guns, const std::vector<BombData>& bombs);
 }  // namespace content

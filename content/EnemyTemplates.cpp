@@ -23,12 +23,15 @@
 #include "enemies/Ship.h"
 #include "enemies/Vehicle.h"
 #include "enemies/VehiclePart.h"
+#include "enemies/WreckSettleController.h"
 #include "engine/anim/BipedClips.h"
 #include "engine/audio/StockSounds.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Paths.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Builder.h"
 #include "level/LevelGenerator.h"
 #include "plane/Plane.h"
@@ -155,6 +158,45 @@ void Reactions(engine::World& w, const content::VehicleModel& m) {
   (void)w;
 }
 
+// The box around the meshes drawn with `o` (not those of other bodies under it, such as rack
+// missiles), in the space of `space`. Empty (min > max) when nothing is drawn.
+engine::Bounds MeshBoundsIn(const SceneObject& o, const SceneObject& space) {
+  engine::Bounds b{Vec3(1e9f), Vec3(-1e9f)};
+  for (auto* r : o.GetComponentsInChildren<engine::MeshRenderer>(true)) {
+    if (!r->mesh) continue;
+    bool ownBody = true;
+    for (const SceneObject* x = &r->GetObject(); x && x != &o; x = x->Parent())
+      if (x->GetComponent<engine::Rigidbody>()) ownBody = false;
+    if (!ownBody) continue;
+    const engine::Bounds m = r->mesh->GetBounds();
+    for (int i = 0; i < 8; ++i) {
+      const Vec3 c{i & 1 ? m.max.x : m.min.x, i & 2 ? m.max.y : m.min.y, i & 4 ? m.max.z : m.min.z};
+      const Vec3 p = space.GetTransform().InverseTransformPoint(r->GetTransform().TransformPoint(c));
+      b.min = glm::min(b.min, p);
+      b.max = glm::max(b.max, p);
+    }
+  }
+  return b;
+}
+
+void FitBox(engine::BoxCollider& box, const engine::Bounds& b) {
+  if (b.min.x > b.max.x) return;
+  box.SetSize(glm::max(b.max - b.min, Vec3(0.1f)));
+  box.SetCenter(b.Center());
+}
+
+// A destroyed target's body shrinks to its hulk, which then rests on the ground or the rubble below.
+void SettleWreck(SceneObject* root, engine::BoxCollider* body, const content::VehicleModel& m) {
+  auto* settle = root->AddComponent<WreckSettleController>();
+  settle->body = body;
+  settle->supportLayers = Mask({layers::kGround, layers::kEnemy});
+  if (!m.wreck) return;
+  const engine::Bounds b = MeshBoundsIn(*m.wreck, *root);
+  if (b.min.x > b.max.x) return;
+  settle->wreckSize = b.max - b.min;
+  settle->wreckCenter = b.Center();
+}
+
 void LooseParts(const content::VehicleModel& m, Vec3 fling) {
   int i = 0;
   for (SceneObject* p : m.looseParts) {
@@ -163,8 +205,10 @@ void LooseParts(const content::VehicleModel& m, Vec3 fling) {
     rb->SetMass(2);
     rb->SetKinematic(true);
     rb->SetUseGravity(false);
+    // Fitted to what is drawn, so a fallen part lies on the ground instead of on an air cushion.
     auto* box = p->AddComponent<engine::BoxCollider>();
     box->SetSize({1.2f, 0.8f, 1.2f});
+    FitBox(*box, MeshBoundsIn(*p, *p));
     auto* part = p->AddComponent<VehiclePart>();
     part->rigidBody = rb;
     part->collider = box;
@@ -173,6 +217,7 @@ void LooseParts(const content::VehicleModel& m, Vec3 fling) {
     part->hitDamageGrowthScaleFactor = 0.6f;
     part->hitDamageExponentialGrowthFactor = 1;
     part->launchVelocity = fling + Vec3(0, 0, (i++ % 2 ? 3.f : -3.f));
+    p->AddComponent<WreckLandingController>()->layer = layers::kDebris;
   }
 }
 
@@ -290,6 +335,7 @@ SceneObject* MakeVehicle(engine::World& w, const VehicleSpec& s) {
   if (s.counted) root->AddComponent<EnemyDeathManager>()->enemyType = s.enemyType;
   root->AddComponent<EnemyRewardController>()->killReward = s.killReward;
   LooseParts(m, {0, 16, 0});
+  SettleWreck(root, box, m);
   AddLauncher(w, root, m, s.launcher);
   if (s.riders > 0) AddRiders(w, root, *v, s.riders);
   Reactions(w, m);
@@ -509,6 +555,7 @@ EnemyContent BuildEnemyTemplates(engine::World& w) {
     box->SetSize(m.bodySize);
     box->SetCenter({0, m.bodySize.y * 0.5f, 0});
     root->AddComponent<Building>()->maxHealth = 150.f + 75.f * i;
+    SettleWreck(root, box, m);
     Reactions(w, m);
     TargetSounds(w, root, 0.9f);
     HealthBar(w, root, m.barHeight, 5, true);

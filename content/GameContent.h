@@ -7,6 +7,7 @@
 #include "content/EnemyTemplates.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Material.h"
+#include "services/LinkSettings.h"
 
 struct GameContent {
   AuthoredData data;
@@ -22,6 +23,7 @@ struct GameContent {
   engine::Ref<engine::SceneObject> objectPooler;
   // The menu's hangar: display and shadow models per plane, weapon models per id (index = id - 1).
   std::vector<engine::Ref<engine::SceneObject>> hangarPlanes, hangarPlaneStills, hangarGuns, hangarBombs;
+  LinkSettings links;  // the menu's pages and support mail, from settings.json
 };
 
 class LevelGenerator;

@@ -9,6 +9,8 @@
 #include "content/DebugContent.h"
 #include "content/GameContent.h"
 #include "content/LocalizationContent.h"
+#include "content/MenuLinksContent.h"
+#include "content/MenuTutorialContent.h"
 #include "content/Models.h"
 #include "content/PauseMenu.h"
 #include "content/Scenes.h"
@@ -220,7 +222,10 @@ void BuildDailyRewards(engine::World& w, ui::RectTransform& safe, const std::vec
   SceneObject* indicator = &Icon(w, RectOf(open), "Indicator", icons::Icon::Circle, 40, {150, 40})->GetObject();
   indicator->GetComponent<ui::Image>()->color = Vec4(0.95f, 0.2f, 0.15f, 1);
 
-  ui::Image* panel = Panel(w, safe, "DailyRewardsWindow", {1560, 780});
+  ui::Image* shade = ui::CreateImage(w, "DailyRewardsShade", safe, {1920, 1080}, Vec4(0.02f, 0.03f, 0.06f, 0.55f));
+  RectOf(shade).Stretch();
+  shade->raycastTarget = false;  // a dim only: the menu around the window stays tappable, as before
+  ui::Image* panel = Panel(w, safe, "DailyRewardsWindow", {1560, 780}, Vec4(0.1f, 0.15f, 0.25f, 0.97f));
   Label(w, RectOf(panel), "Title", {900, 90}, "DAILY REWARDS", 64, kGold)
       ->GetObject().GetComponent<ui::RectTransform>()->SetAnchoredPosition({0, 315});
   ui::Text* caption = Label(w, RectOf(panel), "NextDayCaption", {420, 50}, "NEXT REWARD IN", 32, Vec4(0.8f, 0.86f, 0.95f, 1));
@@ -276,6 +281,7 @@ void BuildDailyRewards(engine::World& w, ui::RectTransform& safe, const std::vec
   main->DailyRewardsWindow = window;
   main->dailyRewardsButton = open;
   main->closeButton = close;
+  main->shade = &shade->GetObject();
   main->levelToShowDailyRewardsButtonFrom = refs.menu->levelToShowDailyRewardsButtonFrom;
   engine::Ref<Main> mainRef(main);
   auto* popup = w.CreateObject("DailyRewardsPopupFeedback", host)->AddComponent<engine::FeedbackPlayer>();
@@ -625,14 +631,9 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   armoryIn.bombUIDatas = content::BombUIDatas(data.bombs);
   for (const PlaneData& p : data.planes)
     for (const auto& c : p.slotConfigDatas) armoryIn.slotViewCount = std::max(armoryIn.slotViewCount, c.id);
-  {
-    std::vector<const ArmoryData*> gunRecords, bombRecords;
-    for (const auto& g : data.guns) gunRecords.push_back(&g);
-    for (const auto& b : data.bombs) bombRecords.push_back(&b);
-    for (const std::string& fault : {ValidateArmoryUIDatas("gun", armoryIn.gunUIDatas, gunRecords),
-                                     ValidateArmoryUIDatas("bomb", armoryIn.bombUIDatas, bombRecords)})
-      if (!fault.empty()) engine::Log::Error("Armory: " + fault);
-  }
+  // Checked at start (main stops with exit 3); a menu built by a test without that check still says so.
+  if (const std::string fault = content::ArmoryRecordsFault(data.guns, data.bombs); !fault.empty())
+    engine::Log::Error("Armory: " + fault);
   // Its own canvas, fitted whole into any screen shape (2400x1080 phones too), above the menu.
   ui::RectTransform* armoryCanvas = ui::CreateCanvas(w, "ArmoryCanvas", ui::RenderMode::ScreenSpaceOverlay, 10);
   armoryCanvas->GetObject().GetComponent<ui::Canvas>()->scaleMode = ui::ScaleMode::Expand;
@@ -642,6 +643,7 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   armorySafeObject->AddComponent<ui::SafeArea>();
   ArmoryUIManager* armoryUi = content::BuildArmoryPanel(w, *armorySafe, *screens, armoryIn);
   armoryUi->armoryButton = armoryButton;
+  content::BuildArmoryUnlockPanels(w, *safe, *armoryUi);
   armoryUi->armoryHintImage = &armoryHint->GetObject();
   engine::Ref<SceneObject> armoryPanelRef(armorySafeObject->FindChild("ArmoryPanel"));
   armoryButton->onClick.Add([armoryPanelRef] {
@@ -699,6 +701,30 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   menu->gemsParentTranfrom = flyingGems;
   menu->currecyGemRectTransform = &RectOf(gems.text);
   BuildDailyRewards(w, *safe, data.dailyRewards, {currency, currencyUi, armory, planes, menu}, dailyTexts);
+  {
+    content::MenuTutorialInputs tutorial;
+    tutorial.armoryManager = armory;
+    tutorial.armoryUIManager = armoryUi;
+    tutorial.menuUIManager = menu;
+    tutorial.menuSafeArea = safe;
+    tutorial.armorySafeArea = armorySafe;
+    tutorial.upgradeButton = upgradeOpen;
+    tutorial.planeUpgradeBackButton = back;
+    tutorial.playButton = play;
+    tutorial.armoryButton = armoryButton;
+    if (SceneObject* b = safeObject->FindChild("DailyRewardsButton")) tutorial.dailyRewardsButton = b->GetComponent<ui::Button>();
+    if (SceneObject* d = safeObject->FindChild("DailyRewardsWindow")) tutorial.dailyRewardsWindow = d->GetComponent<DailyRewardsWindow>();
+    content::BuildMenuTutorial(w, tutorial);
+  }
+  MenuLinksInputs linksIn;
+  linksIn.safe = safe;
+  linksIn.settings = &RectOf(settings);
+  linksIn.screens = screens;
+  linksIn.menu = menu;
+  linksIn.links = content.links;
+  if (data.guns.size() >= static_cast<size_t>(MenuUIManager::kStarRewardGunId))
+    linksIn.rewardGunName = data.guns[MenuUIManager::kStarRewardGunId - 1].displayName;
+  AddMenuLinks(w, linksIn, dailyTexts);
 
   managers->SetActive(true);
   screens->SetActive(true);

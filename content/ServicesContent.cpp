@@ -12,6 +12,8 @@
 #include "menu/PlaneManager.h"
 #include "services/CampaignFirebaseManager.h"
 #include "services/DesktopAnalyticsService.h"
+#include "services/DesktopLinkService.h"
+#include "services/DeviceLinks.h"
 #include "services/DesktopNotificationService.h"
 #include "services/FirebaseManager.h"
 #include "services/InternetAvailabilityManager.h"
@@ -76,6 +78,13 @@ NotificationManager* AddMenuServices(engine::World& world, const MenuServiceRefs
   analytics->gemDailyRewardButton = refs.gemDailyRewardButton;
   o->SetActive(true);
   return notifications;
+}
+
+void InstallLinks(const std::filesystem::path& dataDir, bool unattended, const std::string& shareResult) {
+  ShareResult answer = ShareResult::Done;
+  ParseShareResult(shareResult, answer);
+  DeviceLinks::SetService(std::make_shared<DesktopLinkService>(
+      unattended ? DesktopLinkService::Mode::Outbox : DesktopLinkService::Mode::Window, dataDir, answer));
 }
 
 InternetAvailabilityManager* InstallConnectivityWatch(engine::World& world, std::shared_ptr<IConnectivityProbe> probe) {

@@ -52,5 +52,9 @@ struct MenuServiceRefs {
 };
 NotificationManager* AddMenuServices(engine::World& world, const MenuServiceRefs& refs);
 
+// Pages, mails, reviews and shares: the browser and clipboard in a window, outbox.jsonl in the
+// data folder for unattended runs (where `shareResult`, "done" or "cancel", answers each share).
+void InstallLinks(const std::filesystem::path& dataDir, bool unattended, const std::string& shareResult);
+
 // The connectivity watch on a persistent object, with its full-screen no-internet panel.
 InternetAvailabilityManager* InstallConnectivityWatch(engine::World& world, std::shared_ptr<IConnectivityProbe> probe);

@@ -5,4 +5,6 @@
 namespace content {
 // Index = bomb id - 1: bomb, cluster bomb, heavy bomb, mine. An unknown id gets the plain bomb.
 engine::ui::Sprite BombIcon(int bombId);
+// Index = gun id - 1: machine gun, cannon. An unknown id gets the machine gun.
+engine::ui::Sprite GunIcon(int gunId);
 }  // namespace content

@@ -1,6 +1,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "fuzz/FuzzCheck.h"
 #include "services/AdsSettings.h"
@@ -17,5 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzCheck(!s.bannerId.empty() && !s.interstitialId.empty() && !s.probe.url.empty(), "ids and probe address");
   FuzzCheck(s.probe.timeoutSeconds >= 0.05f && s.probe.timeoutSeconds <= 60, "probe timeout");
   FuzzCheck(s.standIn.countdownSeconds >= 0 && s.standIn.countdownSeconds <= 120, "countdown");
+  const std::pair<const char*, const std::string*> linkFields[] = {
+      {"storePage", &s.links.storePage}, {"otherGamePage", &s.links.otherGamePage},
+      {"privacyPolicy", &s.links.privacyPolicy}, {"supportMail", &s.links.supportMail},
+      {"instagram", &s.links.instagram}, {"youTube", &s.links.youTube}, {"discord", &s.links.discord}};
+  for (const auto& [field, value] : linkFields) FuzzCheck(links::Check(field, *value).empty(), "an accepted link is off its list");
   return 0;
 }

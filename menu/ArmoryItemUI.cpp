@@ -149,14 +149,21 @@ void ArmoryItemDragEventButtonListener::OnStart() {
 void ArmoryItemDragEventButtonListener::OnEnable() {
   if (!button) button = GetObject().GetComponent<engine::ui::Button>();
   ArmoryItemUI::OnBeginDragItem.Add(this, [this](ArmorySlotUI*) {
-    if (engine::ui::Button* b = button.Get(); Activate && b && b->Interactable()) b->SetEnabled(false);
+    if (engine::ui::Button* b = button.Get(); Activate && b && b->Interactable() && b->Enabled()) {
+      b->SetEnabled(false);
+      disabledForDrag_ = true;
+    }
   });
   ArmoryItemUI::OnEndDragItem.Add(this, [this] {
     if (engine::ui::Button* b = button.Get(); Activate && b && b->Interactable()) b->SetEnabled(true);
+    disabledForDrag_ = false;
   });
 }
 
 void ArmoryItemDragEventButtonListener::OnDisable() {
   ArmoryItemUI::OnBeginDragItem.RemoveAll(this);
   ArmoryItemUI::OnEndDragItem.RemoveAll(this);
+  // Hidden mid-drag (its panel closed before the drag's end reached it): the button must not stay dead.
+  if (engine::ui::Button* b = button.Get(); disabledForDrag_ && b) b->SetEnabled(true);
+  disabledForDrag_ = false;
 }

@@ -79,4 +79,7 @@ class ArmoryItemDragEventButtonListener : public engine::Behaviour<ArmoryItemDra
   void OnStart() override;
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  bool disabledForDrag_ = false;  // this guard, not someone else, switched the button off
 };

@@ -3,17 +3,16 @@
 std::string ValidateArmoryUIDatas(const char* kind, const std::vector<ArmoryUIData>& uiDatas,
                                   const std::vector<const ArmoryData*>& records) {
   const std::string k(kind);
-  if (uiDatas.size() != records.size())
-    return k + " screen records: " + std::to_string(uiDatas.size()) + " for " + std::to_string(records.size()) +
-           " weapon records";
-  for (size_t i = 0; i < uiDatas.size(); ++i) {
+  for (size_t i = 0; i < records.size() || i < uiDatas.size(); ++i) {
+    const ArmoryData* r = i < records.size() ? records[i] : nullptr;
+    const std::string at = r ? k + " " + std::to_string(r->id) + " \"" + r->displayName + "\": " : "";
+    if (!r) return k + " screen record " + std::to_string(uiDatas[i].id) + " has no weapon record";
+    if (i >= uiDatas.size()) return at + "has no armory screen record";
     const ArmoryUIData& u = uiDatas[i];
-    const std::string at = k + " screen record " + std::to_string(i + 1) + ": ";
-    if (!records[i] || u.id != records[i]->id)
-      return at + "id " + std::to_string(u.id) + ", expected " + std::to_string(records[i] ? records[i]->id : 0);
+    if (u.id != r->id) return at + "armory screen record has id " + std::to_string(u.id);
     if (u.displayName.empty()) return at + "displayName is empty";
-    if (u.description.empty()) return at + "description is empty";
-    if (!u.icon.Valid()) return at + "icon is missing";
+    if (u.description.empty()) return at + "no armory description for this id";
+    if (!u.icon.Valid()) return at + "no armory picture for this id";
   }
   return "";
 }

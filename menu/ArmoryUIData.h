@@ -20,6 +20,7 @@ class ArmoryUIData {
 };
 
 // Every weapon record needs exactly one screen record with its id, in the same order, with a
-// name, a description and a picture. Returns the first fault as one line, or "" when sound.
+// name, a description and a picture. Returns the first fault as one line naming the weapon
+// record ("gun 3 \"Rocket\": no armory picture for this id"), or "" when sound.
 std::string ValidateArmoryUIDatas(const char* kind, const std::vector<ArmoryUIData>& uiDatas,
                                   const std::vector<const ArmoryData*>& records);

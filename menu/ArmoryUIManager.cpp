@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/tween/TweenManager.h"
 #include "foundation/ArmoryDataHandler.h"
 #include "foundation/CurrencyDataHandler.h"
@@ -259,6 +260,17 @@ void ArmoryUIManager::OnStart() {
   UpdateArmoryHintUI(CurrencyDataHandler::GetGemCount());
 }
 
+void ArmoryUIManager::OnUpdate() {
+  engine::SceneObject* panel = armoryPanel.Get();
+  if (!panel || !panel->ActiveInHierarchy()) return;
+  const auto* input = GetWorld().GetSubsystem<engine::Input>();
+  if (!input || !input->GetKeyDown(engine::Key::Escape)) return;
+  if (engine::ui::Button* back = armoryPanelBackButton.Get())
+    if (auto* guard = back->GetObject().GetComponent<ArmoryItemDragEventButtonListener>(); guard && !guard->Activate)
+      return;
+  OnClickArmoryPanelBackButtonOnUpgrade();
+}
+
 void ArmoryUIManager::UpdateArmoryHintUI(int gems) {
   Show(armoryHintImage.Get(), gems > kArmoryHintGems && firstBombUpgradeStatus);
 }
@@ -399,15 +411,33 @@ void ArmoryUIManager::PlaySlotSelectFeedBack() {
   engine::ui::RectTransform* frame = slotHighlightFrame.Get();
   ArmoryItemUI* icon = selectedArmoryItemUIData.GetArmoryItemUI();
   engine::SceneObject* parent = icon ? icon->GetObject().Parent() : nullptr;
+  if (frame) {
+    GetWorld().Tweens().KillAll(frame);
+    frame->GetTransform().SetLocalScale(engine::Vec3(1));
+  }
   if (!parent || !frame) {
     if (frame) frame->GetObject().SetActive(false);
     if (parent) Show(upgradePanel.Get(), true);
     return;
   }
   frame->GetTransform().SetParent(&parent->GetTransform(), false);
-  frame->SetAnchoredPosition({0, 0});
+  frame->Stretch(engine::Vec4(-7));  // a hair outside the view, whatever its size
   frame->GetTransform().SetSiblingIndex(0);
   frame->GetObject().SetActive(true);
+  // The frame breathes while the item is selected.
+  engine::Ref<engine::ui::RectTransform> r(frame);
+  GetWorld()
+      .Tweens()
+      .To<float>([r] { return r ? r->GetTransform().LocalScale().x : 1.f; },
+                 [r](const float& k) {
+                   if (r) r->GetTransform().SetLocalScale(engine::Vec3(k, k, 1));
+                 },
+                 kHighlightPulse, kHighlightPulseSeconds)
+      .SetEase(engine::Ease::InOutSine)
+      .SetLoops(-1, engine::LoopType::Yoyo)
+      .SetUpdate(true)
+      .SetTarget(frame)
+      .SetLink([r] { return static_cast<bool>(r); });
   Show(upgradePanel.Get(), true);
   if (auto* f = armoryUpgradePanelPopUpFeedback.Get()) f->Play();
 }

@@ -94,6 +94,11 @@ class ArmoryUIManager : public engine::Behaviour<ArmoryUIManager> {
   engine::Ref<engine::ui::Button> gunUnlockEquipButton, bombUnlockEquipButton;
   // The selection frame: put behind the selected icon while there is a selection.
   engine::Ref<engine::ui::RectTransform> slotHighlightFrame;
+  static constexpr float kHighlightPulse = 1.08f, kHighlightPulseSeconds = 0.6f;
+  // The whole armory panel and its back button: Escape (a phone's back key) closes the panel as
+  // the button does, unless a guard on the button is switched off (the menu tutorial holds it).
+  engine::Ref<engine::SceneObject> armoryPanel;
+  engine::Ref<engine::ui::Button> armoryPanelBackButton;
 
   std::vector<ArmoryItemUIData> equippedArmoryItemUIDatas;
   std::vector<ArmoryItemUIData> unequippedArmoryItemUIDatas;  // entry k - 1 is place k
@@ -142,6 +147,7 @@ class ArmoryUIManager : public engine::Behaviour<ArmoryUIManager> {
   void OnStart() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnUpdate() override;
 
  private:
   void CreateInventoryPlace();

@@ -308,6 +308,7 @@ void Main::OnStart() {
 
 void Main::ShowDailyRewardsWindow(bool isTrue) {
   ::DailyRewardsWindow* w = DailyRewardsWindow.Get();
+  if (auto* s = shade.Get()) s->SetActive(isTrue && w);
   if (!w) return;
   w->GetObject().SetActive(isTrue);
   if (isTrue) {

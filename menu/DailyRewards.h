@@ -124,6 +124,7 @@ class Main : public engine::Behaviour<Main> {
   engine::Ref<::DailyRewardsWindow> DailyRewardsWindow;
   // The menu's button that opens the window and the level the calendar starts from.
   engine::Ref<engine::ui::Button> dailyRewardsButton, closeButton;
+  engine::Ref<engine::SceneObject> shade;  // dims the menu behind the window
   int levelToShowDailyRewardsButtonFrom = 8;
 
   void OnClickDailyRewardsButton() { ShowDailyRewardsWindow(true); }

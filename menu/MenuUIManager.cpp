@@ -6,12 +6,39 @@
 #include "foundation/LevelDataHandler.h"
 #include "foundation/SettingsDataHandler.h"
 #include "foundation/PluginDataHandler.h"
+#include "menu/ArmoryManager.h"
 #include "menu/CurrencyManager.h"
 #include "menu/CurrencyUIManager.h"
 #include "menu/DailyRewards.h"
 #include "menu/UIAnimationHelper.h"
 #include "menu/PlaneManager.h"
+#include "play/GameManager.h"
 #include "presentation/Localization.h"
+#include "services/DeviceLinks.h"
+#include "services/InAppReviewController.h"
+#include "services/LinkSettings.h"
+#include "services/SocialShareManager.h"
+
+namespace {
+// The buttons bound here; each list entry is a button and what its click does.
+template <class F>
+void Bind(const engine::Ref<engine::ui::Button>& button, void* owner, F f) {
+  if (auto* b = button.Get()) b->onClick.Add(owner, f);
+}
+void Unbind(const engine::Ref<engine::ui::Button>& button, void* owner) {
+  if (auto* b = button.Get()) b->onClick.RemoveAll(owner);
+}
+void Show(const engine::Ref<engine::ui::Button>& button, bool shown) {
+  if (auto* b = button.Get()) b->GetObject().SetActive(shown);
+}
+void Show(const engine::Ref<engine::SceneObject>& object, bool shown) {
+  if (auto* o = object.Get()) o->SetActive(shown);
+}
+bool Shown(const engine::Ref<engine::SceneObject>& object) { return object.Get() && object.Get()->ActiveSelf(); }
+void Play(const engine::Ref<engine::FeedbackPlayer>& feedback) {
+  if (auto* f = feedback.Get()) f->Play();
+}
+}  // namespace
 
 void MenuUIManager::OnEnable() {
   if (auto* b = playButton.Get()) b->onClick.Add(this, [this] { OnClickPlayButton(); });
@@ -27,6 +54,18 @@ void MenuUIManager::OnEnable() {
   for (size_t i = 0; i < languageButtonsInOrder.size(); ++i)
     if (auto* b = languageButtonsInOrder[i].Get())
       b->onClick.Add(this, [this, i] { OnClickLanguageButton(static_cast<int>(i)); });
+  for (size_t i = 0; i < starButtonsInOrder.size(); ++i)
+    Bind(starButtonsInOrder[i], this, [this, i] { OnClickStarButton(static_cast<int>(i)); });
+  Bind(rateNowButton, this, [this] { OnRateNowButtonClicked(); });
+  Bind(privacyPolicyButton, this, [this] { OnPrivacyPolicyButtonClicked(); });
+  Bind(mailButton, this, [this] { OnMailButtonClicked(); });
+  Bind(installButton, this, [this] { OnClickInstallButton(); });
+  Bind(instagramFollowButton, this, [this] { OnClickInstagramFollowButton(); });
+  Bind(youTubeSubscribeButton, this, [this] { OnClickYouTubeSubscribeButton(); });
+  Bind(discordJoinButton, this, [this] { OnClickDiscordJoinButton(); });
+  Bind(discordButtonInMenu, this, [this] { OnClickDiscordMenuButton(); });
+  Bind(shareButtonInSharePanel, this, [this] { OnClickShareButtonInPanel(); });
+  Bind(shareButtonInMenu, this, [this] { OnClickShareButtonInMenu(); });
 }
 
 void MenuUIManager::OnDisable() {
@@ -40,12 +79,18 @@ void MenuUIManager::OnDisable() {
   if (auto* b = gemDailyRewardButtonInMenu.Get()) b->onClick.RemoveAll(this);
   for (const auto& r : languageButtonsInOrder)
     if (auto* b = r.Get()) b->onClick.RemoveAll(this);
+  for (const auto& r : starButtonsInOrder) Unbind(r, this);
+  for (const auto* r : {&rateNowButton, &privacyPolicyButton, &mailButton, &installButton, &instagramFollowButton,
+                        &youTubeSubscribeButton, &discordJoinButton, &discordButtonInMenu, &shareButtonInSharePanel,
+                        &shareButtonInMenu, &challengeBackButton})
+    Unbind(*r, this);
 }
 
 void MenuUIManager::OnStart() {
   const int level = LevelDataHandler::GetCurrentLevel();
   if (auto* t = levelText.Get()) t->SetText(std::to_string(level));
   if (auto* t = buildVersionText.Get()) t->SetText("Build Version - " + applicationVersion);
+  SetRateShareAndPromotion(level);
   // The hangar has shown its first plane by now: the gate is the level and that plane together.
   PlaneManager* planes = planeManager.Get();
   const PlaneUpgradeData* shown = planes ? planes->CurrentPlaneUpgradeData() : nullptr;
@@ -60,6 +105,155 @@ void MenuUIManager::OnStart() {
   if (auto* s = musicSilder.Get()) s->SetValue(SettingsDataHandler::GetMusicVolume() * kSliderScale);
   if (auto* s = sfxSlider.Get()) s->SetValue(SettingsDataHandler::GetSfxVolume() * kSliderScale);
   if (const LocalizationController* l = LocalizationController::instance()) ChangeLanguageButtonUI(l->GetCurrentLanguageIndex());
+  SetSocialPages(level);
+  // Bound on the first frame: the challenge list is built after this screen. Once per visit.
+  Bind(challengeBackButton, this, [this] { OnClickChallengeBackButton(); });
+}
+
+void MenuUIManager::SetRateShareAndPromotion(int level) {
+  const bool rated = PluginDataHandler::GetRateStatus() != 0;
+  const bool wonCampaign = GameManager::LastGameWin && GameManager::LastGameWasCampaign;
+  if (wonCampaign && level % 10 == 3 && level >= levelToShowRateUsPanelFrom && !rated) Play(rateUsPopUpFeedback);
+  Show(rateUsButtonInMenu, level > 5 && !rated);
+  Show(shareButtonInMenu, level >= levelToShowShareButtonFrom);
+  Show(shareButtonFreeGemsPanel, PluginDataHandler::GetShareStatus() == 0);
+  const bool installed = PluginDataHandler::GetMoreGamesInstallStatus() != 0;
+  if (wonCampaign && level == levelToShowMoreGamesPanel && !installed) Play(moreGamesPopUpFeedback);
+  Show(moreGamesMenuButton, level >= levelToShowMoreGamesPanel && !installed);
+}
+
+void MenuUIManager::SetSocialPages(int level) {
+  if (level < levelToShowSocialButtonFrom) {
+    Show(socialButtonInMenu, false);
+    Show(discordButtonInMenu, false);
+    return;
+  }
+  const bool followed = PluginDataHandler::GetInstagramFollowStatus();
+  const bool subscribed = PluginDataHandler::GetYouTubeSubscribeStatus();
+  const bool joined = PluginDataHandler::GetDiscordJoinStatus();
+  Show(instagramButtonPanel, !followed);
+  Show(youTubeButtonPanel, !subscribed);
+  Show(discordButtonPanel, !joined);
+  Show(discordButtonInMenu, joined);
+  Show(socialButtonInMenu, !followed || !subscribed || !joined);
+}
+
+std::string MenuUIManager::StarMailLink(int star, int level) const {
+  return links::MailLink(supportMailAddress, std::to_string(star) + "_star_PRPW",
+                         "version_" + applicationVersion + "\r\nmission_finished_" + std::to_string(level));
+}
+
+std::string MenuUIManager::SupportMailLink(int level) const {
+  return links::MailLink(supportMailAddress, "Customer_Support_PRPW",
+                         "version_" + applicationVersion + "\r\nmission_finished_" + std::to_string(level));
+}
+
+void MenuUIManager::OnClickStarButton(int star) {
+  if (isStarButtonClicked) return;
+  isStarButtonClicked = true;
+  if (auto* c = currencyManager.Get()) {
+    c->AddCoin(kStarRewardCoins);
+    c->AddGem(kStarRewardGems);
+  }
+  if (auto* a = armoryManager.Get()) a->Purchase(ArmoryType::Gun, kStarRewardGunId);
+  if (auto* u = currencyUIManager.Get()) u->PlayCoinCountFeedback(CurrencyUIManager::kShowCount);
+  for (size_t k = 0; k < coloredStarImagesInOrder.size(); ++k) Show(coloredStarImagesInOrder[k], static_cast<int>(k) <= star);
+  StartRoutine(StarAction(star, LevelDataHandler::GetCurrentLevel()));
+  Show(rateUsButtonInMenu, false);
+  PluginDataHandler::SetRateStatus();
+}
+
+engine::Routine MenuUIManager::StarAction(int star, int level) {
+  co_await engine::RealSeconds(kStarActionDelay);
+  if (star > 1) {
+    if (auto* r = inAppReviewController.Get()) r->ShowRequestReview();
+  } else {
+    DeviceLinks::OpenURL(StarMailLink(star + 1, level));
+  }
+}
+
+void MenuUIManager::OnRateNowButtonClicked() {
+  DeviceLinks::OpenURL(storePage);
+  Show(rateUsButtonInMenu, false);
+  PluginDataHandler::SetRateStatus();
+}
+
+void MenuUIManager::OnMailButtonClicked() { DeviceLinks::OpenURL(SupportMailLink(LevelDataHandler::GetCurrentLevel())); }
+
+void MenuUIManager::OnPrivacyPolicyButtonClicked() { DeviceLinks::OpenURL(privacyPolicyPage); }
+
+void MenuUIManager::OnClickShareButtonInMenu() {
+  if (PluginDataHandler::GetShareStatus() == 0) {
+    Play(sharePanelPopupFeedback);
+    return;
+  }
+  Share(false);
+}
+
+void MenuUIManager::OnClickShareButtonInPanel() { Share(true); }
+
+void MenuUIManager::Share(bool payOnce) {
+  SocialShareManager* share = socialShareManager.Get();
+  if (isSharing || !share) return;
+  isSharing = true;
+  engine::Ref<MenuUIManager> self(this);
+  share->StartSharing([self, payOnce] {
+    MenuUIManager* m = self.Get();
+    if (!m) return;
+    m->isSharing = false;
+    if (!payOnce) return;
+    // The sheet never says whether anything was sent: the gems come either way, once.
+    if (PluginDataHandler::GetShareStatus() == 0) {
+      if (auto* c = m->currencyManager.Get()) c->AddGem(kShareRewardGems);
+      if (auto* u = m->currencyUIManager.Get()) u->PlayGemCountFeedback(CurrencyUIManager::kShowCount);
+      PluginDataHandler::SetShareStatus();
+    }
+    Play(m->shareLaterButtonPopupFeedback);
+    Show(m->shareButtonFreeGemsPanel, false);
+  });
+}
+
+void MenuUIManager::OnClickInstallButton() {
+  PluginDataHandler::SetMoreGamesInstallStatus();
+  DeviceLinks::OpenURL(otherGamePage);
+  Show(moreGamesMenuButton, false);
+}
+
+void MenuUIManager::OnClickInstagramFollowButton() {
+  Show(instagramButtonPanel, false);
+  PluginDataHandler::SetInstagramFollowStatus();
+  DeviceLinks::OpenURL(instagramPage);
+  AfterSocialPageVisit();
+}
+
+void MenuUIManager::OnClickYouTubeSubscribeButton() {
+  Show(youTubeButtonPanel, false);
+  PluginDataHandler::SetYouTubeSubscribeStatus();
+  DeviceLinks::OpenURL(youTubePage);
+  AfterSocialPageVisit();
+}
+
+void MenuUIManager::OnClickDiscordJoinButton() {
+  Show(discordButtonPanel, false);
+  Show(discordButtonInMenu, true);
+  PluginDataHandler::SetDiscordJoinStatus();
+  DeviceLinks::OpenURL(discordPage);
+  AfterSocialPageVisit();
+}
+
+void MenuUIManager::OnClickDiscordMenuButton() { DeviceLinks::OpenURL(discordPage); }
+
+void MenuUIManager::AfterSocialPageVisit() {
+  if (Shown(instagramButtonPanel) || Shown(youTubeButtonPanel) || Shown(discordButtonPanel)) return;
+  Play(socialCloseButtonFeedback);
+  Show(socialButtonInMenu, false);
+}
+
+void MenuUIManager::OnClickChallengeBackButton() {
+  Unbind(challengeBackButton, this);
+  const bool wonChallenge = GameManager::LastGameWin && !GameManager::LastGameWasCampaign;
+  if (LevelDataHandler::GetCurrentLevel() >= 6 && wonChallenge && PluginDataHandler::GetRateStatus() == 0)
+    Play(rateUsPopUpFeedback);
 }
 
 void MenuUIManager::OnClickLanguageButton(int index) {
@@ -191,6 +385,11 @@ void MenuUIManager::PlayGemCollectAnimation() {
   for (auto& g : gemRectTransforms)
     if (auto* r = g.Get()) gems.push_back(r);
   if (!parent || !from || !to || gems.empty()) return countUp();
-  UIAnimationHelper::PlayCollectAnimation(parent, gems, from->GetTransform().Position(), to->GetTransform().Position(),
-                                          nullptr, countUp);
+  // From the middle of the countdown to the middle of the counter, whatever their pivots.
+  auto centre = [](const engine::ui::RectTransform& r) {
+    engine::Vec3 c[4];
+    r.WorldCorners(c);
+    return (c[0] + c[2]) * 0.5f;
+  };
+  UIAnimationHelper::PlayCollectAnimation(parent, gems, centre(*from->GetRectTransform()), centre(*to), nullptr, countUp);
 }

@@ -14,6 +14,8 @@
 
 class ArmoryManager;
 class CurrencyManager;
+class InAppReviewController;
+class SocialShareManager;
 class CurrencyUIManager;
 class PlaneManager;
 class PlaneUpgradeData;
@@ -60,6 +62,54 @@ class MenuUIManager : public engine::Behaviour<MenuUIManager> {
   std::vector<engine::Ref<engine::ui::RectTransform>> gemRectTransforms;
   int gemRewardCollectCount = 0;
 
+  // Rate us: any star pays once per visit; three stars or more ask for a review, fewer open the
+  // support mail with the rating in its subject.
+  static constexpr int kStarRewardCoins = 500;
+  static constexpr int kStarRewardGems = 10;
+  static constexpr int kStarRewardGunId = 2;
+  static constexpr int kShareRewardGems = 5;
+  static constexpr float kStarActionDelay = 1;  // seconds of real time
+  engine::Ref<InAppReviewController> inAppReviewController;
+  engine::Ref<SocialShareManager> socialShareManager;
+  engine::Ref<engine::ui::Button> rateUsButtonInMenu, rateNowButton;
+  std::vector<engine::Ref<engine::ui::Button>> starButtonsInOrder;
+  std::vector<engine::Ref<engine::SceneObject>> coloredStarImagesInOrder;
+  engine::Ref<engine::FeedbackPlayer> rateUsPopUpFeedback;
+  // Share: the menu's button (with its free-gems badge) and the free-gems panel's button.
+  engine::Ref<engine::ui::Button> shareButtonInMenu, shareButtonInSharePanel;
+  engine::Ref<engine::SceneObject> shareButtonFreeGemsPanel;
+  engine::Ref<engine::FeedbackPlayer> sharePanelPopupFeedback, shareLaterButtonPopupFeedback;
+  engine::Ref<engine::ui::Button> privacyPolicyButton, mailButton;
+  // Cross-promotion of the other game.
+  engine::Ref<engine::ui::Button> moreGamesMenuButton, installButton;
+  engine::Ref<engine::FeedbackPlayer> moreGamesPopUpFeedback;
+  // Social pages.
+  engine::Ref<engine::ui::Button> socialButtonInMenu, instagramFollowButton, youTubeSubscribeButton, discordJoinButton,
+      discordButtonInMenu;
+  engine::Ref<engine::SceneObject> instagramButtonPanel, youTubeButtonPanel, discordButtonPanel;
+  engine::Ref<engine::FeedbackPlayer> socialCloseButtonFeedback;
+  engine::Ref<engine::ui::Button> challengeBackButton;
+  // The addresses, from the settings (checked at start).
+  std::string supportMailAddress, storePage, otherGamePage, privacyPolicyPage, instagramPage, youTubePage, discordPage;
+  bool isStarButtonClicked = false;
+  bool isSharing = false;
+
+  void OnClickStarButton(int star);
+  void OnRateNowButtonClicked();
+  void OnMailButtonClicked();
+  void OnPrivacyPolicyButtonClicked();
+  void OnClickShareButtonInMenu();
+  void OnClickShareButtonInPanel();
+  void OnClickInstallButton();
+  void OnClickInstagramFollowButton();
+  void OnClickYouTubeSubscribeButton();
+  void OnClickDiscordJoinButton();
+  void OnClickDiscordMenuButton();
+  void OnClickChallengeBackButton();
+  // "?subject={star}_star_PRPW&body=version_{v}\r\nmission_finished_{level}", values encoded.
+  std::string StarMailLink(int star, int level) const;
+  std::string SupportMailLink(int level) const;
+
   void OnClickPlayButton();
   // Play and challenges interactable exactly when the shown plane is owned (challenges also
   // only from its level on).
@@ -89,6 +139,11 @@ class MenuUIManager : public engine::Behaviour<MenuUIManager> {
   void SetChallengeButton(bool planeOwned);
   void PlayLowCurrencyFeedback();
   void SetGemBoxReady();
+  void SetRateShareAndPromotion(int level);
+  void SetSocialPages(int level);
+  void AfterSocialPageVisit();
+  engine::Routine StarAction(int star, int level);
+  void Share(bool payOnce);
   double gemTimerRemaining_ = 0;
   bool gemTimerRunning_ = false;
 };

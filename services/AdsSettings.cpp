@@ -98,7 +98,7 @@ bool ParseAdsSettings(const std::string& text, AdsSettings& out, std::string& er
   }
   AdsSettings s;
   Reader r;
-  r.Known(&doc, "", {"ads", "connectivity"});
+  r.Known(&doc, "", {"ads", "connectivity", "links"});
   const json* ads = r.Object(doc, "ads", "");
   r.Known(ads, "ads.", {"interstitialId", "rewardedVideoId", "bannerId", "appOpenId", "nativeId", "testDeviceIds",
                         "timeToShowNextInterstitialAdInSeconds", "privacy", "standIn"});
@@ -127,6 +127,20 @@ bool ParseAdsSettings(const std::string& text, AdsSettings& out, std::string& er
     std::string base, path;
     if (!HttpConnectivityProbe::SplitUrl(s.probe.url, base, path))
       r.error = "connectivity.probeUrl: expected an http:// or https:// address";
+  }
+  const json* linkBlock = r.Object(doc, "links", "");
+  r.Known(linkBlock, "links.", {"storePage", "otherGamePage", "privacyPolicy", "supportMail", "instagram", "youTube",
+                                "discord"});
+  const std::pair<const char*, std::string*> linkFields[] = {
+      {"storePage", &s.links.storePage}, {"otherGamePage", &s.links.otherGamePage},
+      {"privacyPolicy", &s.links.privacyPolicy}, {"supportMail", &s.links.supportMail},
+      {"instagram", &s.links.instagram}, {"youTube", &s.links.youTube}, {"discord", &s.links.discord}};
+  for (const auto& [key, out] : linkFields) {
+    r.Text(linkBlock, key, "links.", *out, false);
+    if (r.error.empty() && linkBlock) {
+      const std::string fault = links::Check(key, *out);
+      if (!fault.empty()) r.error = std::string("links.") + key + ": " + fault;
+    }
   }
   if (!r.error.empty()) {
     error = OneLine(r.error);  // field names come from the file and may hold line breaks

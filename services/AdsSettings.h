@@ -1,11 +1,12 @@
 #pragma once
-// Build settings of the ad and connectivity services, read from assets/settings.json at start.
+// Build settings of the ad, connectivity and link services, read from assets/settings.json at start.
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "services/ConnectivityProbe.h"
 #include "services/IAdService.h"
+#include "services/LinkSettings.h"
 
 // How the desktop stand-in behaves, so every outcome can be tried by hand.
 struct StandInSettings {
@@ -21,6 +22,7 @@ struct AdsSettings {
   float timeToShowNextInterstitialAdInSeconds = 0;
   StandInSettings standIn;
   ProbeSettings probe;
+  LinkSettings links;  // the pages and the mail address the menu opens
 };
 
 // Reads and checks the whole file. On bad data returns false with one line naming the file, the

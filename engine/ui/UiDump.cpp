@@ -45,6 +45,11 @@ void Collect(const SceneObject& o, const std::string& parentPath, nlohmann::json
       e["position"] = {p.x, p.y, p.z};
       e["localPosition"] = {l.x, l.y, l.z};
       e["rotation"] = {r.x, r.y, r.z};
+      if (auto* rect = o.GetComponent<RectTransform>()) {
+        const Vec2 a = rect->AnchoredPosition(), d = rect->SizeDelta();
+        e["anchoredPosition"] = {a.x, a.y};
+        e["sizeDelta"] = {d.x, d.y};
+      }
     }
     out[path] = std::move(e);
   }

@@ -18,7 +18,8 @@ SceneObject* FindByPath(World& world, std::string_view path);
 std::string PathOf(const SceneObject& object);
 
 // {"PATH": {"active": …, "interactable": …, "raycast": …, "text": …, "font": …, "value": …,
-// "min": …, "max": …, "fill": …, "position": [x, y, z], "localPosition": …, "rotation": [Euler degrees]}, …} with the keys that apply.
+// "min": …, "max": …, "fill": …, "position": [x, y, z], "localPosition": …, "rotation": [Euler degrees],
+// and for a marked UI object "anchoredPosition": [x, y], "sizeDelta": [w, h]}, …} with the keys that apply.
 std::string DumpUiJson(World& world);
 
 }  // namespace engine::ui

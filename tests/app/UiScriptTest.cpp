@@ -36,7 +36,7 @@ TEST(UiScriptTest, ParsesEveryStepAndNamesTheLineOfABadOne) {
     const char* mentions;
   } bad[] = {{"wait\n", "line 1"}, {"wait -1\n", "wait SECONDS"}, {"click\n", "click PATH"},
              {"up now\n", "up with nothing"}, {"slider A x\n", "slider PATH VALUE"}, {"key Hyper\n", "key NAME"},
-             {"wait 1\nfly A\n", "line 2"}};
+             {"wait 1\nfly A\n", "line 2"}, {"prefs all\n", "prefs with nothing"}};
   for (const auto& c : bad) {
     std::vector<UiStep> out;
     EXPECT_FALSE(ParseUiScript(c.text, out, error)) << c.text;

@@ -20,6 +20,7 @@
 #include "enemies/Ship.h"
 #include "enemies/Vehicle.h"
 #include "enemies/VehiclePart.h"
+#include "enemies/WreckSettleController.h"
 #include "engine/anim/AimRig.h"
 #include "engine/anim/Animator.h"
 #include "engine/feedback/FeedbackPlayer.h"
@@ -296,6 +297,10 @@ void RegisterKinds() {
     R(damageable), R(healthBarCanvas), R(healthBarFill), R(delayedHealthBarFill), F(showUIOnStartTakingDamage);
   });
   Kind<DestroyedMeshController>([](auto& t, auto& c, auto& k) { RS(meshRenderesToDisable), R(meshRenderer), R(explodable); });
+  Kind<WreckSettleController>([](auto& t, auto& c, auto& k) {
+    R(body), F(wreckSize), F(wreckCenter), F(supportLayers), F(gravity), F(lowestY);
+  });
+  Kind<WreckLandingController>([](auto& t, auto& c, auto& k) { F(layer), RS(intactColliders); });
   Kind<DestroyedMeshMaterialController>([](auto& t, auto& c, auto& k) { RS(meshRenderersToChangeColor), R(explodable); });
   Kind<DamageablesFeedbackController>([](auto& t, auto& c, auto& k) {
     RS(feedbackPlayersToPlayOnStart), RS(feedbackPlayersToPlayOnEnable), RS(feedbackPlayersToPlayOnCollision),

@@ -31,6 +31,8 @@ TEST(CommandLineTest, BadOptionsExitTwoWithOneLineAndUsage) {
       {{"--fps-cap", "-1"}, "--fps-cap"},
       {{"--fps-cap"}, "--fps-cap"},
       {{"--vsync", "yes"}, "--vsync"},
+      {{"--share-result", "maybe"}, "--share-result"},
+      {{"--share-result"}, "--share-result"},
       {{"--headless", "extra"}, "extra"},
       {{"prefs"}, "prefs"},
       {{"prefs", "wipe"}, "wipe"},

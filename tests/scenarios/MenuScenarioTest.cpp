@@ -144,6 +144,7 @@ TEST_F(MenuScenario, BuyingAPlaneTakesExactlyItsPriceAndOneGemShortChangesNothin
 TEST_F(MenuScenario, ALockedPlaneShowsItsUnlockLevelAndNoPurchase) {
   Set("current_level", 5);  // Kestrel unlocks after level 5
   Set("gem_count", 500);
+  Set("first_armory_purchase_status", 1);  // a weapon bought before: no shop tutorial
   MenuRun m = Menu({"wait 0.5", "click " + kRight, "wait 0.2", "dump", "click " + kPurchase});
   EXPECT_EQ(m.exitCode, 5);
   EXPECT_NE(m.err.find("PurchaseButton is hidden"), std::string::npos) << m.err;
@@ -355,6 +356,31 @@ TEST_F(MenuScenario, DailyRewardsStartAtTheirLevelAndClaimAllGrantsEachReadyDayO
   EXPECT_EQ(later.prefs["coin_count"], 200);
   EXPECT_EQ(later.prefs["gem_count"], 5);
   EXPECT_EQ(later.prefs["reward_claimed_2"], 1);
+}
+
+TEST_F(MenuScenario, AFreshStoreAtLevelNinePopsDayOneWithADayToGoAndClaimAllLogsIt) {
+  const std::string window = kSafe + "DailyRewardsWindow";
+  Set("current_level", 9);
+  MenuRun run = Menu({"wait 0.1", "dump", "click " + window + "/ClaimAllButton", "dump", "quit"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_TRUE(run.prefs.contains("sign_up_time"));
+  EXPECT_EQ(run.Ui(window, 0)["active"], true);
+  EXPECT_EQ(run.Ui(window + "/Day1/Vignette", 0)["active"], true);
+  EXPECT_EQ(run.Ui(window + "/Day2/Vignette", 0)["active"], false);
+  const std::string left = run.Ui(window + "/RemainingTimeText", 0)["text"];
+  EXPECT_TRUE(left >= "23:59:50" && left <= "24:00:00") << left;
+  std::vector<int> days;
+  for (const auto& e : run.events)
+    if (e["event"] == "DailyRewardsWindow.OnDailyRewardClaim") days.push_back(e["args"][0]);
+  EXPECT_EQ(days, std::vector<int>{1});
+  EXPECT_EQ(run.prefs["reward_claimed_1"], 1);
+  EXPECT_EQ(run.prefs["coin_count"], 200);
+  EXPECT_EQ(run.Ui(window + "/ClaimAllButton")["active"], false);
+  std::ifstream analytics(dir + "/analytics.jsonl");
+  int logged = 0;
+  for (std::string line; std::getline(analytics, line);)
+    logged += Json::parse(line, nullptr, false).value("event", "") == "daily_reward_claim_day_1";
+  EXPECT_EQ(logged, 1);
 }
 
 TEST_F(MenuScenario, TheCountdownsEndQueuesOnlyTheDayThatBegan) {

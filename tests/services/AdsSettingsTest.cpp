@@ -16,7 +16,12 @@ json Valid() {
       "privacy": {"userConsent": true, "ageRestrictedUser": true, "doNotSell": true},
       "standIn": {"fill": true, "failToShow": false, "countdownSeconds": 5}
     },
-    "connectivity": {"probeUrl": "http://127.0.0.1:9/generate_204", "timeoutSeconds": 3}
+    "connectivity": {"probeUrl": "http://127.0.0.1:9/generate_204", "timeoutSeconds": 3},
+    "links": {
+      "storePage": "https://play.google.com/store/apps/details?id=a.b", "otherGamePage": "https://play.google.com/x",
+      "privacyPolicy": "https://www.propwash-game.com/privacy", "supportMail": "mailto:help@propwash-game.com",
+      "instagram": "https://www.instagram.com/p", "youTube": "https://youtube.com/@p", "discord": "https://discord.gg/p"
+    }
   })");
 }
 
@@ -53,7 +58,7 @@ TEST(AdsSettingsTest, BadDataGivesOneLineNamingTheKey) {
       {"/connectivity/timeoutSeconds", 0, "connectivity.timeoutSeconds: expected a number of seconds from 0.05 to 60"},
       {"/connectivity", nullptr, "connectivity: expected an object"},
       // Unknown fields are refused at every level, as in every other file.
-      {"/adz", json::object(), "adz: unknown field; expected one of ads, connectivity"},
+      {"/adz", json::object(), "adz: unknown field; expected one of ads, connectivity, links"},
       {"/ads/bannerID", "b",
        "ads.bannerID: unknown field; expected one of interstitialId, rewardedVideoId, bannerId, appOpenId, nativeId, "
        "testDeviceIds, timeToShowNextInterstitialAdInSeconds, privacy, standIn"},
@@ -72,6 +77,71 @@ TEST(AdsSettingsTest, BadDataGivesOneLineNamingTheKey) {
     EXPECT_EQ(error, c.error) << c.pointer;
     EXPECT_EQ(s.interstitialId, "untouched") << "nothing is taken from a bad file";
   }
+}
+
+TEST(AdsSettingsTest, LinksAreHttpsOnTheirFieldsHostsAndTheMailIsAPlainAddress) {
+  const char* store = "expected an https:// address on play.google.com";
+  const char* mail = "expected mailto:name@ one of propwash-game.com with no query";
+  struct Case {
+    const char* field;
+    const char* value;
+    const char* expected;  // empty: accepted
+  };
+  const std::vector<Case> cases = {
+      {"storePage", "https://play.google.com/store/apps/details?id=x", ""},
+      {"storePage", "http://play.google.com/store/apps/details?id=x", store},
+      {"storePage", "https://play.google.com.evil.example/x", store},
+      {"storePage", "https://play.google.com@evil.example/x", store},
+      {"storePage", "https://play.google.com:8443/x", store},
+      {"storePage", "https://PLAY.google.com/x", store},
+      {"storePage", "https://play.google.com/x y", store},
+      {"storePage", "https://play.google.com/x\"\n", store},
+      {"storePage", "javascript:alert(1)", store},
+      {"storePage", "https://www.instagram.com/p", store},  // each field keeps to its own hosts
+      {"discord", "https://discord.com/invite/p", ""},
+      {"youTube", "https://m.youtube.com/@p", ""},
+      {"instagram", "https://instagram.com", ""},
+      {"privacyPolicy", "file:///etc/passwd", "expected an https:// address on propwash-game.com, www.propwash-game.com"},
+      {"supportMail", "mailto:support@propwash-game.com", ""},
+      {"supportMail", "mailto:support@evil.example", mail},
+      {"supportMail", "mailto:support@propwash-game.com?cc=x@evil.example", mail},
+      {"supportMail", "mailto:a,b@propwash-game.com", mail},
+      {"supportMail", "mailto:@propwash-game.com", mail},
+      {"supportMail", "https://www.propwash-game.com/", mail},
+  };
+  for (const Case& c : cases) {
+    json doc = Valid();
+    doc["links"][c.field] = c.value;
+    AdsSettings s;
+    std::string error;
+    const bool ok = ParseAdsSettings(doc.dump(), s, error);
+    EXPECT_EQ(ok, *c.expected == 0) << c.field << " " << c.value << ": " << error;
+    if (!ok) {
+      EXPECT_EQ(error, std::string("links.") + c.field + ": " + c.expected) << c.value;
+    }
+  }
+  json doc = Valid();
+  doc["links"].erase("discord");
+  AdsSettings s;
+  std::string error;
+  EXPECT_FALSE(ParseAdsSettings(doc.dump(), s, error));
+  EXPECT_EQ(error, "links.discord: expected a non-empty string");
+  doc = Valid();
+  doc["links"]["facebook"] = "https://facebook.com/p";
+  EXPECT_FALSE(ParseAdsSettings(doc.dump(), s, error));
+  EXPECT_EQ(error.rfind("links.facebook: unknown field", 0), 0u) << error;
+  ASSERT_TRUE(ParseAdsSettings(Valid().dump(), s, error)) << error;
+  EXPECT_EQ(s.links.supportMail, "mailto:help@propwash-game.com");
+  EXPECT_EQ(s.links.discord, "https://discord.gg/p");
+}
+
+TEST(AdsSettingsTest, MailLinksEncodeEveryQueryValue) {
+  EXPECT_EQ(links::MailLink("mailto:a@propwash-game.com", "1_star_PRPW", "version_1.2.0\r\nmission_finished_13"),
+            "mailto:a@propwash-game.com?subject=1_star_PRPW&body=version_1.2.0%0D%0Amission_finished_13");
+  // A value holding query syntax cannot add a recipient or a field.
+  EXPECT_EQ(links::MailLink("mailto:a@b", "x&cc=evil@e.x", "a b#c?d=%"),
+            "mailto:a@b?subject=x%26cc%3Devil%40e.x&body=a%20b%23c%3Fd%3D%25");
+  EXPECT_EQ(links::PercentEncode("\xC3\xA9~-._"), "%C3%A9~-._");
 }
 
 TEST(AdsSettingsTest, MissingKeysAndBrokenFilesAreRefused) {

@@ -41,6 +41,21 @@ TEST(AdsStartupTest, BadSettingsStopTheStartWithOneLine) {
          j["connectivity"]["probeUrl"] = "clients3.example/generate_204";
          a.Write(j.dump());
        }, "connectivity.probeUrl"},
+      {"plain http link", [](const Assets& a) {
+         auto j = a.Settings();
+         j["links"]["privacyPolicy"] = "http://www.propwash-game.com/privacy";
+         a.Write(j.dump());
+       }, "links.privacyPolicy: expected an https:// address"},
+      {"off-list link", [](const Assets& a) {
+         auto j = a.Settings();
+         j["links"]["instagram"] = "https://instagram.com.evil.example/p";
+         a.Write(j.dump());
+       }, "links.instagram: expected an https:// address on instagram.com, www.instagram.com"},
+      {"mail elsewhere", [](const Assets& a) {
+         auto j = a.Settings();
+         j["links"]["supportMail"] = "mailto:help@evil.example";
+         a.Write(j.dump());
+       }, "links.supportMail"},
       {"not JSON", [](const Assets& a) { a.Write("{ ads: "); }, "not valid JSON: parse error at line 1, column 3"},
       {"unknown field", [](const Assets& a) {
          auto j = a.Settings();
