@@ -350,7 +350,7 @@ SceneObject* MakeVehicle(engine::World& w, const VehicleSpec& s) {
 
 const LauncherSpec kRack{LauncherSpec::Rack, "Missile", 55, 0.22f, {6, 0.4f, 1}, 30};
 const LauncherSpec kHomingRack{LauncherSpec::Rack, "HomingMissile", 60, 0.18f, {7, 0.5f, 1}, 24};
-const LauncherSpec kShells{LauncherSpec::Endless, "Shell", 45, 0.5f, {1.5f, 0.15f, 1}, 55};
+const LauncherSpec kShells{LauncherSpec::Endless, "Shell", 45, 0.5f, {1.05f, 0.105f, 1}, 55};
 
 SceneObject* MakeTroop(engine::World& w, SceneObject* parent, bool counted) {
   SceneObject* root = parent ? w.Templates().CreateObject("Rider", parent) : w.CreateTemplate("Troop");
@@ -529,7 +529,7 @@ EnemyContent BuildEnemyTemplates(engine::World& w) {
   e.specialMissileLauncherTank = MakeVehicle(w, specialMissile);
   VehicleSpec specialGunner{"SpecialGunnerTank", VehicleKind::SpecialGunnerTank, EnemyType::SpecialVehicles};
   specialGunner.health = {110, 9, 1.15f};
-  specialGunner.launcher = {LauncherSpec::Endless, "Shell", 50, 0.8f, {2, 0.14f, 1}, 60};
+  specialGunner.launcher = {LauncherSpec::Endless, "Shell", 50, 0.8f, {1.4f, 0.1f, 1}, 60};
   specialGunner.blastRadius = 8;
   specialGunner.killReward = 40;
   e.specialGunnerTank = MakeVehicle(w, specialGunner);
@@ -538,7 +538,7 @@ EnemyContent BuildEnemyTemplates(engine::World& w) {
   bunker.gunProof = true;  // bombs only
   bunker.killReward = 30;
   bunker.blastRadius = 0;
-  bunker.launcher = {LauncherSpec::Endless, "Shell", 40, 0.35f, {1.5f, 0.15f, 1}, 50};
+  bunker.launcher = {LauncherSpec::Endless, "Shell", 40, 0.35f, {1.05f, 0.105f, 1}, 50};
   e.bunker = MakeVehicle(w, bunker);
   VehicleSpec tower{"Tower", VehicleKind::Tower};
   tower.health = {50, 4, 1.1f};
@@ -603,6 +603,7 @@ void WireEnemyTemplates(LevelGenerator& g, const EnemyContent& e) {
   g.shipHomingMissileLauncher = e.shipHomingMissileLauncher;
   g.shipGunner = e.shipGunner;
   g.troopTemplate = e.troop;
+  g.buildingTemplates = e.buildings;
 }
 
 void AddEnemyPools(ObjectPooler& pooler, const EnemyContent& e) {

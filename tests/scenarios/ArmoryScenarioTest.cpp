@@ -253,6 +253,8 @@ TEST_F(ArmoryScenario, UpgradingTheBombTakesItsCostFromTheTableAndStopsAtMax) {
     SCOPED_TRACE(c.name);
     Set("coin_count", c.coins);
     if (c.level > 1) Set("Bomb_1_1_level", c.level);
+    // With the coins for the first upgrade the menu tutorial would take over the bomb slot.
+    if (c.coins >= cost) Set("Bomb_first_upgrade_status", 1);
     std::vector<std::string> steps = {"wait 0.5", kOpen, "wait 0.3", "click " + kPanel + "Slots/Slot1/Button", "wait 0.3",
                                       "dump", "prefs"};
     if (c.level < top) steps.push_back("click " + up + "UpgradeButton");

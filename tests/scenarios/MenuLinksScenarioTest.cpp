@@ -110,8 +110,8 @@ TEST_F(MenuLinksScenario, OneStarPaysOnceAndMailsSupportThreeStarsAskForAReviewR
                                 "%0D%0Amission_finished_13");
 
   // Three stars on a fresh store: the same gift, and a review request instead of the mail.
-  std::filesystem::remove_all(dir);
-  dir = MakeTempDir("menu-links");
+  TearDown();
+  SetUp();
   Set("current_level", 13);
   steps = open;
   steps.insert(steps.end(), {"click " + kStars + "Star3", "wait 1.5"});
@@ -127,8 +127,8 @@ TEST_F(MenuLinksScenario, OneStarPaysOnceAndMailsSupportThreeStarsAskForAReviewR
   EXPECT_EQ(sent[0]["url"], links["storePage"]);
 
   // Rate now: the store page and the flag, no gift.
-  std::filesystem::remove_all(dir);
-  dir = MakeTempDir("menu-links");
+  TearDown();
+  SetUp();
   Set("current_level", 13);
   steps = open;
   steps.insert(steps.end(), {"click " + kSafe + "RateUsPanel/Box/RateNowButton", "wait 0.2"});
