@@ -83,7 +83,9 @@ void BM_EnemyScaling(benchmark::State& state) {
   state.counters["colliders"] = double(world.GetSubsystem<engine::PhysicsWorld>()->ColliderCount());
   state.counters["tree_depth"] = world.GetSubsystem<engine::PhysicsWorld>()->BroadphaseDepth();
 }
-// CPU time: the machine is shared, and a frame here never waits.
+// CPU time: the machine is shared, and a frame here never waits. A fixed count of frames, so every
+// size and repetition times the same four seconds of the fight: left to run as long as the timer
+// likes, the small sizes would go on until their enemies are dead and time an empty level.
 BENCHMARK(BM_EnemyScaling)
     ->Arg(1)
     ->Arg(2)
@@ -91,6 +93,7 @@ BENCHMARK(BM_EnemyScaling)
     ->Arg(10)
     ->ArgName("copies")
     ->Unit(benchmark::kMicrosecond)
+    ->Iterations(480)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 }  // namespace

@@ -21,6 +21,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/UiDump.h"
+#include "engine/ui/Widgets.h"
 #include "engine/ui/UiRenderer.h"
 #include "foundation/LevelDataHandler.h"
 #include "foundation/ServiceLocator.h"
@@ -33,8 +35,9 @@ double ProcessCpuSeconds() {
   return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-// scene: 1 the busiest campaign level in flight, 2 the main menu.
-void RenderScene(benchmark::State& state, int scene) {
+// scene: 1 the busiest campaign level in flight, 2 the main menu; `press` names a menu button
+// pressed before the frames are timed (the panel it opens stays open).
+void RenderScene(benchmark::State& state, int scene, const char* press = nullptr) {
   const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   std::string error;
@@ -70,6 +73,18 @@ void RenderScene(benchmark::State& state, int scene) {
     world.Step(1.f / 120);
     window->Swap();
   }
+  if (press) {
+    auto* button = engine::ui::FindByPath(world, press);
+    if (!button || !button->GetComponent<engine::ui::Button>()) {
+      state.SkipWithError("no such button");
+      return;
+    }
+    button->GetComponent<engine::ui::Button>()->Press();
+    for (int i = 0; i < 120; ++i) {  // the panel's opening animation
+      world.Step(1.f / 120);
+      window->Swap();
+    }
+  }
   std::vector<int> draws;
   const double cpu0 = ProcessCpuSeconds();
   for (auto _ : state) {
@@ -92,8 +107,12 @@ void RenderScene(benchmark::State& state, int scene) {
 
 void BM_RenderLevel(benchmark::State& state) { RenderScene(state, 1); }
 void BM_RenderMenu(benchmark::State& state) { RenderScene(state, 2); }
+void BM_RenderMenuArmory(benchmark::State& state) { RenderScene(state, 2, "MenuCanvas/SafeArea/ArmoryButton"); }
+void BM_RenderMenuDaily(benchmark::State& state) { RenderScene(state, 2, "MenuCanvas/SafeArea/DailyRewardsButton"); }
 
 BENCHMARK(BM_RenderMenu)->Args({1280, 720})->ArgNames({"w", "h"})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderMenuArmory)->Args({1280, 720})->ArgNames({"w", "h"})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderMenuDaily)->Args({1280, 720})->ArgNames({"w", "h"})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderLevel)
     ->Args({1280, 720})
     ->Args({1920, 1080})

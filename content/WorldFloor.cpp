@@ -73,6 +73,15 @@ class SeaShimmer : public engine::Behaviour<SeaShimmer> {
   float t_ = 0;
 };
 
+// Scenery that never moves: merged once the scene is up, a stretch of it costs one draw per
+// material and pass.
+class MergeOnStart : public engine::Behaviour<MergeOnStart> {
+ public:
+  void OnStart() override {
+    engine::CombineStaticMeshes(GetObject(), GetObject().GetComponentsInChildren<engine::MeshRenderer>(), 200.f);
+  }
+};
+
 SceneObject* Ground(engine::World& w, const char* name, const engine::MaterialPtr& material) {
   SceneObject* floor = w.CreateObject(name);
   floor->SetTag("Ground");
@@ -136,6 +145,7 @@ void AddPlain(engine::World& w, int biome) {
     prop->GetTransform().SetLocalEulerAngles({0, 360.f * Hash(i, 6, biome), 0});
     prop->GetTransform().SetLocalScale(Vec3(0.9f + 0.6f * Hash(i, 7, biome)));
   }
+  props->AddComponent<MergeOnStart>();
 }
 }  // namespace
 

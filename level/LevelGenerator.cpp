@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
 #include "enemies/Building.h"
 #include "enemies/Ship.h"
 #include "enemies/Vehicle.h"
@@ -110,9 +111,26 @@ void LevelGenerator::SetTexture(int level) {
   if (mainMaterial) mainMaterial->SetTexture("_BaseMap", textures[currentTextureIndex]);
 }
 
+namespace {
+// Along the strip, about ten platforms: the light's box and the view each take two or three of them.
+constexpr float kSceneryChunkLength = 200.f;
+}  // namespace
+
+void LevelGenerator::KeepStatic(SceneObject* scenery) {
+  if (!scenery) return;
+  // A decorator that jitters its pieces moves them at its start, after the merge.
+  if (auto* d = scenery->GetComponent<TerrainDecorator>(); d && !d->piecesToRandomize.empty()) return;
+  scenery->GetComponentsInChildren<engine::MeshRenderer>(staticScenery_);
+}
+
+void LevelGenerator::KeepStatic(const std::vector<SceneObject*>& scenery) {
+  for (SceneObject* o : scenery) KeepStatic(o);
+}
+
 void LevelGenerator::BuildTerrain(int) {
   const int R = totalGridRows, C = totalGridColumns;
   platforms_.assign(C, {});
+  staticScenery_.clear();
   for (int c = 0; c < C; ++c) {
     if (platformTerrains[c].PlatformType == PlatformType::Platform) {
       firstPlatformHeight = std::max(25.f, static_cast<float>((currentLevelData->rows - platformTerrains[c].RowIndex) * 5));
@@ -139,6 +157,9 @@ void LevelGenerator::BuildTerrain(int) {
     }
     if (c == C - 1 && !none) AddSidePiece(SideType::Right, h);
   }
+  // Terrain and foliage never move: a few merged meshes draw them in a few calls per pass.
+  engine::CombineStaticMeshes(GetObject(), staticScenery_, kSceneryChunkLength);
+  staticScenery_.clear();
   // Blockers face each neighbour: same row opens the way, one row apart marks a step.
   for (int c = 0; c < C; ++c) {
     TerrainPiece* piece = platforms_[c].Get();
@@ -177,7 +198,8 @@ void LevelGenerator::AddSidePiece(SideType kind, int height) {
   if (piece) t.SetPosition(t.Position() + (rightMostSocketTransformPosition - piece->LeftSideSocket()));
   t.SetParent(&GetTransform(), true);
   if (piece) rightMostSocketTransformPosition = piece->RightSideSocket();
-  if (auto* d = o->GetComponent<TerrainDecorator>()) d->SpawnFoliages();
+  KeepStatic(o);
+  if (auto* d = o->GetComponent<TerrainDecorator>()) KeepStatic(d->SpawnFoliages());
 }
 
 void LevelGenerator::AddPlatform(int column, int h, const TerrainData& cell) {
@@ -193,6 +215,7 @@ void LevelGenerator::AddPlatform(int column, int h, const TerrainData& cell) {
   if (piece) rightMostSocketTransformPosition = piece->RightSideSocket();
   platform->GetTransform().SetParent(&GetTransform(), true);
   platforms_[column] = piece;
+  KeepStatic(platform);
 
   const TerrainPiece* tplFront = frontPiece->GetComponent<TerrainPiece>();
   Vec3 frontAt = frontPiece->GetTransform().Position() - (tplFront ? tplFront->UpperSocket() : Vec3(0)) +
@@ -200,15 +223,16 @@ void LevelGenerator::AddPlatform(int column, int h, const TerrainData& cell) {
   SceneObject* front = Spawn(frontPiece, frontAt, "the front piece");
   front->GetTransform().SetLocalScale({-1.f, static_cast<float>(h), static_cast<float>(h) * 0.005f + 1.f});
   front->GetTransform().SetParent(&GetTransform(), true);
+  KeepStatic(front);
 
   if (cell.PlatformType == PlatformType::None) {
     platform->SetActive(false);
     front->SetActive(false);
     return;
   }
-  if (auto* d = platform->GetComponent<TerrainDecorator>()) d->SpawnFoliages();
+  if (auto* d = platform->GetComponent<TerrainDecorator>()) KeepStatic(d->SpawnFoliages());
   PlaceEnemies(*platform, cell);
-  if (auto* d = front->GetComponent<TerrainDecorator>()) d->SpawnFoliages();
+  if (auto* d = front->GetComponent<TerrainDecorator>()) KeepStatic(d->SpawnFoliages());
 }
 
 engine::Ref<SceneObject> LevelGenerator::VehicleTemplate(GroundVehicleType type) const {

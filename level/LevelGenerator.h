@@ -10,6 +10,9 @@
 #include "level/LevelData.h"
 
 class TerrainPiece;
+namespace engine {
+class MeshRenderer;
+}
 
 class LevelGenerator : public engine::Behaviour<LevelGenerator> {
  public:
@@ -59,6 +62,9 @@ class LevelGenerator : public engine::Behaviour<LevelGenerator> {
   void PlaceEnemies(engine::SceneObject& platform, const TerrainData& cell);
   void PlaceShip(const TerrainData& cell);
   void SetTexture(int level);
+  // The scenery just placed, to merge into few meshes once the strip stands.
+  void KeepStatic(engine::SceneObject* scenery);
+  void KeepStatic(const std::vector<engine::SceneObject*>& scenery);
   engine::SceneObject* Spawn(const engine::Ref<engine::SceneObject>& tpl, const engine::Vec3& pos,
                              const char* what);
   engine::Ref<engine::SceneObject> VehicleTemplate(GroundVehicleType type) const;
@@ -70,4 +76,5 @@ class LevelGenerator : public engine::Behaviour<LevelGenerator> {
   float highestPlatformHeight = 1;
   float firstPlatformHeight = 1;
   std::vector<engine::Ref<TerrainPiece>> platforms_;  // by column
+  std::vector<engine::MeshRenderer*> staticScenery_;  // gathered while the strip is built, merged at its end
 };

@@ -20,8 +20,9 @@ void TerrainDecorator::OnStart() {
   }
 }
 
-void TerrainDecorator::SpawnFoliages() {
-  if (foliageTemplates.empty()) return;
+std::vector<engine::SceneObject*> TerrainDecorator::SpawnFoliages() {
+  std::vector<engine::SceneObject*> placed;
+  if (foliageTemplates.empty()) return placed;
   for (auto& spotRef : foliageSpawnPositions) {
     engine::SceneObject* spot = spotRef.Get();
     if (!spot) continue;
@@ -44,6 +45,7 @@ void TerrainDecorator::SpawnFoliages() {
       if (f->RandomizeZrotation()) e.z += static_cast<float>(engine::Random::Range(0, 180));
       rot = engine::math::Euler(e);
     }
-    GetWorld().Instantiate(*tpl, pos, rot);
+    placed.push_back(GetWorld().Instantiate(*tpl, pos, rot));
   }
+  return placed;
 }

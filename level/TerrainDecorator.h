@@ -15,6 +15,7 @@ class TerrainDecorator : public engine::Behaviour<TerrainDecorator> {
   std::vector<engine::Ref<engine::SceneObject>> foliageSpawnPositions;
   float foliageDensity = 0.5f;
 
-  void SpawnFoliages();
+  // Returns what it placed.
+  std::vector<engine::SceneObject*> SpawnFoliages();
   void OnStart() override;
 };

@@ -16,8 +16,14 @@ SceneObject::~SceneObject() {
 
 World& SceneObject::GetWorld() const { return scene_->GetWorld(); }
 
+void SceneObject::TouchHierarchy() {
+  for (SceneObject* o = this; o; o = o->parent_) ++o->hierarchyVersion_;
+}
+
 void SceneObject::SetLayer(int layer) {
-  if (layer >= 0 && layer < Layers::kCount) layer_ = layer;
+  if (layer < 0 || layer >= Layers::kCount || layer == layer_) return;
+  layer_ = layer;
+  GetWorld().LayerChanged();
 }
 
 void SceneObject::SetLayer(std::string_view name) {
@@ -26,7 +32,7 @@ void SceneObject::SetLayer(std::string_view name) {
     Log::Error("Unknown layer name: " + std::string(name));
     return;
   }
-  layer_ = l;
+  SetLayer(l);
 }
 
 void SceneObject::SetLayerRecursively(int layer) {

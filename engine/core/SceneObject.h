@@ -43,6 +43,11 @@ class SceneObject final : public Object {
   World& GetWorld() const;
   bool IsDestroying() const { return destroying_; }
 
+  // Bumped on this object and all its ancestors whenever something below it changes shape: a
+  // child moved in or out, an activation, a component added, enabled, disabled or destroyed, a UI
+  // rect edited. A cache of a whole subtree (the UI layout of a canvas) compares it.
+  uint64_t HierarchyVersion() const { return hierarchyVersion_; }
+  void TouchHierarchy();
   SceneObject* Parent() const { return parent_; }
   const std::vector<std::unique_ptr<SceneObject>>& Children() const { return children_; }
 
@@ -122,6 +127,7 @@ class SceneObject final : public Object {
   bool destroying_ = false;
   Scene* scene_;
   SceneObject* parent_ = nullptr;
+  uint64_t hierarchyVersion_ = 0;
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
   Transform transform_;

@@ -150,6 +150,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Quat wr = Rotation();
   Vec3 ws = LossyScale();
 
+  self.TouchHierarchy();  // the old ancestors lose a child
   // Take ownership out of the old place.
   std::unique_ptr<SceneObject> holder;
   auto& from = self.parent_ ? self.parent_->children_ : self.scene_->roots_;
@@ -160,6 +161,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Scene* targetScene = newParent ? newParent->scene_ : self.scene_;
   self.parent_ = newParent;
   (newParent ? newParent->children_ : targetScene->roots_).push_back(std::move(holder));
+  self.TouchHierarchy();
   if (targetScene != self.scene_) {
     std::vector<SceneObject*> stack{&self};
     while (!stack.empty()) {

@@ -322,6 +322,7 @@ void World::FlushDestroyQueue() {
 
 void World::NotifyDestroy(Component& c) {
   if (c.destroyed_) return;
+  c.owner_->TouchHierarchy();
   TurnOff(c);
   StopRoutines(c);
   c.destroyed_ = true;
@@ -330,6 +331,7 @@ void World::NotifyDestroy(Component& c) {
 
 void World::NotifyDestroy(SceneObject& o) {
   if (o.destroying_) return;
+  o.TouchHierarchy();
   o.destroying_ = true;
   for (size_t i = 0; i < o.components_.size(); ++i) NotifyDestroy(*o.components_[i]);
   for (size_t i = 0; i < o.children_.size(); ++i) NotifyDestroy(*o.children_[i]);
@@ -354,6 +356,7 @@ uint64_t ComponentKey::Seq(const Component* c) { return c->seq_; }
 void World::ComponentAdded(Component& c) {
   c.seq_ = ++nextSeq_;
   SceneObject& o = *c.owner_;
+  o.TouchHierarchy();
   if (!o.scene_->live_ || !o.activeInHierarchy_ || o.destroying_) return;
   c.created_ = true;
   c.OnCreate();
@@ -362,6 +365,7 @@ void World::ComponentAdded(Component& c) {
 
 void World::EnabledChanged(Component& c) {
   SceneObject& o = *c.owner_;
+  o.TouchHierarchy();
   if (!o.scene_->live_ || !c.created_ || c.destroyed_) return;
   if (c.enabled_ && o.activeInHierarchy_) {
     TurnOn(c);
@@ -428,7 +432,10 @@ void World::Propagate(SceneObject& o, bool parentActive) {
   for (size_t i = 0; i < o.children_.size(); ++i) Propagate(*o.children_[i], o.activeInHierarchy_);
 }
 
-void World::ActivationChanged(SceneObject& o) { Propagate(o, !o.parent_ || o.parent_->activeInHierarchy_); }
+void World::ActivationChanged(SceneObject& o) {
+  o.TouchHierarchy();
+  Propagate(o, !o.parent_ || o.parent_->activeInHierarchy_);
+}
 
 void World::RunPendingStarts() {
   while (!pendingStart_.empty()) {

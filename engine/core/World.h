@@ -141,11 +141,15 @@ class World {
   void StopRoutines(const Component& host);
   size_t RunningRoutineCount() const;
   void ActivationChanged(SceneObject& object);  // after SetActive / SetParent
+  // Counts changes of any object's layer, so what caches layers (the physics queries) knows when.
+  void LayerChanged() { ++layerVersion_; }
+  uint64_t LayerVersion() const { return layerVersion_; }
   void ComponentAdded(Component& c);
   void EnabledChanged(Component& c);
   size_t UpdateListSize() const { return updateList_.size(); }
 
  private:
+  uint64_t layerVersion_ = 0;
   struct RoutineEntry {
     RoutineHandle id;
     Ref<Component> host;

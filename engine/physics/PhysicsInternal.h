@@ -162,6 +162,11 @@ struct PhysicsWorld::Impl {
 
   void RefreshAabbs();
   void Rebalance();
+  // The broadphase proxy's group word holds the layer bits of its colliders (a superset once one
+  // left), so a query passes over proxies of other layers without touching their colliders.
+  void AddLayerBits(const physics_detail::ColliderState& c);
+  void SetLayerBits(physics_detail::Proxy& p);
+  void RefreshLayerBits();
   bool LayersCollide(const physics_detail::ColliderState& a, const physics_detail::ColliderState& b) const;
   bool Awake(const physics_detail::Proxy& p) const;
 
@@ -190,6 +195,7 @@ struct PhysicsWorld::Impl {
   uint64_t step = 1;
   uint32_t ignore[32] = {};        // layer collision matrix: bit b of row a set = a and b ignore
   bool aabbsStale = false;         // bodies moved by the last step need fresh broadphase bounds
+  uint64_t layersSeen = 0;         // the world's layer version the proxies' layer bits reflect
   std::vector<uint64_t> touching;  // sorted collider-pair keys touching after the last step
 
   struct ContactPoint {

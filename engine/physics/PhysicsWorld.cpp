@@ -237,6 +237,30 @@ BodyState* PhysicsWorld::Impl::FindBody(const SceneObject& o) const {
 void PhysicsWorld::Impl::AddToWorld(BodyState& b) {
   world.addRigidBody(b.proxy.Rigid(), kAllGroups, kAllGroups);
   b.proxy.inWorld = true;
+  SetLayerBits(b.proxy);
+}
+
+void PhysicsWorld::Impl::AddLayerBits(const ColliderState& c) {
+  if (!c.proxy || !c.proxy->object) return;
+  if (btBroadphaseProxy* h = c.proxy->object->getBroadphaseHandle())
+    h->m_collisionFilterGroup |= int(Layers::Bit(c.collider->GetObject().Layer()));
+}
+
+void PhysicsWorld::Impl::SetLayerBits(Proxy& p) {
+  btBroadphaseProxy* h = p.object ? p.object->getBroadphaseHandle() : nullptr;
+  if (!h) return;
+  h->m_collisionFilterGroup = 0;
+  for (const ColliderState* c : p.children) AddLayerBits(*c);
+}
+
+void PhysicsWorld::Impl::RefreshLayerBits() {
+  if (colliders.empty()) return;
+  const uint64_t version = colliders.front()->collider->GetWorld().LayerVersion();
+  if (version == layersSeen) return;
+  layersSeen = version;
+  for (auto& b : bodies) SetLayerBits(b->proxy);
+  for (auto& c : colliders)
+    if (c->own) SetLayerBits(*c->own);
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(BodyState& b) {
@@ -439,6 +463,7 @@ void PhysicsWorld::Impl::Attach(ColliderState& c) {
     c.child = 0;
     world.addCollisionObject(c.proxy->object.get(), kAllGroups, kAllGroups);
     c.proxy->inWorld = true;
+    SetLayerBits(*c.proxy);
     c.proxy->movedStep = step;
     if (c.trigger && c.body) c.body->triggers.push_back(&c);
     WakeAround(*c.proxy->object);
@@ -448,6 +473,7 @@ void PhysicsWorld::Impl::Attach(ColliderState& c) {
     c.child = int(b.proxy.children.size());
     b.proxy.children.push_back(&c);
     c.proxy = &b.proxy;
+    AddLayerBits(c);
     MarkCompoundDirty(b);
   }
 }
@@ -807,6 +833,7 @@ struct RayCollector : btBroadphaseRayCallback {
     m_lambda_max = max;
   }
   bool process(const btBroadphaseProxy* bp) override {
+    if (!(LayerMask(bp->m_collisionFilterGroup) & mask)) return true;
     const Proxy* p = ProxyOf(static_cast<const btCollisionObject*>(bp->m_clientObject));
     if (!p) return true;
     for (const ColliderState* c : p->children) {
@@ -846,6 +873,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
   if (!UsableRay(direction, maxDistance, dir)) return std::nullopt;
   if (autoSync_) SyncTransforms();
   impl_->RefreshAabbs();
+  impl_->RefreshLayerBits();
   RayCollector rc(*impl_, origin, dir, maxDistance, mask, triggers, false);
   impl_->broadphase.rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), rc);
   if (rc.hits.empty()) return std::nullopt;
@@ -858,6 +886,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
   if (!UsableRay(direction, maxDistance, dir)) return {};
   if (autoSync_) SyncTransforms();
   impl_->RefreshAabbs();
+  impl_->RefreshLayerBits();
   RayCollector rc(*impl_, origin, dir, maxDistance, mask, triggers, true);
   impl_->broadphase.rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), rc);
   std::stable_sort(rc.hits.begin(), rc.hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
@@ -871,6 +900,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
   if (!(radius >= 0)) return {};
   if (autoSync_) SyncTransforms();
   impl_->RefreshAabbs();
+  impl_->RefreshLayerBits();
   struct Collector : btBroadphaseAabbCallback {
     const PhysicsWorld::Impl* impl;
     Vec3 center;
@@ -879,6 +909,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
     QueryTriggers triggers;
     std::vector<Collider*> out;
     bool process(const btBroadphaseProxy* bp) override {
+      if (!(LayerMask(bp->m_collisionFilterGroup) & mask)) return true;
       const Proxy* p = ProxyOf(static_cast<const btCollisionObject*>(bp->m_clientObject));
       if (!p) return true;
       for (const ColliderState* c : p->children)

@@ -1,5 +1,6 @@
 #include "engine/render/MeshRenderer.h"
 
+#include <cmath>
 #include <map>
 
 #include "engine/core/SceneObject.h"
@@ -44,6 +45,47 @@ int CombineStaticMeshes(SceneObject& root) {
     auto& [material, builder] = groups[m];
     SceneObject* o = root.GetScene().CreateObject("Combined " + material->name, &root);
     o->AddComponent<MeshRenderer>(builder.BuildShared(), material);
+  }
+  return int(order.size());
+}
+
+int CombineStaticMeshes(SceneObject& parent, const std::vector<MeshRenderer*>& renderers, float chunkLength) {
+  struct Key {
+    const Material* material;
+    bool cast, receive;
+    int layer;
+    long chunk;
+    auto operator<=>(const Key&) const = default;
+  };
+  struct Group {
+    MaterialPtr material;
+    MeshBuilder builder;
+  };
+  const float length = chunkLength > 0 ? chunkLength : 1e9f;
+  const Mat4 toParent = parent.GetTransform().WorldToLocal();
+  std::map<Key, Group> groups;
+  std::vector<Key> order;
+  for (MeshRenderer* r : renderers) {
+    if (!r || !r->IsActiveAndEnabled() || !r->mesh || r->mesh->indices.empty() || !r->SharedMaterial()) continue;
+    const Mat4& model = r->GetTransform().LocalToWorld();
+    const float z = Vec3(model * Vec4(r->mesh->GetBounds().Center(), 1)).z;
+    const Key key{r->SharedMaterial().get(), r->castShadows, r->receiveShadows, r->GetObject().Layer(),
+                  long(std::floor(z / length))};
+    auto [it, fresh] = groups.try_emplace(key);
+    if (fresh) {
+      it->second.material = r->SharedMaterial();
+      order.push_back(key);
+    }
+    it->second.builder.Add(*r->mesh, toParent * model);
+    r->SetEnabled(false);
+  }
+  for (const Key& k : order) {
+    Group& g = groups[k];
+    SceneObject* o = parent.GetScene().CreateObject("Combined " + g.material->name, &parent);
+    o->SetLayer(k.layer);
+    auto* r = o->AddComponent<MeshRenderer>(g.builder.BuildShared(), g.material);
+    r->castShadows = k.cast;
+    r->receiveShadows = k.receive;
   }
   return int(order.size());
 }

@@ -47,6 +47,12 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
 // Returns the number of merged renderers made.
 int CombineStaticMeshes(SceneObject& root);
 
+// The same for scenery spread along a long strip: only `renderers` are merged (the active, enabled
+// ones), grouped by material, shadow flags and layer, and by stretches of `chunkLength` along
+// world Z, so the merged pieces still cull by view and by the light's box. The merged renderers go
+// on new children of `parent`; the originals are disabled. Returns the number made.
+int CombineStaticMeshes(SceneObject& parent, const std::vector<MeshRenderer*>& renderers, float chunkLength);
+
 // A textured quad in the object's XY plane (facing -Z), or turned to face the camera.
 class SpriteRenderer : public Behaviour<SpriteRenderer> {
  public:

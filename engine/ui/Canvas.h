@@ -66,6 +66,22 @@ class Canvas : public Behaviour<Canvas> {
 
   // Enabled root canvases of a world, in drawing order (world space, camera, overlay; then sort order).
   static std::vector<Canvas*> Roots(World& world);
+
+  // Full layout passes run on this canvas so far: the layout skips a canvas none of which changed.
+  int LayoutPasses() const { return layout_.passes; }
+
+ private:
+  friend void UpdateLayout(World& world);
+  // What the last layout pass saw: the tree's version before it, and the layout inputs kept in
+  // plain fields (texts, groups, elements, fitters) with the screen, folded into one hash.
+  struct LayoutState {
+    const Canvas* owner = nullptr;  // a copied canvas starts afresh
+    uint64_t hierarchy = 0;
+    uint64_t inputs = 0;
+    std::vector<std::pair<const Component*, int>> watched;  // component, kind
+    int passes = 0;
+  };
+  LayoutState layout_;
 };
 
 // Fades and locks a subtree. Groups multiply their alpha down the tree; any group with

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -180,22 +183,107 @@ void ContentSizeFitter::Apply(RectTransform& rt) const {
 }
 
 namespace {
-void Visit(SceneObject& o, const Rect* parentRect) {
+using Watched = std::vector<std::pair<const Component*, int>>;
+enum WatchKind { kText, kElement, kLinear, kGrid, kFitter };
+
+void Visit(SceneObject& o, const Rect* parentRect, Watched* watch) {
   if (!o.ActiveInHierarchy()) return;
   RectTransform* rt = o.GetComponent<RectTransform>();
   if (!rt) return;
   if (auto* s = EnabledOn<SafeArea>(o)) s->Apply(*rt);
-  if (auto* f = EnabledOn<ContentSizeFitter>(o)) f->Apply(*rt);
+  auto* fitter = EnabledOn<ContentSizeFitter>(o);
+  if (fitter) fitter->Apply(*rt);
   Rect r = parentRect ? rt->SyncWith(*parentRect) : rt->Sync();
-  if (auto* g = EnabledOn<LayoutGroup>(o)) g->Arrange(r);
-  for (const auto& ch : o.Children()) Visit(*ch, &r);
+  auto* group = EnabledOn<LayoutGroup>(o);
+  if (group) group->Arrange(r);
+  if (watch) {
+    if (fitter) watch->emplace_back(fitter, kFitter);
+    if (group) watch->emplace_back(group, dynamic_cast<const GridLayoutGroup*>(group) ? kGrid : kLinear);
+    if (auto* t = EnabledOn<Text>(o)) watch->emplace_back(t, kText);
+    if (auto* e = EnabledOn<LayoutElement>(o)) watch->emplace_back(e, kElement);
+  }
+  for (const auto& ch : o.Children()) Visit(*ch, &r, watch);
+}
+
+struct Hash {
+  uint64_t h = 1469598103934665603ull;
+  Hash& operator<<(uint64_t v) {
+    h = (h ^ v) * 1099511628211ull;
+    return *this;
+  }
+  Hash& operator<<(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return *this << uint64_t(u);
+  }
+  Hash& operator<<(Vec2 v) { return *this << v.x << v.y; }
+  Hash& operator<<(const Padding& p) { return *this << p.left << p.right << p.top << p.bottom; }
+  Hash& operator<<(const std::string& s) { return *this << uint64_t(std::hash<std::string>{}(s)); }
+};
+
+// Everything a layout pass reads that is kept in plain fields, where no setter can say it changed.
+uint64_t LayoutInputs(const Canvas& canvas, const Watched& watched) {
+  Hash h;
+  const UiScreen& s = canvas.Screen();
+  h << uint64_t(s.width) << uint64_t(s.height) << s.safeArea.x << s.safeArea.y << s.safeArea.width
+    << s.safeArea.height << uint64_t(canvas.renderMode) << uint64_t(canvas.scaleMode) << canvas.referenceResolution
+    << canvas.matchWidthOrHeight << canvas.constantScaleFactor;
+  for (const auto& [c, kind] : watched) {
+    switch (kind) {
+      case kText: {
+        const auto& t = *static_cast<const Text*>(c);
+        h << t.text << uint64_t(t.fontSize) << uint64_t(t.fontStyle) << uint64_t(t.wrap) << t.lineSpacing << t.font
+          << t.boldFont;
+        break;
+      }
+      case kElement: {
+        const auto& e = *static_cast<const LayoutElement*>(c);
+        h << uint64_t(e.ignoreLayout) << e.minWidth << e.minHeight << e.preferredWidth << e.preferredHeight
+          << e.flexibleWidth << e.flexibleHeight;
+        break;
+      }
+      case kLinear: {
+        const auto& g = *static_cast<const LinearLayoutGroup*>(c);
+        h << g.padding << uint64_t(g.childAlignment) << g.spacing
+          << uint64_t(g.childControlWidth | g.childControlHeight << 1 | g.childForceExpandWidth << 2 |
+                      g.childForceExpandHeight << 3);
+        break;
+      }
+      case kGrid: {
+        const auto& g = *static_cast<const GridLayoutGroup*>(c);
+        h << g.padding << uint64_t(g.childAlignment) << g.cellSize << g.spacing << uint64_t(g.constraint)
+          << uint64_t(g.constraintCount);
+        break;
+      }
+      case kFitter: {
+        const auto& f = *static_cast<const ContentSizeFitter*>(c);
+        h << uint64_t(f.horizontalFit) << uint64_t(f.verticalFit);
+        break;
+      }
+    }
+  }
+  return h.h;
 }
 }  // namespace
 
-void UpdateLayout(RectTransform& root) { Visit(root.GetObject(), nullptr); }
+void UpdateLayout(RectTransform& root) { Visit(root.GetObject(), nullptr, nullptr); }
 
 void UpdateLayout(World& world) {
-  for (Canvas* c : Canvas::Roots(world)) Visit(c->GetObject(), nullptr);
+  for (Canvas* c : Canvas::Roots(world)) {
+    Canvas::LayoutState& st = c->layout_;
+    SceneObject& root = c->GetObject();
+    // The watched components are still there while the tree's version holds: a destroy bumps it.
+    if (st.owner == c && st.hierarchy == root.HierarchyVersion() && st.inputs == LayoutInputs(*c, st.watched))
+      continue;
+    // The version from before the pass: a pass that moved anything runs again next time, as a
+    // fitter over a group can need a second pass to settle.
+    st.hierarchy = root.HierarchyVersion();
+    st.watched.clear();
+    Visit(root, nullptr, &st.watched);
+    st.owner = c;
+    st.inputs = LayoutInputs(*c, st.watched);
+    ++st.passes;
+  }
 }
 
 }  // namespace engine::ui

@@ -64,6 +64,7 @@ Vec2 RectTransform::AnchoredPosition() const {
 
 void RectTransform::SetAnchoredPosition(Vec2 v) {
   Sync();
+  if (anchoredPosition_ != v) GetObject().TouchHierarchy();
   anchoredPosition_ = v;
   Write(lastRef_ + v);
 }
@@ -72,22 +73,26 @@ void RectTransform::SetAnchorMin(Vec2 v) { SetAnchors(v, anchorMax_); }
 void RectTransform::SetAnchorMax(Vec2 v) { SetAnchors(anchorMin_, v); }
 void RectTransform::SetAnchors(Vec2 mn, Vec2 mx) {
   Sync();
+  if (anchorMin_ != mn || anchorMax_ != mx) GetObject().TouchHierarchy();
   anchorMin_ = mn;
   anchorMax_ = mx;
   Sync();
 }
 void RectTransform::SetPivot(Vec2 v) {
   Sync();
+  if (pivot_ != v) GetObject().TouchHierarchy();
   pivot_ = v;
   Sync();
 }
 void RectTransform::SetSizeDelta(Vec2 v) {
   Sync();
+  if (sizeDelta_ != v) GetObject().TouchHierarchy();
   sizeDelta_ = v;
 }
 
 void RectTransform::Set(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchoredPosition, Vec2 sizeDelta) {
   Sync();
+  GetObject().TouchHierarchy();
   anchorMin_ = anchorMin;
   anchorMax_ = anchorMax;
   pivot_ = pivot;
@@ -100,6 +105,7 @@ void RectTransform::Stretch(Vec4 insets) {
   // Pivot-independent: the offsets below put the edges at the insets.
   Vec2 offMin(insets.x, insets.y), offMax(-insets.z, -insets.w);
   Sync();
+  GetObject().TouchHierarchy();
   anchorMin_ = {0, 0};
   anchorMax_ = {1, 1};
   sizeDelta_ = offMax - offMin;
@@ -165,6 +171,7 @@ void RectTransform::SetLayout(Vec2 anchorMin, Vec2 anchorMax, Vec2 anchoredPosit
   if (anchorMin_ == anchorMin && anchorMax_ == anchorMax && anchoredPosition_ == anchoredPosition &&
       sizeDelta_ == sizeDelta)
     return;
+  GetObject().TouchHierarchy();
   anchorMin_ = anchorMin;
   anchorMax_ = anchorMax;
   anchoredPosition_ = anchoredPosition;

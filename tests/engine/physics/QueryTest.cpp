@@ -232,6 +232,30 @@ TEST_F(QueryTest, MaskIsCheckedPerColliderOfACompoundBody) {
   EXPECT_NEAR(hull->distance, 9.5f, 1e-3);
 }
 
+// Queries pass over broadphase entries by the layers they hold: a layer changed after the entry
+// was made (and queried) must still be seen, for a static collider, a body and a body's child.
+TEST_F(QueryTest, LayerChangedBetweenQueriesIsSeenByMaskedQueries) {
+  SceneObject* wall = Body("Wall", Kind::Static, Vec3(0, 0, 10));
+  SceneObject* cart = Body("Cart", Kind::Kinematic, Vec3(0, 0, 20));
+  SceneObject* rider = Object("Rider", Vec3(0, 0, 19), cart);
+  rider->AddComponent<CapsuleCollider>()->SetRadius(0.3f);
+  const LayerMask troops = Layers::GetMask({"Troops"});
+  EXPECT_FALSE(physics.Raycast(Vec3(0), Vec3(0, 0, 1), 60, troops));
+  EXPECT_TRUE(physics.OverlapSphere(Vec3(0, 0, 10), 1, troops).empty());
+  for (SceneObject* o : {wall, cart, rider}) {
+    SCOPED_TRACE(o->Name());
+    o->SetLayer("Troops");
+    auto hit = physics.Raycast(Vec3(0), Vec3(0, 0, 1), 60, troops);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, o);
+    const auto near = physics.OverlapSphere(o->GetTransform().Position(), 0.2f, troops);
+    ASSERT_EQ(near.size(), 1u);
+    EXPECT_EQ(&near[0]->GetObject(), o);
+    o->SetLayer("Default");
+  }
+  EXPECT_FALSE(physics.Raycast(Vec3(0), Vec3(0, 0, 1), 60, troops));
+}
+
 TEST_F(QueryTest, DegenerateRaysHitNothing) {
   Body("Truck", Kind::Static, Vec3(0, 0, 0));
   EXPECT_FALSE(physics.Raycast(Vec3(0, 0, -5), Vec3(0), 20));

@@ -3,6 +3,8 @@
 #include "UiFixture.h"
 #include "engine/ui/Layout.h"
 
+#include <functional>
+
 using namespace uitest;
 
 namespace {
@@ -186,5 +188,84 @@ TEST_F(LayoutTest, ExpandKeepsTheWholeReferenceOnScreenAtEveryAspect) {
     const Rect r = canvas->ScreenRect();
     EXPECT_NEAR(r.width / cv->ScaleFactor(), c.canvasSize.x, 0.5f) << c.w << "x" << c.h;
     EXPECT_NEAR(r.height / cv->ScaleFactor(), c.canvasSize.y, 0.5f) << c.w << "x" << c.h;
+  }
+}
+
+// The layout runs only when something it reads changed; each edit below must still re-lay out.
+// A row fitted to its children: a text and an icon with a preferred width.
+struct FittedRow {
+  World world;
+  UiEventSystem* events;
+  RectTransform* canvas;
+  RectTransform* row;
+  HorizontalLayoutGroup* group;
+  Text* label;
+  RectTransform* icon;
+  LayoutElement* iconSize;
+
+  FittedRow() {
+    world.CreateEmptyScene("ui");
+    events = &world.AddSubsystem<UiEventSystem>(world);
+    events->screen.width = 1920;
+    events->screen.height = 1080;
+    canvas = CreateCanvas(world, "Canvas");
+    row = CreateElement(world, "Row", *canvas, {10, 80});
+    row->Set({0, 1}, {0, 1}, {0, 1}, {20, -20}, {10, 80});
+    group = row->GetObject().AddComponent<HorizontalLayoutGroup>();
+    group->spacing = 10;
+    group->childControlWidth = true;
+    row->GetObject().AddComponent<ContentSizeFitter>()->horizontalFit = ContentSizeFitter::Fit::PreferredSize;
+    label = CreateText(world, "Label", *row, {10, 80}, "OK", 40);
+    icon = CreateElement(world, "Icon", *row, {10, 80});
+    iconSize = icon->GetObject().AddComponent<LayoutElement>();
+    iconSize->preferredWidth = 50;
+  }
+  Canvas& TheCanvas() { return *canvas->GetObject().GetComponent<Canvas>(); }
+  // Lays out a few frames' worth; returns the full passes that took.
+  int Settle() {
+    const int before = TheCanvas().LayoutPasses();
+    for (int i = 0; i < 4; ++i) UpdateLayout(world);
+    return TheCanvas().LayoutPasses() - before;
+  }
+  Rect RowRect() const { return row->ScreenRect(); }
+};
+
+TEST(LayoutOnChange, AnUnchangedTreeIsNotLaidOutAgain) {
+  FittedRow ui;
+  EXPECT_GE(ui.Settle(), 1);
+  const Rect settled = ui.RowRect();
+  EXPECT_EQ(ui.Settle(), 0);
+  EXPECT_EQ(ui.RowRect(), settled);
+  EXPECT_FLOAT_EQ(settled.width, ui.label->PreferredWidth() + 10 + 50);
+}
+
+TEST(LayoutOnChange, EveryKindOfEditLaysOutAgain) {
+  struct Edit {
+    const char* name;
+    std::function<void(FittedRow&)> apply;
+  };
+  const Edit edits[] = {
+      {"text", [](FittedRow& u) { u.label->text = "A much longer label"; }},
+      {"font size", [](FittedRow& u) { u.label->fontSize = 60; }},
+      {"element size", [](FittedRow& u) { u.iconSize->preferredWidth = 120; }},
+      {"group spacing", [](FittedRow& u) { u.group->spacing = 40; }},
+      {"anchor", [](FittedRow& u) { u.row->SetAnchors({0.5f, 1}, {0.5f, 1}); }},
+      {"position", [](FittedRow& u) { u.row->SetAnchoredPosition({300, -20}); }},
+      {"child hidden", [](FittedRow& u) { u.icon->GetObject().SetActive(false); }},
+      {"element added", [](FittedRow& u) { u.label->GetObject().AddComponent<LayoutElement>()->preferredWidth = 300; }},
+      {"child added", [](FittedRow& u) { CreateElement(u.world, "Extra", *u.row, {10, 80}); }},
+      {"child moved out", [](FittedRow& u) { u.icon->GetTransform().SetParent(&u.canvas->GetTransform(), true); }},
+      {"child destroyed", [](FittedRow& u) { u.world.DestroyImmediate(&u.icon->GetObject()); }},
+      {"screen size", [](FittedRow& u) { u.events->screen.width = 960; u.events->screen.height = 540; }},
+      {"canvas scaling", [](FittedRow& u) { u.TheCanvas().referenceResolution = {960, 540}; }},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.name);
+    FittedRow ui;
+    ui.Settle();
+    const Rect before = ui.RowRect();
+    e.apply(ui);
+    EXPECT_GE(ui.Settle(), 1);
+    EXPECT_NE(ui.RowRect(), before);
   }
 }
