@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "content/LocalizationContent.h"
@@ -223,6 +224,12 @@ class GameScenesTest : public ::testing::Test {
     return false;
   }
 
+  static bool IsCjk(const std::string& s) {
+    for (uint32_t cp : ui::DecodeUtf8(s))
+      if (cp >= 0x3000) return true;
+    return false;
+  }
+
   fixture::GameWorld game;
   World& world = game.world;
 };
@@ -271,6 +278,17 @@ TEST_F(GameScenesTest, EveryAuthoredTextHasARowAndFitsInEveryLanguage) {
           t->wrap = true;
           EXPECT_TRUE(height <= r.height * 1.1f + 4 || height <= oneLine + 1)
               << where << " runs out of its box: " << height << " of " << r.height;
+          // Wrapping may not cut a word in two ("ЕЖЕДНЕВН" over "О"); CJK lines break anywhere.
+          const std::string whole = t->text;
+          std::istringstream words(whole);
+          for (std::string word; words >> word;) {
+            if (IsCjk(word)) continue;
+            t->text = word;
+            t->wrap = false;
+            EXPECT_LE(t->PreferredWidth(), r.width + 4) << where << ": the word \"" << word << "\" is cut";
+            t->wrap = true;
+          }
+          t->text = whole;
         } else {
           EXPECT_LE(t->PreferredWidth(), r.width + 4) << where << " runs out of its box";
         }
