@@ -505,9 +505,9 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   ui::Button* play = Button(w, *safe, "PlayButton", {440, 170}, "PLAY", kGreen, 84);
   Place(play, {1, 0}, {-90, 40});
 
-  // Upgrade panel over the right half.
-  ui::Image* upgradePanel = Panel(w, *safe, "UpgradePanel", {760, 640});
-  Place(upgradePanel, {1, 0.5f}, {-40, -20});
+  // Upgrade panel over the right half, clear of the Upgrade button on its left and Play below.
+  ui::Image* upgradePanel = Panel(w, *safe, "UpgradePanel", {720, 640});
+  Place(upgradePanel, {1, 0.5f}, {-40, 0});
   Label(w, RectOf(upgradePanel), "Title", {600, 80}, "UPGRADES", 56, kGold)
       ->GetObject().GetComponent<ui::RectTransform>()->SetAnchoredPosition({0, 250});
   StatRow speed = Row(w, RectOf(upgradePanel), "SpeedRow", "Speed", 120, Vec4(0.35f, 0.8f, 1, 1));

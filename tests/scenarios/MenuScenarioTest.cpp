@@ -445,3 +445,29 @@ TEST_F(MenuScenario, TheSeventhDayGivesItsPlaneAndRetiresTheDailyButton) {
   EXPECT_EQ(run.prefs["3_plane_unlock_status"], 1);
   EXPECT_EQ(run.Ui(kSafe + "DailyRewardsButton")["active"], false);
 }
+
+// Open panels keep the rest of the menu out of the way: the settings panel takes the taps around
+// it (a tap on Play or on the daily button does nothing until it is closed), and the side column
+// steps aside while the upgrade panel is open, whichever way the panel then closes.
+TEST_F(MenuScenario, OpenPanelsKeepTheMenuAroundThemOutOfTheWay) {
+  Set("current_level", 25);
+  const std::string daily = kSafe + "DailyRewardsWindow", column = kSafe + "SideButtons";
+  MenuRun m = Menu({"wait 0.5", "click " + daily + "/CloseButton", "wait 0.3",
+                    "click " + kSafe + "TopBar/SettingsButton", "wait 0.3", "click " + kPlay,
+                    "click " + kSafe + "DailyRewardsButton", "click " + column + "/RateUsButton", "wait 0.5", "dump",
+                    "click " + kSafe + "SettingsPanel/CloseButton", "wait 0.3", "dump",
+                    "click " + kSafe + "PlaneOffer/UpgradeButton", "wait 0.3", "dump",
+                    "click " + kSafe + "UpgradePanel/BackButton", "wait 0.3", "dump", "quit"});
+  ASSERT_EQ(m.exitCode, 0) << m.err;
+  ASSERT_EQ(m.dumps.size(), 4u);
+  EXPECT_EQ(m.Ui(kSafe + "SettingsPanel", 0)["active"], true) << "the menu stayed: Play was covered";
+  EXPECT_EQ(m.Ui(kSafe + "SettingsShade", 0)["active"], true);
+  EXPECT_EQ(m.Ui(daily, 0)["active"], false) << "the daily button was covered";
+  EXPECT_EQ(m.Ui(kSafe + "RateUsPanel", 0)["active"], false) << "the rate-us button was covered";
+  EXPECT_EQ(m.Ui(kSafe + "SettingsShade", 1)["active"], false);
+  EXPECT_EQ(m.Ui(column, 1)["active"], true);
+  EXPECT_EQ(m.Ui(kSafe + "UpgradePanel", 2)["active"], true);
+  EXPECT_EQ(m.Ui(column, 2)["active"], false) << "the side column pokes out around the upgrade panel";
+  EXPECT_EQ(m.Ui(column, 3)["active"], true);
+  EXPECT_EQ(m.Ui(column + "/RateUsButton", 3)["active"], true);
+}
