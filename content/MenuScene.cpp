@@ -31,6 +31,7 @@
 #include "menu/CurrencyUIManager.h"
 #include "menu/DailyRewards.h"
 #include "menu/GlowRotation.h"
+#include "menu/HangarViewFit.h"
 #include "menu/MenuUIManager.h"
 #include "menu/Plane3DViewer.h"
 #include "menu/PlaneManager.h"
@@ -381,6 +382,7 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   auto* cam = camObject->AddComponent<engine::Camera>();
   cam->fieldOfView = 40;
   cam->farClip = 1500;
+  camObject->AddComponent<HangarViewFit>()->wideFieldOfView = cam->fieldOfView;
   std::vector<Vec3> cameraPositions;
   for (size_t i = 0; i < data.planes.size(); ++i)
     cameraPositions.push_back(kViewDirection * kCameraDistance[std::min(i, std::size(kCameraDistance) - 1)]);
