@@ -1,5 +1,7 @@
 #include "app/Autopilot.h"
 
+#include "menu/MenuTutorialManager.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -283,6 +285,10 @@ void MenuAutopilot::OnUpdate() {
   engine::ui::Button* play = menu ? menu->playButton.Get() : nullptr;
   auto* events = GetWorld().GetSubsystem<engine::ui::UiEventSystem>();
   if (!play || !events || !play->GetObject().ActiveInHierarchy() || !play->IsInteractable()) return;
+  // An unattended player is not guided: the menu tutorial steps aside (and frees what it dimmed).
+  if (MenuTutorialManager* tutorial = GetWorld().FindFirst<MenuTutorialManager>();
+      tutorial && tutorial->RunningChain() != 0 && tutorial->GetObject().ActiveSelf())
+    tutorial->GetObject().SetActive(false);
   // The free weapon's announcement and the armory it may open stand over Play: read, then closed.
   if (const ArmoryUIManager* armory = GetWorld().FindFirst<ArmoryUIManager>()) {
     const std::pair<engine::SceneObject*, engine::ui::Button*> covers[] = {

@@ -95,7 +95,7 @@ bool ParseUiScript(std::string_view text, std::vector<UiStep>& out, std::string&
     engine::Vec2 offset;
     if (s.verb == "wait") {
       if (count != 1 || !Number(w[1], s.number) || s.number < 0) return bad("wait SECONDS");
-    } else if (s.verb == "click" || s.verb == "down") {
+    } else if (s.verb == "click" || s.verb == "down" || s.verb == "await") {
       if (count < 1) return bad(s.verb + " PATH");
       s.path = Join(w, 1, w.size());
     } else if (s.verb == "move") {
@@ -194,6 +194,13 @@ bool UiScriptRunner::Run(engine::World& world, const UiStep& step) {
   if (v == "wait") {
     waitUntil_ = world.GetTime().unscaledTime + step.number;
     return true;
+  }
+  if (v == "await") {
+    // Again next frame until the object is there and shown (a scene still loading, a pop-up).
+    engine::SceneObject* o = engine::ui::FindByPath(world, step.path);
+    if (o && o->ActiveInHierarchy()) return true;
+    --next_;
+    return false;
   }
   if (v == "dump") {
     print_("{\"ui\": " + engine::ui::DumpUiJson(world) + "}");

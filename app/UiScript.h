@@ -4,6 +4,7 @@
 // panels, raycast targets, canvas groups and interactable states count as they do for a player.
 //
 //   wait S              S seconds of game time (unscaled: a paused game still counts)
+//   await PATH          until the object is there and shown (the run's own limits still hold)
 //   click PATH          down and up on the middle of the object (a second finger while one is held)
 //   down PATH           press there and hold
 //   move PATH | dx dy   move the held finger to the object, or by dx dy pixels (+y up)

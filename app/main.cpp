@@ -341,6 +341,8 @@ int RunGame(const CommandLine& cl) {
       return panel && panel->ActiveInHierarchy();
     };
     auto done = [&](engine::World& w) {
+      // A script goes on to its last step (or its failure), whatever the levels did.
+      if (script && !script->Finished() && !script->Failed()) return false;
       if (cl.levels <= 1) return outcome.result == "win" || (outcome.result == "lose" && !revivePending(w));
       return outcome.decided >= cl.levels && outcome.leftDecidedLevel;
     };

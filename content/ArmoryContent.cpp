@@ -27,10 +27,10 @@ ArmorySlotUI* BuildArmorySlotView(engine::World& w, engine::SceneObject& rootObj
   stroke->SetEnabled(false);
   ui::Button* button = ui::CreateButton(w, "Button", *root, size, "", Vec4(0.12f, 0.18f, 0.3f, 0.95f));
   if (engine::SceneObject* label = button->GetObject().FindChild("Label")) label->SetActive(false);
-  ui::Image* kind = ui::CreateImage(w, "KindIcon", *root, size * 0.3f, Vec4(1, 1, 1, 0.7f));
+  ui::Image* kind = ui::CreateImage(w, "KindIcon", *root, size * 0.24f, Vec4(1, 1, 1, 0.6f));
   kind->raycastTarget = false;
   root->GetObject().FindChild("KindIcon")->GetComponent<ui::RectTransform>()->SetAnchoredPosition(
-      {-size.x * 0.33f, size.y * 0.33f});
+      {-size.x * 0.36f, size.y * 0.36f});
   kind->GetObject().SetActive(false);
   view->button = button;
   view->dottedStrokeImage = stroke;
@@ -56,9 +56,13 @@ ArmoryItemUI* BuildArmoryItemIcon(engine::World& w, engine::SceneObject& rootObj
                                    Vec4(1, 0.85f, 0.3f, 1));
   level->raycastTarget = false;
   level->GetRectTransform()->SetAnchoredPosition({0, -size.y * 0.5f + 18});
-  ui::Image* mark = ui::CreateImage(w, "UpgradeMark", *catcher->GetRectTransform(), {44, 44}, Vec4(0.3f, 0.9f, 0.3f, 1),
+  // A green arrow in the top-right corner; it bobs up from there while an upgrade is affordable.
+  ui::Image* mark = ui::CreateImage(w, "UpgradeMark", *catcher->GetRectTransform(), {40, 40}, Vec4(0.3f, 0.85f, 0.3f, 1),
                                     &ui::icons::Get(ui::icons::Icon::Circle));
+  mark->GetRectTransform()->Set({1, 1}, {1, 1}, {1, 1}, {0, 0}, {40, 40});
   mark->raycastTarget = false;
+  ui::Text* arrow = ui::CreateText(w, "Arrow", *mark->GetRectTransform(), {40, 40}, "\u25B2", 24, Vec4(1));
+  arrow->raycastTarget = false;
   mark->GetObject().SetActive(false);
   item->raycastImage = catcher;
   item->icon = icon;
@@ -140,9 +144,9 @@ ArmoryUIManager* BuildArmoryPanel(engine::World& w, ui::RectTransform& safe, eng
   panel->type = ui::ImageType::Sliced;
   ui::RectTransform& p = *panel->GetRectTransform();
   // The menu does not show through: a dark veil over the whole screen behind the panel.
-  ui::Image* veil = ui::CreateImage(w, "Veil", p, {6000, 4000}, Vec4(0.02f, 0.03f, 0.06f, 0.9f));
+  ui::Image* veil = ui::CreateImage(w, "Veil", p, {6000, 4000}, Vec4(0.04f, 0.06f, 0.1f, 1));
   veil->GetObject().GetTransform().SetSiblingIndex(0);
-  PanelText(w, p, "Title", {600, 80}, {-620, 440}, "ARMORY", 64, gold);
+  PanelText(w, p, "Title", {600, 80}, {-620, 448}, "ARMORY", 64, gold);
   ui::Button* back = PanelButton(w, p, "BackButton", {110, 110}, {850, 420}, "X", Vec4(0.8f, 0.25f, 0.2f, 1));
 
   // Templates of a place, an icon and a shop entry.
@@ -179,9 +183,9 @@ ArmoryUIManager* BuildArmoryPanel(engine::World& w, ui::RectTransform& safe, eng
   // Plane slots on a dark strip: one view per slot number.
   ui::Image* slotWell = ui::CreateImage(w, "SlotsWell", p, {1060, 250}, wellColor, &ui::icons::Get(ui::icons::Icon::RoundedFill));
   slotWell->raycastTarget = false;
-  slotWell->GetRectTransform()->SetAnchoredPosition({-350, 250});
-  ui::RectTransform* slots = ui::CreateElement(w, "Slots", p, {1000, 220}, {-350, 245});
-  PanelText(w, p, "SlotsCaption", {500, 50}, {-620, 400}, "PLANE SLOTS", 32, caption)->alignment = ui::TextAnchor::MiddleLeft;
+  slotWell->GetRectTransform()->SetAnchoredPosition({-350, 235});
+  ui::RectTransform* slots = ui::CreateElement(w, "Slots", p, {1000, 220}, {-350, 235});
+  PanelText(w, p, "SlotsCaption", {500, 50}, {-620, 385}, "PLANE SLOTS", 32, caption)->alignment = ui::TextAnchor::MiddleLeft;
   std::vector<engine::Ref<ArmorySlotUI>> equip;
   for (int k = 1; k <= in.slotViewCount; ++k) {
     ArmorySlotUI* v = BuildArmorySlotView(w, *slots, "Slot" + std::to_string(k), {180, 180});
@@ -226,7 +230,6 @@ ArmoryUIManager* BuildArmoryPanel(engine::World& w, ui::RectTransform& safe, eng
     invScroll->verticalScrollbar = bar;
   }
   // Shop along the bottom; it scrolls sideways inside its frame.
-  PanelText(w, p, "ShopCaption", {300, 44}, {-790, -265}, "SHOP", 30, caption)->alignment = ui::TextAnchor::MiddleLeft;
   ui::Image* shopFrame = ui::CreateImage(w, "Shop", p, {1780, 240}, wellColor, &ui::icons::Get(ui::icons::Icon::RoundedFill));
   shopFrame->GetRectTransform()->SetAnchoredPosition({0, -375});
   ui::RectTransform* shop = ui::CreateElement(w, "Content", *shopFrame->GetRectTransform());
@@ -237,6 +240,16 @@ ArmoryUIManager* BuildArmoryPanel(engine::World& w, ui::RectTransform& safe, eng
   scroll->content = shop;
   scroll->vertical = false;
   scroll->movementType = ui::ScrollRect::Movement::Clamped;
+  // Its name sits in the strip's left margin, over the entries as they scroll by.
+  ui::Image* shopTag = ui::CreateImage(w, "ShopTag", *shopFrame->GetRectTransform(), {170, 220}, Vec4(0.13f, 0.19f, 0.31f, 1),
+                                       &ui::icons::Get(ui::icons::Icon::RoundedFill));
+  shopTag->raycastTarget = false;
+  shopTag->GetRectTransform()->SetAnchoredPosition({-795, 0});
+  ui::Image* shopGem = ui::CreateImage(w, "GemIcon", *shopTag->GetRectTransform(), {70, 70}, Vec4(1),
+                                       &ui::icons::Get(ui::icons::Icon::Gem));
+  shopGem->raycastTarget = false;
+  shopGem->GetRectTransform()->SetAnchoredPosition({0, 35});
+  PanelText(w, *shopTag->GetRectTransform(), "Caption", {164, 44}, {0, -40}, "SHOP", 26, gold);
 
   // Until an item is picked, the right side says what to do.
   ui::Image* hint = ui::CreateImage(w, "UpgradeHint", p, {660, 600}, wellColor, &ui::icons::Get(ui::icons::Icon::Panel));
@@ -264,9 +277,9 @@ ArmoryUIManager* BuildArmoryPanel(engine::World& w, ui::RectTransform& safe, eng
   screen->armoryUpgradePanelIcon->raycastTarget = false;
   screen->armoryUpgradePanelIcon->preserveAspect = true;
   screen->armoryUpgradePanelCurrentLevelText = PanelText(w, u, "LevelText", {300, 50}, {80, 190}, "Lvl.1", 38);
-  screen->armoryUpgradePanelDescriptionText = PanelText(w, u, "DescriptionText", {560, 60}, {0, 90}, "", 28,
+  screen->armoryUpgradePanelDescriptionText = PanelText(w, u, "DescriptionText", {580, 76}, {0, 100}, "", 28,
                                                         Vec4(0.8f, 0.86f, 0.95f, 1));
-  PanelText(w, u, "DamageCaption", {560, 44}, {0, 30}, "DAMAGE", 30, Vec4(0.8f, 0.86f, 0.95f, 1));
+  PanelText(w, u, "DamageCaption", {560, 44}, {0, 28}, "DAMAGE", 30, Vec4(0.8f, 0.86f, 0.95f, 1));
   screen->armoryUpgradePanelCurrentDamageValueText = PanelText(w, u, "CurrentDamageText", {200, 60}, {-150, -25}, "0", 44);
   PanelText(w, u, "Arrow", {80, 60}, {0, -25}, ">", 44, gold);
   screen->armoryUpgradePanelNextDamageValueText = PanelText(w, u, "NextDamageText", {200, 60}, {150, -25}, "0", 44, green);

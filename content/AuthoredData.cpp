@@ -286,6 +286,20 @@ bool ReadLaunchers(Checker& c, const Json& v, const std::string& path, TerrainDa
   return true;
 }
 
+// The vehicle of a cell with a building stands on its roof: there it has nowhere to dodge to, and a
+// bunker or a tower belongs on the ground.
+bool CheckRoof(ObjectReader& o, const TerrainData& cell) {
+  if (cell.Building == BuildingType::None) return true;
+  const GroundVehicleType v = cell.VehicleType;
+  if (v == GroundVehicleType::Bunker || v == GroundVehicleType::Tower)
+    return o.Fail("VehicleType", std::string("expected a vehicle that can stand on the roof of the cell's building; got \"") +
+                                     ToString(v) + "\"");
+  if (cell.DodgeCount > 0)
+    return o.Fail("DodgeCount", "expected 0 (the vehicle stands on the roof of the cell's building); got " +
+                                    std::to_string(cell.DodgeCount));
+  return true;
+}
+
 bool ReadCell(Checker& c, const Json& v, const std::string& path, int row, int column, TerrainData& cell,
               bool& launchersWritten) {
   // Shorthand: a cell holding nothing but its platform type.
@@ -295,7 +309,7 @@ bool ReadCell(Checker& c, const Json& v, const std::string& path, int row, int c
 
   ObjectReader o(c, v, path);
   if (!o.Known({"RowIndex", "ColumnIndex", "PlatformType", "VehicleType", "ShipLauncherTypes", "TroopCount", "Plane",
-                "DodgeCount"},
+                "DodgeCount", "Building"},
                expected))
     return false;
   // The indices are rewritten from the position anyway; one that disagrees is a misplaced cell.
@@ -320,8 +334,12 @@ bool ReadCell(Checker& c, const Json& v, const std::string& path, int row, int c
         return ReadLaunchers(c, f, p, cell);
       }))
     return false;
-  return o.Int("TroopCount", Need::Optional, cell.TroopCount, 0, kMaxTroopsPerCell) &&
-         o.Bool("Plane", Need::Optional, cell.Plane) && o.Int("DodgeCount", Need::Optional, cell.DodgeCount, 0, kMaxDodgeCount);
+  if (!o.Int("TroopCount", Need::Optional, cell.TroopCount, 0, kMaxTroopsPerCell) ||
+      !o.Bool("Plane", Need::Optional, cell.Plane) ||
+      !o.Int("DodgeCount", Need::Optional, cell.DodgeCount, 0, kMaxDodgeCount) ||
+      !o.Enum("Building", Need::Optional, cell.Building))
+    return false;
+  return CheckRoof(o, cell);
 }
 
 bool ReadGrid(Checker& c, const Json& v, LevelData& level, std::vector<std::vector<bool>>& launchersWritten) {
@@ -402,6 +420,9 @@ bool CheckLayout(Checker& c, const LevelData& level, bool shipLayout,
           return c.Fail(CellPath(cell) + ".TroopCount",
                         "expected 0 (" + why + "); got " + std::to_string(cell.TroopCount));
         if (cell.Plane) return c.Fail(CellPath(cell) + ".Plane", "expected false (" + why + "); got true");
+        if (cell.Building != BuildingType::None)
+          return c.Fail(CellPath(cell) + ".Building",
+                        "expected None (" + why + "); got \"" + ToString(cell.Building) + "\"");
       }
       if (&cell == armed) continue;
       for (size_t i = 0; i < cell.ShipLauncherTypes.size(); ++i) {

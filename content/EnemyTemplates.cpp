@@ -23,12 +23,15 @@
 #include "enemies/Ship.h"
 #include "enemies/Vehicle.h"
 #include "enemies/VehiclePart.h"
+#include "enemies/WreckSettleController.h"
 #include "engine/anim/BipedClips.h"
 #include "engine/audio/StockSounds.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Paths.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Builder.h"
 #include "level/LevelGenerator.h"
 #include "plane/Plane.h"
@@ -155,6 +158,45 @@ void Reactions(engine::World& w, const content::VehicleModel& m) {
   (void)w;
 }
 
+// The box around the meshes drawn with `o` (not those of other bodies under it, such as rack
+// missiles), in the space of `space`. Empty (min > max) when nothing is drawn.
+engine::Bounds MeshBoundsIn(const SceneObject& o, const SceneObject& space) {
+  engine::Bounds b{Vec3(1e9f), Vec3(-1e9f)};
+  for (auto* r : o.GetComponentsInChildren<engine::MeshRenderer>(true)) {
+    if (!r->mesh) continue;
+    bool ownBody = true;
+    for (const SceneObject* x = &r->GetObject(); x && x != &o; x = x->Parent())
+      if (x->GetComponent<engine::Rigidbody>()) ownBody = false;
+    if (!ownBody) continue;
+    const engine::Bounds m = r->mesh->GetBounds();
+    for (int i = 0; i < 8; ++i) {
+      const Vec3 c{i & 1 ? m.max.x : m.min.x, i & 2 ? m.max.y : m.min.y, i & 4 ? m.max.z : m.min.z};
+      const Vec3 p = space.GetTransform().InverseTransformPoint(r->GetTransform().TransformPoint(c));
+      b.min = glm::min(b.min, p);
+      b.max = glm::max(b.max, p);
+    }
+  }
+  return b;
+}
+
+void FitBox(engine::BoxCollider& box, const engine::Bounds& b) {
+  if (b.min.x > b.max.x) return;
+  box.SetSize(glm::max(b.max - b.min, Vec3(0.1f)));
+  box.SetCenter(b.Center());
+}
+
+// A destroyed target's body shrinks to its hulk, which then rests on the ground or the rubble below.
+void SettleWreck(SceneObject* root, engine::BoxCollider* body, const content::VehicleModel& m) {
+  auto* settle = root->AddComponent<WreckSettleController>();
+  settle->body = body;
+  settle->supportLayers = Mask({layers::kGround, layers::kEnemy});
+  if (!m.wreck) return;
+  const engine::Bounds b = MeshBoundsIn(*m.wreck, *root);
+  if (b.min.x > b.max.x) return;
+  settle->wreckSize = b.max - b.min;
+  settle->wreckCenter = b.Center();
+}
+
 void LooseParts(const content::VehicleModel& m, Vec3 fling) {
   int i = 0;
   for (SceneObject* p : m.looseParts) {
@@ -163,8 +205,10 @@ void LooseParts(const content::VehicleModel& m, Vec3 fling) {
     rb->SetMass(2);
     rb->SetKinematic(true);
     rb->SetUseGravity(false);
+    // Fitted to what is drawn, so a fallen part lies on the ground instead of on an air cushion.
     auto* box = p->AddComponent<engine::BoxCollider>();
     box->SetSize({1.2f, 0.8f, 1.2f});
+    FitBox(*box, MeshBoundsIn(*p, *p));
     auto* part = p->AddComponent<VehiclePart>();
     part->rigidBody = rb;
     part->collider = box;
@@ -173,6 +217,7 @@ void LooseParts(const content::VehicleModel& m, Vec3 fling) {
     part->hitDamageGrowthScaleFactor = 0.6f;
     part->hitDamageExponentialGrowthFactor = 1;
     part->launchVelocity = fling + Vec3(0, 0, (i++ % 2 ? 3.f : -3.f));
+    p->AddComponent<WreckLandingController>()->layer = layers::kDebris;
   }
 }
 
@@ -290,6 +335,7 @@ SceneObject* MakeVehicle(engine::World& w, const VehicleSpec& s) {
   if (s.counted) root->AddComponent<EnemyDeathManager>()->enemyType = s.enemyType;
   root->AddComponent<EnemyRewardController>()->killReward = s.killReward;
   LooseParts(m, {0, 16, 0});
+  SettleWreck(root, box, m);
   AddLauncher(w, root, m, s.launcher);
   if (s.riders > 0) AddRiders(w, root, *v, s.riders);
   Reactions(w, m);
@@ -304,7 +350,7 @@ SceneObject* MakeVehicle(engine::World& w, const VehicleSpec& s) {
 
 const LauncherSpec kRack{LauncherSpec::Rack, "Missile", 55, 0.22f, {6, 0.4f, 1}, 30};
 const LauncherSpec kHomingRack{LauncherSpec::Rack, "HomingMissile", 60, 0.18f, {7, 0.5f, 1}, 24};
-const LauncherSpec kShells{LauncherSpec::Endless, "Shell", 45, 0.5f, {1.5f, 0.15f, 1}, 55};
+const LauncherSpec kShells{LauncherSpec::Endless, "Shell", 45, 0.5f, {1.05f, 0.105f, 1}, 55};
 
 SceneObject* MakeTroop(engine::World& w, SceneObject* parent, bool counted) {
   SceneObject* root = parent ? w.Templates().CreateObject("Rider", parent) : w.CreateTemplate("Troop");
@@ -483,7 +529,7 @@ EnemyContent BuildEnemyTemplates(engine::World& w) {
   e.specialMissileLauncherTank = MakeVehicle(w, specialMissile);
   VehicleSpec specialGunner{"SpecialGunnerTank", VehicleKind::SpecialGunnerTank, EnemyType::SpecialVehicles};
   specialGunner.health = {110, 9, 1.15f};
-  specialGunner.launcher = {LauncherSpec::Endless, "Shell", 50, 0.8f, {2, 0.14f, 1}, 60};
+  specialGunner.launcher = {LauncherSpec::Endless, "Shell", 50, 0.8f, {1.4f, 0.1f, 1}, 60};
   specialGunner.blastRadius = 8;
   specialGunner.killReward = 40;
   e.specialGunnerTank = MakeVehicle(w, specialGunner);
@@ -492,7 +538,7 @@ EnemyContent BuildEnemyTemplates(engine::World& w) {
   bunker.gunProof = true;  // bombs only
   bunker.killReward = 30;
   bunker.blastRadius = 0;
-  bunker.launcher = {LauncherSpec::Endless, "Shell", 40, 0.35f, {1.5f, 0.15f, 1}, 50};
+  bunker.launcher = {LauncherSpec::Endless, "Shell", 40, 0.35f, {1.05f, 0.105f, 1}, 50};
   e.bunker = MakeVehicle(w, bunker);
   VehicleSpec tower{"Tower", VehicleKind::Tower};
   tower.health = {50, 4, 1.1f};
@@ -509,6 +555,7 @@ EnemyContent BuildEnemyTemplates(engine::World& w) {
     box->SetSize(m.bodySize);
     box->SetCenter({0, m.bodySize.y * 0.5f, 0});
     root->AddComponent<Building>()->maxHealth = 150.f + 75.f * i;
+    SettleWreck(root, box, m);
     Reactions(w, m);
     TargetSounds(w, root, 0.9f);
     HealthBar(w, root, m.barHeight, 5, true);
@@ -556,6 +603,7 @@ void WireEnemyTemplates(LevelGenerator& g, const EnemyContent& e) {
   g.shipHomingMissileLauncher = e.shipHomingMissileLauncher;
   g.shipGunner = e.shipGunner;
   g.troopTemplate = e.troop;
+  g.buildingTemplates = e.buildings;
 }
 
 void AddEnemyPools(ObjectPooler& pooler, const EnemyContent& e) {

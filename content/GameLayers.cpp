@@ -17,6 +17,7 @@ void Define(engine::World& world) {
   Define(kCoin, "Coin");
   Define(kEnemyProjectile, "EnemyProjectile");
   Define(kFriendly, "Friendly");
+  Define(kDebris, "Debris");
   if (auto* physics = world.GetSubsystem<engine::PhysicsWorld>()) {
     // Blockers exist for ray casts only; nothing should bump into them.
     for (int l = 0; l < engine::Layers::kCount; ++l) {
@@ -27,6 +28,11 @@ void Define(engine::World& world) {
     // plane's troop sweep never pops them first.
     for (int l = 0; l < engine::Layers::kCount; ++l)
       if (l != kGround) physics->IgnoreLayerCollision(kEnemyProjectile, l);
+    // Coins fall onto the ground and then fly to the counter as moved bodies: touching anything
+    // else they would knock wrecks, fallen parts and troops across the level.
+    for (int l = 0; l < engine::Layers::kCount; ++l)
+      if (l != kGround) physics->IgnoreLayerCollision(kCoin, l);
+    physics->IgnoreLayerCollision(kDebris, kTroops);
   }
 }
 }  // namespace layers

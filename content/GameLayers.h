@@ -15,6 +15,7 @@ constexpr int kProjectile = 14;
 constexpr int kCoin = 15;
 constexpr int kEnemyProjectile = 16;
 constexpr int kFriendly = 17;  // protected targets of a challenge: bombs hit them, guns do not aim at them
+constexpr int kDebris = 18;    // wreckage that has come down: troops and coins pass through it
 
 // Names the layers (once per process) and sets the world's collision matrix.
 void Define(engine::World& world);

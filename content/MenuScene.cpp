@@ -10,6 +10,7 @@
 #include "content/GameContent.h"
 #include "content/LocalizationContent.h"
 #include "content/MenuLinksContent.h"
+#include "content/MenuTutorialContent.h"
 #include "content/Models.h"
 #include "content/PauseMenu.h"
 #include "content/Scenes.h"
@@ -702,6 +703,21 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   menu->gemsParentTranfrom = flyingGems;
   menu->currecyGemRectTransform = &RectOf(gems.text);
   BuildDailyRewards(w, *safe, data.dailyRewards, {currency, currencyUi, armory, planes, menu}, dailyTexts);
+  {
+    content::MenuTutorialInputs tutorial;
+    tutorial.armoryManager = armory;
+    tutorial.armoryUIManager = armoryUi;
+    tutorial.menuUIManager = menu;
+    tutorial.menuSafeArea = safe;
+    tutorial.armorySafeArea = armorySafe;
+    tutorial.upgradeButton = upgradeOpen;
+    tutorial.planeUpgradeBackButton = back;
+    tutorial.playButton = play;
+    tutorial.armoryButton = armoryButton;
+    if (SceneObject* b = safeObject->FindChild("DailyRewardsButton")) tutorial.dailyRewardsButton = b->GetComponent<ui::Button>();
+    if (SceneObject* d = safeObject->FindChild("DailyRewardsWindow")) tutorial.dailyRewardsWindow = d->GetComponent<DailyRewardsWindow>();
+    content::BuildMenuTutorial(w, tutorial);
+  }
   MenuLinksInputs linksIn;
   linksIn.safe = safe;
   linksIn.settings = &RectOf(settings);

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "content/EffectTemplates.h"
+#include "content/GameLayers.h"
+#include "enemies/WreckSettleController.h"
 #include "engine/audio/StockSounds.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Scene.h"
@@ -94,6 +96,14 @@ void AddPlanePresentation(engine::World& w, SceneObject* root, SceneObject* rota
   wreckBody->SetEnabled(false);  // only once it lies on the ground
   auto* destroyMesh = wreck->AddComponent<PlaneDestroyMeshController>();
   for (engine::MeshRenderer* r : intact) destroyMesh->meshRenderesToDisable.emplace_back(r);
+  // Down, the wreck's own box carries it (the flying body's is as wide as the wings); an enemy
+  // wreck also moves out of the way of troops and coins.
+  auto* landing = root->AddComponent<WreckLandingController>();
+  std::vector<engine::Collider*> body;
+  root->GetComponents<engine::Collider>(body);
+  for (engine::Collider* c : body)
+    if (!c->IsTrigger()) landing->intactColliders.emplace_back(c);
+  if (!player) landing->layer = layers::kDebris;
 
   auto* burn = root->AddComponent<PlaneDestroyMeshMaterialController>();
   for (engine::MeshRenderer* r : intact) burn->meshRenderersToChangeColor.emplace_back(r);

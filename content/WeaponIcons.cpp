@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "engine/ui/Icons.h"
@@ -108,19 +109,31 @@ engine::ui::Sprite CannonIcon() {
 }
 }  // namespace
 
-engine::ui::Sprite GunIcon(int gunId) {
-  switch (gunId) {
-    case 2: return CannonIcon();
-    default: return MachineGunIcon();
-  }
+namespace {
+// Drawn once per id and shared, like the kit icons.
+engine::ui::Sprite Cached(std::map<int, engine::ui::Sprite>& cache, int id, engine::ui::Sprite (*draw)(int)) {
+  auto it = cache.find(id);
+  if (it == cache.end()) it = cache.emplace(id, draw(id)).first;
+  return it->second;
 }
-
-engine::ui::Sprite BombIcon(int bombId) {
+engine::ui::Sprite DrawGun(int gunId) { return gunId == 2 ? CannonIcon() : MachineGunIcon(); }
+engine::ui::Sprite DrawBomb(int bombId) {
   switch (bombId) {
     case 2: return ClusterIcon();
     case 3: return HeavyIcon();
     case 4: return MineIcon();
     default: return icons::Get(icons::Icon::Bomb);
   }
+}
+}  // namespace
+
+engine::ui::Sprite GunIcon(int gunId) {
+  static std::map<int, engine::ui::Sprite> cache;
+  return Cached(cache, gunId == 2 ? 2 : 1, DrawGun);
+}
+
+engine::ui::Sprite BombIcon(int bombId) {
+  static std::map<int, engine::ui::Sprite> cache;
+  return Cached(cache, bombId >= 2 && bombId <= 4 ? bombId : 1, DrawBomb);
 }
 }  // namespace content

@@ -82,7 +82,9 @@ SceneObject* MakeGunner(engine::World& w, int id, const GunTuning& t) {
   SceneObject* muzzle = content::BuildGunModel(w, root, t.kind);
   content::BuildMuzzleFlash(w, muzzle, t.flashSize);
   auto* gun = root->AddComponent<Gunner>();
-  gun->layerMask = engine::Layers::Bit(layers::kGround) | engine::Layers::Bit(layers::kEnemy) | TroopsMask();
+  // Fallen wreck parts can still be shot away.
+  gun->layerMask = engine::Layers::Bit(layers::kGround) | engine::Layers::Bit(layers::kEnemy) |
+                   engine::Layers::Bit(layers::kDebris) | TroopsMask();
   gun->maxDistanceToFire = 60;
   gun->Speed = t.tracerSpeed;
   gun->fireFromStart = true;

@@ -24,6 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FuzzCheck(cell.TroopCount >= 0 && cell.TroopCount <= 20, "troops per cell");
         FuzzCheck(cell.DodgeCount >= 0 && cell.DodgeCount <= 100, "dodge count");
         FuzzCheck(cell.VehicleType != GroundVehicleType::BossShip, "boss ship in a cell");
+        if (cell.Building != BuildingType::None)
+          FuzzCheck(cell.DodgeCount == 0 && cell.VehicleType != GroundVehicleType::Bunker &&
+                        cell.VehicleType != GroundVehicleType::Tower,
+                    "a roof vehicle that dodges or is a bunker or tower");
         troops += cell.TroopCount;
       }
     }

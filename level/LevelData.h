@@ -26,6 +26,8 @@ struct TerrainData {
   int32_t TroopCount = 0;
   bool Plane = false;      // an enemy plane above this platform
   int32_t DodgeCount = 0;  // only "greater than 0" matters: what is placed here may dodge
+  // A building on the platform; the cell's vehicle then stands on its roof (and cannot dodge).
+  BuildingType Building = BuildingType::None;
 
   bool operator==(const TerrainData&) const = default;
 };

@@ -31,6 +31,9 @@ enum class ShipLauncherType : int32_t { None = 0, MissileLauncher = 1, HomingMis
 
 enum class SideType : int32_t { None = 0, Left = 1, Right = 2 };
 
+// A building standing on a platform, with the cell's vehicle on its roof.
+enum class BuildingType : int32_t { None = 0, Farmhouse = 1, Factory = 2, Hangar = 3 };
+
 inline std::span<const char* const> EnumNames(PlatformType) {
   static constexpr const char* names[] = {"None", "Platform", "Underground"};
   return names;
@@ -63,6 +66,10 @@ inline std::span<const char* const> EnumNames(SideType) {
   static constexpr const char* names[] = {"None", "Left", "Right"};
   return names;
 }
+inline std::span<const char* const> EnumNames(BuildingType) {
+  static constexpr const char* names[] = {"None", "Farmhouse", "Factory", "Hangar"};
+  return names;
+}
 
 // "?" for a value outside the enumeration.
 inline const char* ToString(PlatformType v) { return enum_names::Name(v); }
@@ -70,6 +77,7 @@ inline const char* ToString(GroundVehicleType v) { return enum_names::Name(v); }
 inline const char* ToString(EnemyType v) { return enum_names::Name(v); }
 inline const char* ToString(ShipLauncherType v) { return enum_names::Name(v); }
 inline const char* ToString(SideType v) { return enum_names::Name(v); }
+inline const char* ToString(BuildingType v) { return enum_names::Name(v); }
 
 // Exact, case-sensitive names; false (and `out` untouched) for anything else.
 inline bool TryParse(std::string_view name, PlatformType& out) { return enum_names::Parse(name, out); }
@@ -77,3 +85,4 @@ inline bool TryParse(std::string_view name, GroundVehicleType& out) { return enu
 inline bool TryParse(std::string_view name, EnemyType& out) { return enum_names::Parse(name, out); }
 inline bool TryParse(std::string_view name, ShipLauncherType& out) { return enum_names::Parse(name, out); }
 inline bool TryParse(std::string_view name, SideType& out) { return enum_names::Parse(name, out); }
+inline bool TryParse(std::string_view name, BuildingType& out) { return enum_names::Parse(name, out); }

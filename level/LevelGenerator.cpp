@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "enemies/Building.h"
 #include "enemies/Ship.h"
 #include "enemies/Vehicle.h"
 #include "foundation/LevelDataHandler.h"
@@ -235,12 +237,32 @@ void LevelGenerator::AnnounceEnemy(SceneObject* enemy) {
   OnEnemyAdded.Raise(enemy);
 }
 
+SceneObject* LevelGenerator::PlaceBuilding(SceneObject& platform, const TerrainData& cell, Vec3& roof) {
+  if (cell.Building == BuildingType::None) return nullptr;
+  const auto index = static_cast<size_t>(cell.Building) - 1;
+  SceneObject* b = Spawn(index < buildingTemplates.size() ? buildingTemplates[index] : engine::Ref<SceneObject>{},
+                         platform.GetTransform().Position(), ToString(cell.Building));
+  if (!b) return nullptr;
+  b->GetTransform().SetParent(&platform.GetTransform(), true);
+  const auto* box = b->GetComponent<engine::BoxCollider>();
+  roof = b->GetTransform().Position() + Vec3(0, box ? box->Center().y + box->Size().y * 0.5f : 0.f, 0);
+  return b;
+}
+
 void LevelGenerator::PlaceEnemies(SceneObject& platform, const TerrainData& cell) {
   const Vec3 p = platform.GetTransform().Position();
+  Vec3 roof = p;
+  SceneObject* building = PlaceBuilding(platform, cell, roof);
   if (cell.VehicleType != GroundVehicleType::None) {
-    if (SceneObject* v = Spawn(VehicleTemplate(cell.VehicleType), p, ToString(cell.VehicleType))) {
-      v->GetTransform().SetParent(&platform.GetTransform(), true);
-      if (auto* vehicle = v->GetComponent<Vehicle>()) vehicle->SetCanDodge(cell.DodgeCount > 0);
+    if (SceneObject* v = Spawn(VehicleTemplate(cell.VehicleType), roof, ToString(cell.VehicleType))) {
+      v->GetTransform().SetParent(building ? &building->GetTransform() : &platform.GetTransform(), true);
+      auto* vehicle = v->GetComponent<Vehicle>();
+      if (vehicle) vehicle->SetCanDodge(!building && cell.DodgeCount > 0);
+      // The building's fall takes its roof's vehicle with it.
+      if (Building* b = building ? building->GetComponent<Building>() : nullptr; b && vehicle) {
+        b->hasVehiclesOnTop = true;
+        b->vehiclesOnTop.emplace_back(vehicle);
+      }
       AnnounceEnemy(v);
     }
   }

@@ -24,6 +24,7 @@ class LevelGenerator : public engine::Behaviour<LevelGenerator> {
   std::vector<engine::Ref<engine::SceneObject>> enemyPlaneTemplates;
   engine::Ref<engine::SceneObject> shipTemplate, shipMissileLauncher, shipHomingMissileLauncher, shipGunner;
   engine::Ref<engine::SceneObject> troopTemplate;
+  std::vector<engine::Ref<engine::SceneObject>> buildingTemplates;  // by BuildingType, Farmhouse first
 
   // Set by generation.
   const LevelData* currentLevelData = nullptr;
@@ -61,6 +62,8 @@ class LevelGenerator : public engine::Behaviour<LevelGenerator> {
   engine::SceneObject* Spawn(const engine::Ref<engine::SceneObject>& tpl, const engine::Vec3& pos,
                              const char* what);
   engine::Ref<engine::SceneObject> VehicleTemplate(GroundVehicleType type) const;
+  // The cell's building on the platform; returns where its roof is, or nullptr without one.
+  engine::SceneObject* PlaceBuilding(engine::SceneObject& platform, const TerrainData& cell, engine::Vec3& roof);
   void AnnounceEnemy(engine::SceneObject* enemy);
 
   engine::Vec3 rightMostSocketTransformPosition{0, 0, 0};

@@ -63,8 +63,9 @@ void Missile::MissileStep() {
         return;
       }
     }
+  // Only a flying missile can miss: a rack on a roof or a high platform may stand above a low plane.
   const Plane* p = plane.Get();
-  if (DestroyOnMiss && p && t.Position().y > p->GetTransform().Position().y && !IsExploded()) Explode();
+  if (isLaunched && DestroyOnMiss && p && t.Position().y > p->GetTransform().Position().y && !IsExploded()) Explode();
 }
 
 void Missile::OnUpdate() { MissileStep(); }

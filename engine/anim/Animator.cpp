@@ -8,9 +8,6 @@
 
 namespace engine {
 
-Animator::Animator(const Animator& o)
-    : Behaviour(o), states(o.states), defaultState(o.defaultState), unscaledTime(o.unscaledTime), parts_(o.parts_) {}
-
 Animator& Animator::AddState(std::string name, MotionClipPtr clip, float speed) {
   states.push_back({std::move(name), std::move(clip), speed});
   return *this;
@@ -46,7 +43,7 @@ void Animator::Rebind() {
     bound.push_back({path, o, t.LocalPosition(), t.LocalRotation(), t.LocalScale()});
   }
   parts_ = std::move(bound);
-  play_.boundStates = states.size();
+  play_->boundStates = states.size();
 }
 
 void Animator::Switch(const std::string& name, float normalizedTime, float fade) {
@@ -55,21 +52,21 @@ void Animator::Switch(const std::string& name, float normalizedTime, float fade)
     Log::Warning("Animator on '" + GetObject().Name() + "': no state named '" + name + "'");
     return;
   }
-  const bool same = play_.current == name;
+  const bool same = play_->current == name;
   if (same && normalizedTime < 0) return;
-  if (fade > 0 && !play_.current.empty() && !same) {
-    play_.previous = play_.current;
-    play_.previousTime = play_.time;
-    play_.fadeDuration = fade;
-    play_.fadeElapsed = 0;
+  if (fade > 0 && !play_->current.empty() && !same) {
+    play_->previous = play_->current;
+    play_->previousTime = play_->time;
+    play_->fadeDuration = fade;
+    play_->fadeElapsed = 0;
   } else {
-    play_.previous.clear();
-    play_.fadeDuration = 0;
+    play_->previous.clear();
+    play_->fadeDuration = 0;
   }
-  play_.current = name;
-  play_.time = std::max(0.f, normalizedTime) * next->clip->length;
-  play_.finished = false;
-  play_.started = true;
+  play_->current = name;
+  play_->time = std::max(0.f, normalizedTime) * next->clip->length;
+  play_->finished = false;
+  play_->started = true;
 }
 
 void Animator::Play(const std::string& name, float normalizedTime) { Switch(name, normalizedTime, 0); }
@@ -77,9 +74,9 @@ void Animator::Play(const std::string& name, float normalizedTime) { Switch(name
 void Animator::CrossFade(const std::string& name, float seconds) { Switch(name, -1, seconds); }
 
 float Animator::NormalizedTime() const {
-  const State* s = Find(play_.current);
+  const State* s = Find(play_->current);
   if (!s || s->clip->length <= 0) return 0;
-  return static_cast<float>(play_.time / s->clip->length);
+  return static_cast<float>(play_->time / s->clip->length);
 }
 
 double Animator::ClipTime(const MotionClip& clip, double time) {
@@ -97,20 +94,20 @@ PartPose Animator::Sample(const State* s, double time, const std::string& part) 
 }
 
 void Animator::Evaluate(float dt) {
-  if (!play_.started && !defaultState.empty()) Play(defaultState, 0);
-  if (play_.boundStates != states.size()) Rebind();
-  const State* cur = Find(play_.current);
+  if (!play_->started && !defaultState.empty()) Play(defaultState, 0);
+  if (play_->boundStates != states.size()) Rebind();
+  const State* cur = Find(play_->current);
   if (!cur) return;
 
-  play_.time += static_cast<double>(dt) * cur->speed;
+  play_->time += static_cast<double>(dt) * cur->speed;
   const MotionClip& clip = *cur->clip;
-  if (!clip.loop && play_.time >= clip.length) {
-    play_.time = clip.length;
-    if (!play_.finished) {
-      play_.finished = true;
-      const std::string name = play_.current;  // a listener may switch state
+  if (!clip.loop && play_->time >= clip.length) {
+    play_->time = clip.length;
+    if (!play_->finished) {
+      play_->finished = true;
+      const std::string name = play_->current;  // a listener may switch state
       OnStateFinished.Raise(name);
-      cur = Find(play_.current);
+      cur = Find(play_->current);
       if (!cur) return;
     }
   }
@@ -118,17 +115,17 @@ void Animator::Evaluate(float dt) {
   const State* prev = nullptr;
   float w = 1;
   if (IsCrossFading()) {
-    prev = Find(play_.previous);
-    if (prev) play_.previousTime += static_cast<double>(dt) * prev->speed;
-    play_.fadeElapsed += dt;
-    w = std::min(1.f, play_.fadeElapsed / play_.fadeDuration);
+    prev = Find(play_->previous);
+    if (prev) play_->previousTime += static_cast<double>(dt) * prev->speed;
+    play_->fadeElapsed += dt;
+    w = std::min(1.f, play_->fadeElapsed / play_->fadeDuration);
   }
 
   for (const Part& p : parts_) {
     SceneObject* o = p.object.Get();
     if (!o) continue;
-    PartPose pose = Sample(cur, play_.time, p.path);
-    if (prev && w < 1) pose = Blend(Sample(prev, play_.previousTime, p.path), pose, w);
+    PartPose pose = Sample(cur, play_->time, p.path);
+    if (prev && w < 1) pose = Blend(Sample(prev, play_->previousTime, p.path), pose, w);
     Transform& t = o->GetTransform();
     t.SetLocalPosition(p.restPosition + pose.offset);
     t.SetLocalRotation(p.restRotation * pose.rotation);

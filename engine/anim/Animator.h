@@ -10,6 +10,7 @@
 #include "engine/anim/MotionClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 
@@ -27,9 +28,6 @@ class Animator : public Behaviour<Animator> {
   std::string defaultState;  // entered on the first frame when nothing else was played
   bool unscaledTime = false;
 
-  Animator() = default;
-  Animator(const Animator& o);
-
   Animator& AddState(std::string name, MotionClipPtr clip, float speed = 1);
   bool HasState(const std::string& name) const;
 
@@ -39,14 +37,14 @@ class Animator : public Behaviour<Animator> {
   // Like Play, blending from the current pose over `seconds`.
   void CrossFade(const std::string& name, float seconds);
 
-  const std::string& CurrentState() const { return play_.current; }
-  bool IsInState(const std::string& name) const { return play_.current == name; }
+  const std::string& CurrentState() const { return play_->current; }
+  bool IsInState(const std::string& name) const { return play_->current == name; }
   // Time in the current state over its clip length; loops keep counting (1.5 = halfway through the
   // second time round).
   float NormalizedTime() const;
   // A state whose clip does not loop has reached its end.
-  bool IsStateFinished() const { return play_.finished; }
-  bool IsCrossFading() const { return play_.fadeDuration > 0 && play_.fadeElapsed < play_.fadeDuration; }
+  bool IsStateFinished() const { return play_->finished; }
+  bool IsCrossFading() const { return play_->fadeDuration > 0 && play_->fadeElapsed < play_->fadeDuration; }
   // Raised once when a non-looping state reaches its end, with the state's name.
   Event<const std::string&> OnStateFinished;
 
@@ -76,9 +74,6 @@ class Animator : public Behaviour<Animator> {
     float fadeElapsed = 0;
     bool started = false;
     size_t boundStates = 0;
-    Playback() = default;
-    Playback(const Playback&) {}
-    Playback& operator=(const Playback&) { return *this; }
   };
 
   const State* Find(const std::string& name) const;
@@ -87,7 +82,7 @@ class Animator : public Behaviour<Animator> {
   void Switch(const std::string& name, float normalizedTime, float fade);
 
   std::vector<Part> parts_;  // copied: the rest poses of the original and its remapped parts
-  Playback play_;
+  Fresh<Playback> play_;  // a copy starts in no state
 };
 
 }  // namespace engine

@@ -144,10 +144,6 @@ void WarnNoHook(const char* what) {
 
 // ---------------------------------------------------------------- player
 
-FeedbackPlayer::FeedbackPlayer(const FeedbackPlayer& o)
-    : Behaviour(o), steps(o.steps), initialDelay(o.initialDelay), unscaledTime(o.unscaledTime),
-      playOnEnable(o.playOnEnable) {}
-
 FeedbackStep& FeedbackPlayer::AddStep(FeedbackStep step) {
   steps.push_back(std::move(step));
   return steps.back();
@@ -189,8 +185,8 @@ FeedbackSoundManager* FeedbackPlayer::Sounds() {
 }
 
 Vec3 FeedbackPlayer::RestScaleOf(size_t index, SceneObject& target) {
-  if (run_.rests.size() <= index) run_.rests.resize(index + 1);
-  RestScale& r = run_.rests[index];
+  if (run_->rests.size() <= index) run_->rests.resize(index + 1);
+  RestScale& r = run_->rests[index];
   if (!(r.object == &target)) {
     r.object = &target;
     r.scale = target.GetTransform().LocalScale();
@@ -200,8 +196,8 @@ Vec3 FeedbackPlayer::RestScaleOf(size_t index, SceneObject& target) {
 
 void FeedbackPlayer::Initialization() {
   Stop();
-  run_.initialized = true;
-  run_.rests.clear();
+  run_->initialized = true;
+  run_->rests.clear();
   for (size_t i = 0; i < steps.size(); ++i)
     if (steps[i].kind == FeedbackKind::ScalePunch)
       if (SceneObject* t = Resolve(steps[i].target)) RestScaleOf(i, *t);
@@ -216,40 +212,40 @@ size_t NextEnabled(const std::vector<FeedbackStep>& steps, size_t from) {
 
 void FeedbackPlayer::Play() {
   if (!IsActiveAndEnabled()) return;
-  if (!run_.initialized) Initialization();
+  if (!run_->initialized) Initialization();
   Halt();
-  ++run_.generation;
-  run_.playing = true;
-  run_.clock = 0;
-  run_.next = NextEnabled(steps, 0);
-  if (run_.next < steps.size()) run_.nextStart = initialDelay + std::max(0.f, steps[run_.next].delay);
+  ++run_->generation;
+  run_->playing = true;
+  run_->clock = 0;
+  run_->next = NextEnabled(steps, 0);
+  if (run_->next < steps.size()) run_->nextStart = initialDelay + std::max(0.f, steps[run_->next].delay);
   Advance(0);
 }
 
 void FeedbackPlayer::Halt() {
-  std::vector<Running> running = std::move(run_.running);
-  run_.running.clear();
+  std::vector<Running> running = std::move(run_->running);
+  run_->running.clear();
   for (Running& r : running) {
     if (r.action) r.action->Halt();
     if (r.kind == FeedbackKind::ScalePunch)
       if (SceneObject* t = r.target.Get()) t->GetTransform().SetLocalScale(r.rest);
   }
   // Freed only outside every Advance: the action halting us may be running right now.
-  std::move(running.begin(), running.end(), std::back_inserter(run_.retired));
-  if (run_.depth == 0) run_.retired.clear();
+  std::move(running.begin(), running.end(), std::back_inserter(run_->retired));
+  if (run_->depth == 0) run_->retired.clear();
 }
 
 void FeedbackPlayer::Stop() {
-  ++run_.generation;
-  run_.playing = false;
-  run_.next = steps.size();
+  ++run_->generation;
+  run_->playing = false;
+  run_->next = steps.size();
   Halt();
-  if (!run_.sounds.empty())
+  if (!run_->sounds.empty())
     if (auto* m = GetWorld().GetSubsystem<FeedbackSoundManager>())
-      for (SoundHandle h : run_.sounds) m->Stop(h);
-  run_.sounds.clear();
-  std::vector<Ref<SceneObject>> particles = std::move(run_.particles);
-  run_.particles.clear();
+      for (SoundHandle h : run_->sounds) m->Stop(h);
+  run_->sounds.clear();
+  std::vector<Ref<SceneObject>> particles = std::move(run_->particles);
+  run_->particles.clear();
   if (auto& hook = GetFeedbackHooks().particles)
     for (auto& p : particles)
       if (SceneObject* o = p.Get()) hook(*o, false);
@@ -259,8 +255,8 @@ void FeedbackPlayer::ScheduleAfter(size_t index, double stepStart) {
   const FeedbackStep& s = steps[index];
   const bool blocks = s.waitForCompletion || s.kind == FeedbackKind::Wait;
   const double base = stepStart + (blocks ? std::max(0.f, s.duration) : 0.f);
-  run_.next = NextEnabled(steps, index + 1);
-  if (run_.next < steps.size()) run_.nextStart = base + std::max(0.f, steps[run_.next].delay);
+  run_->next = NextEnabled(steps, index + 1);
+  if (run_->next < steps.size()) run_->nextStart = base + std::max(0.f, steps[run_->next].delay);
 }
 
 void FeedbackPlayer::Advance(double dt) {
@@ -268,35 +264,35 @@ void FeedbackPlayer::Advance(double dt) {
     int& d;
     explicit Depth(int& v) : d(v) { ++d; }
     ~Depth() { --d; }
-  } depth(run_.depth);
-  if (run_.depth == 1) run_.retired.clear();
-  const uint64_t generation = run_.generation;
-  run_.clock += dt;
+  } depth(run_->depth);
+  if (run_->depth == 1) run_->retired.clear();
+  const uint64_t generation = run_->generation;
+  run_->clock += dt;
 
   // Steps already running move on first; steps starting now are placed at their exact start time.
-  for (size_t k = 0; k < run_.running.size();) {
-    if (TickRunning(run_.running[k], static_cast<float>(dt))) {
+  for (size_t k = 0; k < run_->running.size();) {
+    if (TickRunning(run_->running[k], static_cast<float>(dt))) {
       ++k;
     } else {
-      if (generation != run_.generation) return;
-      run_.running.erase(run_.running.begin() + static_cast<std::ptrdiff_t>(k));
+      if (generation != run_->generation) return;
+      run_->running.erase(run_->running.begin() + static_cast<std::ptrdiff_t>(k));
     }
-    if (generation != run_.generation) return;
+    if (generation != run_->generation) return;
   }
 
-  while (run_.playing && run_.next < steps.size() && run_.nextStart <= run_.clock + 1e-7) {
-    const size_t index = run_.next;
-    const double startAt = run_.nextStart;
+  while (run_->playing && run_->next < steps.size() && run_->nextStart <= run_->clock + 1e-7) {
+    const size_t index = run_->next;
+    const double startAt = run_->nextStart;
     ScheduleAfter(index, startAt);
-    BeginStep(index, static_cast<float>(run_.clock - startAt));
-    if (generation != run_.generation) return;  // the step stopped or restarted this player
+    BeginStep(index, static_cast<float>(run_->clock - startAt));
+    if (generation != run_->generation) return;  // the step stopped or restarted this player
   }
 
-  if (auto* m = run_.sounds.empty() ? nullptr : GetWorld().GetSubsystem<FeedbackSoundManager>())
-    std::erase_if(run_.sounds, [m](SoundHandle h) { return !m->IsPlaying(h); });
+  if (auto* m = run_->sounds.empty() ? nullptr : GetWorld().GetSubsystem<FeedbackSoundManager>())
+    std::erase_if(run_->sounds, [m](SoundHandle h) { return !m->IsPlaying(h); });
 
-  if (run_.playing && run_.next >= steps.size() && run_.running.empty()) {
-    run_.playing = false;
+  if (run_->playing && run_->next >= steps.size() && run_->running.empty()) {
+    run_->playing = false;
     OnComplete.Raise();
   }
 }
@@ -319,7 +315,7 @@ void FeedbackPlayer::BeginStep(size_t index, float late) {
   switch (s.kind) {
     case FeedbackKind::Sound:
       if (auto* m = Sounds())
-        if (SoundHandle h = m->Play(s.clip, s.sound)) run_.sounds.push_back(h);
+        if (SoundHandle h = m->Play(s.clip, s.sound)) run_->sounds.push_back(h);
       return;
     case FeedbackKind::CameraShake:
       if (hooks.cameraShake)
@@ -354,9 +350,9 @@ void FeedbackPlayer::BeginStep(size_t index, float late) {
         return;
       }
       if (s.active)
-        run_.particles.emplace_back(target);
+        run_->particles.emplace_back(target);
       else
-        std::erase_if(run_.particles, [target](const Ref<SceneObject>& p) { return p == target; });
+        std::erase_if(run_->particles, [target](const Ref<SceneObject>& p) { return p == target; });
       hooks.particles(*target, s.active);
       return;
     case FeedbackKind::SetText:
@@ -370,8 +366,8 @@ void FeedbackPlayer::BeginStep(size_t index, float late) {
       r.action = s.action->Instance();
       if (!r.action) return;
       r.action->Begin(target);
-      const uint64_t generation = run_.generation;
-      if (r.action->Tick(late) && generation == run_.generation) run_.running.push_back(std::move(r));
+      const uint64_t generation = run_->generation;
+      if (r.action->Tick(late) && generation == run_->generation) run_->running.push_back(std::move(r));
       return;
     }
     case FeedbackKind::ScalePunch:
@@ -406,7 +402,7 @@ void FeedbackPlayer::BeginStep(size_t index, float late) {
       return;
   }
   // Time-based step: show where it is now, keep it running if it has not finished.
-  if (TickRunning(r, 0)) run_.running.push_back(std::move(r));
+  if (TickRunning(r, 0)) run_->running.push_back(std::move(r));
 }
 
 bool FeedbackPlayer::TickRunning(Running& r, float dt) {
@@ -456,7 +452,7 @@ void FeedbackPlayer::OnEnable() {
 void FeedbackPlayer::OnDisable() { Stop(); }
 
 void FeedbackPlayer::OnUpdate() {
-  if (!run_.playing && run_.running.empty()) return;
+  if (!run_->playing && run_->running.empty()) return;
   const Time& time = GetWorld().GetTime();
   Advance(unscaledTime ? time.unscaledDeltaTime : time.deltaTime);
 }

@@ -20,6 +20,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -143,15 +144,12 @@ class FeedbackPlayer : public Behaviour<FeedbackPlayer> {
   void Initialization();
   void Play();
   void Stop();
-  bool IsPlaying() const { return run_.playing; }
+  bool IsPlaying() const { return run_->playing; }
   // Seconds since Play, on the player's clock.
-  float Elapsed() const { return static_cast<float>(run_.clock); }
+  float Elapsed() const { return static_cast<float>(run_->clock); }
 
   // Raised when the last step has started and every running step has finished (not on Stop).
   Event<> OnComplete;
-
-  FeedbackPlayer() = default;
-  FeedbackPlayer(const FeedbackPlayer& o);
 
   void OnEnable() override;
   void OnDisable() override;
@@ -176,7 +174,7 @@ class FeedbackPlayer : public Behaviour<FeedbackPlayer> {
     Ref<SceneObject> object;
     Vec3 scale{1};
   };
-  // Runtime state; a cloned player starts idle.
+  // Runtime state; a copied player starts idle.
   struct Run {
     bool playing = false;
     bool initialized = false;
@@ -190,9 +188,6 @@ class FeedbackPlayer : public Behaviour<FeedbackPlayer> {
     std::vector<SoundHandle> sounds;
     std::vector<Ref<SceneObject>> particles;
     std::vector<RestScale> rests;  // per step index
-    Run() = default;
-    Run(const Run&) {}
-    Run& operator=(const Run&) { return *this; }
   };
 
   void Advance(double dt);
@@ -204,7 +199,7 @@ class FeedbackPlayer : public Behaviour<FeedbackPlayer> {
   FeedbackSoundManager* Sounds();
   void ScheduleAfter(size_t index, double stepStart);
 
-  Run run_;
+  Fresh<Run> run_;
 };
 
 }  // namespace engine

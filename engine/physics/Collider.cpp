@@ -9,10 +9,7 @@ namespace {
 uint64_t g_nextCreation = 0;
 }  // namespace
 
-Collider::Collider() : creation_(++g_nextCreation) {}
-
-Collider::Collider(const Collider& o)
-    : Component(o), center_(o.center_), trigger_(o.trigger_), creation_(++g_nextCreation) {}
+Collider::CreationStamp::CreationStamp() : value(++g_nextCreation) {}
 
 Collider::~Collider() {
   if (state_) state_->impl->RemoveCollider(state_);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -52,7 +53,7 @@ class Collider : public Component {
   // The body this collider belongs to while it is registered, or nullptr when static or inactive.
   Rigidbody* AttachedRigidbody() const;
   // Stable order for query results: colliders made earlier (or cloned earlier) come first.
-  uint64_t CreationIndex() const { return creation_; }
+  uint64_t CreationIndex() const { return creation_.value; }
 
   void OnEnable() final;
   void OnDisable() final;
@@ -60,8 +61,6 @@ class Collider : public Component {
   virtual physics_detail::LocalShape Shape() const = 0;
 
  protected:
-  Collider();
-  Collider(const Collider& other);
   ~Collider() override;
   void ShapeChanged();
 
@@ -69,8 +68,15 @@ class Collider : public Component {
   friend struct physics_detail::Access;
   Vec3 center_{0};
   bool trigger_ = false;
-  uint64_t creation_;
-  physics_detail::ColliderState* state_ = nullptr;
+  // Creation order; a copy is a newer collider and takes the next number.
+  struct CreationStamp {
+    uint64_t value;
+    CreationStamp();
+    CreationStamp(const CreationStamp&) : CreationStamp() {}
+    CreationStamp& operator=(const CreationStamp&) { return *this; }
+  };
+  CreationStamp creation_;
+  Fresh<physics_detail::ColliderState*> state_;  // the physics world's shape; a copy registers its own
 };
 
 class BoxCollider final : public Behaviour<BoxCollider, Collider> {

@@ -11,17 +11,6 @@ namespace {
 btRigidBody* Simulated(BodyState* s) { return s && !s->bulletKinematic ? s->proxy.Rigid() : nullptr; }
 }  // namespace
 
-Rigidbody::Rigidbody(const Rigidbody& o)
-    : Behaviour<Rigidbody>(o),
-      mass_(o.mass_),
-      kinematic_(o.kinematic_),
-      useGravity_(o.useGravity_),
-      constraints_(o.constraints_),
-      linearDamping_(o.linearDamping_),
-      angularDamping_(o.angularDamping_),
-      velocity_(o.velocity_),
-      angularVelocity_(o.angularVelocity_) {}
-
 Rigidbody::~Rigidbody() {
   if (state_) state_->impl->RemoveBody(state_);
 }

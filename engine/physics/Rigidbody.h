@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -55,8 +56,6 @@ enum class ForceMode {
 
 class Rigidbody final : public Behaviour<Rigidbody> {
  public:
-  Rigidbody() = default;
-  Rigidbody(const Rigidbody& other);
   ~Rigidbody() override;
 
   float Mass() const { return mass_; }
@@ -104,7 +103,7 @@ class Rigidbody final : public Behaviour<Rigidbody> {
   float angularDamping_ = 0.05f;
   Vec3 velocity_{0};         // last velocity written
   Vec3 angularVelocity_{0};  // last angular velocity written
-  physics_detail::BodyState* state_ = nullptr;
+  Fresh<physics_detail::BodyState*> state_;  // the physics world's body; a copy registers its own
 };
 
 }  // namespace engine

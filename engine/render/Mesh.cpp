@@ -104,22 +104,8 @@ std::vector<uint32_t> Triangulate(const std::vector<Vec2>& p) {
 }
 }  // namespace
 
-Mesh::Mesh() : id_(gNextMeshId++) {}
-Mesh::~Mesh() { ReleaseGpu(gpu_); }
-Mesh::Mesh(const Mesh& o)
-    : positions(o.positions), normals(o.normals), uvs(o.uvs), colors(o.colors), indices(o.indices),
-      id_(gNextMeshId++), bounds_(o.bounds_) {}
-Mesh& Mesh::operator=(const Mesh& o) {
-  if (this == &o) return *this;
-  positions = o.positions;
-  normals = o.normals;
-  uvs = o.uvs;
-  colors = o.colors;
-  indices = o.indices;
-  bounds_ = o.bounds_;
-  MarkChanged();
-  return *this;
-}
+Mesh::MeshId::MeshId() : value(gNextMeshId++) {}
+Mesh::~Mesh() { ReleaseGpu(gpu_.gpu); }
 
 void Mesh::MarkChanged() {
   ++version_;

@@ -20,10 +20,10 @@ struct Bounds {
 
 class Mesh {
  public:
-  Mesh();
+  Mesh() = default;
   ~Mesh();
-  Mesh(const Mesh& o);
-  Mesh& operator=(const Mesh& o);
+  Mesh(const Mesh&) = default;
+  Mesh& operator=(const Mesh&) = default;
 
   std::vector<Vec3> positions;
   std::vector<Vec3> normals;
@@ -41,7 +41,7 @@ class Mesh {
   void RecalculateBounds();
   // Call after editing the arrays so the GPU copy is refreshed.
   void MarkChanged();
-  uint64_t Id() const { return id_; }
+  uint64_t Id() const { return id_.value; }
   uint64_t Version() const { return version_; }
 
   // Renderer-side handle; the GPU copy is released when the mesh dies.
@@ -51,13 +51,31 @@ class Mesh {
     uint32_t indexCount = 0;
     uint32_t generation = 0;
   };
-  Gpu& GpuData() const { return gpu_; }
+  Gpu& GpuData() const { return gpu_.gpu; }
 
  private:
-  uint64_t id_;
+  // A number of its own: a copy is another mesh; assigning new contents keeps the number.
+  struct MeshId {
+    uint64_t value;
+    MeshId();
+    MeshId(const MeshId&) : MeshId() {}
+    MeshId& operator=(const MeshId&) { return *this; }
+  };
+  // Its own GPU copy: a copied mesh starts without one; an assigned mesh keeps its buffers and
+  // uploads the new contents on its next draw.
+  struct GpuSlot {
+    Gpu gpu;
+    GpuSlot() = default;
+    GpuSlot(const GpuSlot&) {}
+    GpuSlot& operator=(const GpuSlot&) {
+      gpu.version = ~0ull;
+      return *this;
+    }
+  };
+  MeshId id_;
   uint64_t version_ = 0;
   Bounds bounds_;
-  mutable Gpu gpu_;
+  mutable GpuSlot gpu_;
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;

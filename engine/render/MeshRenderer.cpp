@@ -6,10 +6,6 @@
 
 namespace engine {
 
-MeshRenderer::MeshRenderer(const MeshRenderer& o)
-    : Behaviour(o), mesh(o.mesh), castShadows(o.castShadows), receiveShadows(o.receiveShadows),
-      sharedMaterial_(o.sharedMaterial_), ownsInstance_(false) {}
-
 MeshRenderer::~MeshRenderer() { RenderRegistry::Get().Remove(this); }
 void MeshRenderer::OnEnable() { RenderRegistry::Get().Add(this); }
 void MeshRenderer::OnDisable() { RenderRegistry::Get().Remove(this); }

@@ -3,6 +3,7 @@
 // Enabling or disabling the component shows or hides what it draws.
 #include <vector>
 
+#include "engine/core/Fresh.h"
 #include "engine/core/World.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -14,8 +15,6 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
  public:
   MeshRenderer() = default;
   MeshRenderer(MeshPtr mesh, MaterialPtr material) : mesh(std::move(mesh)), sharedMaterial_(std::move(material)) {}
-  // A copy draws with the same material; its first GetMaterial() makes its own instance.
-  MeshRenderer(const MeshRenderer& o);
   ~MeshRenderer() override;
 
   MeshPtr mesh;
@@ -37,7 +36,8 @@ class MeshRenderer : public Behaviour<MeshRenderer> {
  private:
   friend struct RenderRegistry;
   MaterialPtr sharedMaterial_;
-  bool ownsInstance_ = false;  // a copy of the component shares the instance until it writes
+  // A copy draws with the same material; its first GetMaterial() makes its own instance.
+  Fresh<bool> ownsInstance_;
   RegistrySlot registryIndex_;
 };
 

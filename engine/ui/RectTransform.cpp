@@ -7,14 +7,6 @@
 
 namespace engine::ui {
 
-RectTransform::RectTransform(const RectTransform& o)
-    : Behaviour<RectTransform>(o),
-      anchorMin_(o.anchorMin_),
-      anchorMax_(o.anchorMax_),
-      pivot_(o.pivot_),
-      sizeDelta_(o.sizeDelta_),
-      anchoredPosition_(o.AnchoredPosition()) {}
-
 RectTransform* RectTransform::ParentRect() const {
   SceneObject* p = GetObject().Parent();
   return p ? p->GetComponent<RectTransform>() : nullptr;
@@ -45,11 +37,11 @@ Rect RectTransform::Sync() const {
 
 Rect RectTransform::SyncWith(const Rect& parentRect) const {
   Vec2 ref = parentRect.PointAt(anchorMin_ + (anchorMax_ - anchorMin_) * pivot_);
-  const void* parent = GetObject().Parent();
+  SceneObject* parent = GetObject().Parent();
   Vec2 local(GetTransform().LocalPosition());
   if (synced_ && local != lastWritten_) {
     // Something moved the Transform itself; the anchored position follows it.
-    anchoredPosition_ = local - (parent == lastParent_ ? lastRef_ : ref);
+    anchoredPosition_ = local - (parent == lastParent_.Get() ? lastRef_ : ref);
   }
   lastRef_ = ref;
   lastParent_ = parent;

@@ -7,6 +7,7 @@
 // Moving the Transform directly (a world-position tween) is picked up: the anchored position
 // follows it. Everything is lazy: a rect is brought up to date whenever it is read.
 #include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
 #include "engine/ui/Types.h"
 
 namespace engine::ui {
@@ -15,9 +16,6 @@ class Canvas;
 
 class RectTransform : public Behaviour<RectTransform> {
  public:
-  RectTransform() = default;
-  RectTransform(const RectTransform& o);
-
   // --- Authoring values ---
   Vec2 AnchorMin() const { return anchorMin_; }
   Vec2 AnchorMax() const { return anchorMax_; }
@@ -80,10 +78,12 @@ class RectTransform : public Behaviour<RectTransform> {
   mutable Vec2 anchoredPosition_{0, 0};
 
   // Sync state: what was last written to the Transform and against which parent/reference point.
+  // A copy keeps it, so a Transform moved since the last sync is still picked up; the parent is a
+  // reference, so inside a clone it is the clone's matching parent.
   mutable bool synced_ = false;
   mutable Vec2 lastWritten_{0};
   mutable Vec2 lastRef_{0};
-  mutable const void* lastParent_ = nullptr;
+  mutable Ref<SceneObject> lastParent_;
 };
 
 }  // namespace engine::ui

@@ -15,10 +15,6 @@ namespace engine::ui {
 
 // ---------------------------------------------------------------- Selectable
 
-Selectable::Selectable(const Selectable& o)
-    : Component(o), targetGraphic(o.targetGraphic), transition(o.transition), colors(o.colors),
-      interactable_(o.interactable_) {}
-
 bool Selectable::IsInteractable() const { return interactable_ && GroupStateOf(GetObject()).interactable; }
 
 void Selectable::SetInteractable(bool v) {
@@ -481,16 +477,16 @@ void ScrollRect::SyncScrollbars() {
 }
 
 void ScrollRect::HookScrollbars() {
-  if (!(hookedH_.value == horizontalScrollbar)) {
-    if (Scrollbar* old = hookedH_.value.Get()) old->onValueChanged.RemoveAll(this);
-    hookedH_.value = horizontalScrollbar;
-    if (Scrollbar* h = hookedH_.value.Get())
+  if (!(hookedH_.get() == horizontalScrollbar)) {
+    if (Scrollbar* old = hookedH_.get().Get()) old->onValueChanged.RemoveAll(this);
+    hookedH_.get() = horizontalScrollbar;
+    if (Scrollbar* h = hookedH_.get().Get())
       h->onValueChanged.Add(this, [this](float v) { SetHorizontalNormalizedPosition(v); });
   }
-  if (!(hookedV_.value == verticalScrollbar)) {
-    if (Scrollbar* old = hookedV_.value.Get()) old->onValueChanged.RemoveAll(this);
-    hookedV_.value = verticalScrollbar;
-    if (Scrollbar* v = hookedV_.value.Get())
+  if (!(hookedV_.get() == verticalScrollbar)) {
+    if (Scrollbar* old = hookedV_.get().Get()) old->onValueChanged.RemoveAll(this);
+    hookedV_.get() = verticalScrollbar;
+    if (Scrollbar* v = hookedV_.get().Get())
       v->onValueChanged.Add(this, [this](float x) { SetVerticalNormalizedPosition(x); });
   }
 }
@@ -501,10 +497,10 @@ void ScrollRect::OnEnable() {
 }
 
 void ScrollRect::OnDisable() {
-  if (Scrollbar* h = hookedH_.value.Get()) h->onValueChanged.RemoveAll(this);
-  if (Scrollbar* v = hookedV_.value.Get()) v->onValueChanged.RemoveAll(this);
-  hookedH_.value = nullptr;
-  hookedV_.value = nullptr;
+  if (Scrollbar* h = hookedH_.get().Get()) h->onValueChanged.RemoveAll(this);
+  if (Scrollbar* v = hookedV_.get().Get()) v->onValueChanged.RemoveAll(this);
+  hookedH_.get() = nullptr;
+  hookedV_.get() = nullptr;
   dragging_ = false;
   velocity = Vec2(0);
 }

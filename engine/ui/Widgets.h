@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Fresh.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 
@@ -19,15 +20,6 @@ class UiEvent : public Event<A...> {
   UiEvent() = default;
   UiEvent(const UiEvent&) : Event<A...>() {}
   UiEvent& operator=(const UiEvent&) { return *this; }
-};
-
-// Per-instance state that a clone starts without (listener bookkeeping).
-template <class T>
-struct Unshared {
-  T value{};
-  Unshared() = default;
-  Unshared(const Unshared&) {}
-  Unshared& operator=(const Unshared&) { return *this; }
 };
 
 struct ColorBlock {
@@ -66,14 +58,14 @@ class Selectable : public Component, public IPointerDown, public IPointerUp, pub
 
  protected:
   Selectable() = default;
-  Selectable(const Selectable& o);
+  Selectable(const Selectable&) = default;
   void RefreshTint();
   void ApplyTint(const Color& c);
 
  private:
   bool interactable_ = true;
-  bool pressed_ = false;
-  bool hovered_ = false;
+  Fresh<bool> pressed_;  // a copy is under no finger
+  Fresh<bool> hovered_;
 };
 
 class Button : public Behaviour<Button, Selectable>, public IPointerClick {
@@ -241,7 +233,7 @@ class ScrollRect : public Behaviour<ScrollRect>, public IInitializePotentialDrag
   Vec2 contentStart_{0};
   Vec2 prevPosition_{0};
   Vec2 lastNotified_{-1};
-  Unshared<Ref<Scrollbar>> hookedH_, hookedV_;
+  Fresh<Ref<Scrollbar>> hookedH_, hookedV_;  // listener bookkeeping: a copy hooks its own
 };
 
 class InputField : public Behaviour<InputField, Selectable>, public IPointerClick, public ISelect, public ITextInput {

@@ -20,17 +20,20 @@
 #include "enemies/Ship.h"
 #include "enemies/Vehicle.h"
 #include "enemies/VehiclePart.h"
+#include "enemies/WreckSettleController.h"
 #include "engine/anim/AimRig.h"
 #include "engine/anim/Animator.h"
 #include "engine/feedback/FeedbackPlayer.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Widgets.h"
 #include "level/Foliage.h"
 #include "level/TerrainDecorator.h"
 #include "level/TerrainPiece.h"
@@ -296,6 +299,10 @@ void RegisterKinds() {
     R(damageable), R(healthBarCanvas), R(healthBarFill), R(delayedHealthBarFill), F(showUIOnStartTakingDamage);
   });
   Kind<DestroyedMeshController>([](auto& t, auto& c, auto& k) { RS(meshRenderesToDisable), R(meshRenderer), R(explodable); });
+  Kind<WreckSettleController>([](auto& t, auto& c, auto& k) {
+    R(body), F(wreckSize), F(wreckCenter), F(supportLayers), F(gravity), F(lowestY);
+  });
+  Kind<WreckLandingController>([](auto& t, auto& c, auto& k) { F(layer), RS(intactColliders); });
   Kind<DestroyedMeshMaterialController>([](auto& t, auto& c, auto& k) { RS(meshRenderersToChangeColor), R(explodable); });
   Kind<DamageablesFeedbackController>([](auto& t, auto& c, auto& k) {
     RS(feedbackPlayersToPlayOnStart), RS(feedbackPlayersToPlayOnEnable), RS(feedbackPlayersToPlayOnCollision),
@@ -457,5 +464,86 @@ TEST_F(TemplateClone, LaunchedMissilesTrailSmoke) {
     EXPECT_GT(smoke->ParticleCount(), 0) << use;
     l->Explode();
   }
+}
+}  // namespace
+
+namespace {
+// What the engine's components are doing when an object is cloned stays with the original: the copy
+// has the same settings but its own physics registration, material instance, pose, run and press.
+TEST_F(TemplateClone, RunningEngineStateStaysWithTheOriginal) {
+  world.AddSubsystem<PhysicsWorld>();
+  world.CreateEmptyScene();
+  SceneObject* o = world.ActiveScene()->CreateObject("busy");
+  auto* body = o->AddComponent<Rigidbody>();
+  body->SetMass(3);
+  auto* box = o->AddComponent<BoxCollider>();
+  box->SetSize({2, 1, 4});
+  auto* renderer = o->AddComponent<MeshRenderer>();
+  renderer->mesh = MakeShared(Primitives::Box());
+  renderer->SetSharedMaterial(MakeMaterial(Vec4(1, 0, 0, 1)));
+  renderer->GetMaterial()->SetColor(Vec4(0, 0, 0, 1));  // blackened: its own instance
+  auto clip = std::make_shared<MotionClip>();
+  auto* animator = o->AddComponent<Animator>();
+  animator->AddState("Run", clip);
+  auto* feedback = o->AddComponent<FeedbackPlayer>();
+  feedback->initialDelay = 5;
+  feedback->AddStep(FeedbackStep::WaitFor(1));
+  auto* button = o->AddComponent<ui::Button>();
+  SceneObject* canvasObject = world.ActiveScene()->CreateObject("canvas");
+  canvasObject->AddComponent<ui::Canvas>();
+  SceneObject* label = world.CreateObject("label", canvasObject);
+  auto* rect = label->AddComponent<ui::RectTransform>();
+  rect->SetAnchoredPosition({10, 20});
+  world.Step(1.f / 120);
+  animator->Play("Run");
+  feedback->Play();
+  ui::PointerEventData press;
+  button->OnPointerDown(press);
+  label->GetTransform().SetLocalPosition({40, 50, 0});  // moved directly since its last sync
+  const Vec2 moved = rect->AnchoredPosition();
+  label->GetTransform().SetLocalPosition({70, 90, 0});
+  ASSERT_EQ(box->AttachedRigidbody(), body);
+  ASSERT_TRUE(feedback->IsPlaying());
+  ASSERT_TRUE(button->IsPressed());
+
+  SceneObject* copy = world.Instantiate(*o);
+  auto* copyBox = copy->GetComponent<BoxCollider>();
+  EXPECT_EQ(copyBox->AttachedRigidbody(), copy->GetComponent<Rigidbody>()) << "its own body, not the original's";
+  EXPECT_FLOAT_EQ(copy->GetComponent<Rigidbody>()->Mass(), 3);
+  EXPECT_GT(copyBox->CreationIndex(), box->CreationIndex()) << "a copy is a newer collider in query order";
+  auto* copyRenderer = copy->GetComponent<MeshRenderer>();
+  EXPECT_FALSE(copyRenderer->HasOwnMaterial());
+  EXPECT_NE(copyRenderer->GetMaterial(), renderer->GetMaterial()) << "blackening the copy leaves the original";
+  EXPECT_EQ(copy->GetComponent<Animator>()->CurrentState(), "");
+  EXPECT_EQ(copy->GetComponent<Animator>()->states.size(), 1u);
+  EXPECT_FALSE(copy->GetComponent<FeedbackPlayer>()->IsPlaying());
+  EXPECT_EQ(copy->GetComponent<FeedbackPlayer>()->steps.size(), 1u);
+  EXPECT_FALSE(copy->GetComponent<ui::Button>()->IsPressed());
+  EXPECT_TRUE(feedback->IsPlaying() && button->IsPressed() && animator->CurrentState() == "Run");
+
+  // A rect cloned under the same parent keeps the anchored position its Transform was moved to.
+  SceneObject* labelCopy = world.Instantiate(*label, canvasObject);
+  EXPECT_EQ(labelCopy->GetComponent<ui::RectTransform>()->AnchoredPosition(), rect->AnchoredPosition());
+  EXPECT_NE(rect->AnchoredPosition(), moved);
+}
+
+// A copied mesh is another mesh with no GPU copy yet; new contents assigned to a mesh keep its
+// buffers and are uploaded on its next draw.
+TEST(MeshCopy, CopiesStartWithoutGpuBuffersAndAssignmentReuploads) {
+  Mesh a = Primitives::Box();
+  a.GpuData().vao = 7;
+  a.GpuData().version = a.Version();
+  Mesh b = a;
+  EXPECT_NE(b.Id(), a.Id());
+  EXPECT_EQ(b.GpuData().vao, 0u);
+  EXPECT_EQ(b.positions, a.positions);
+  Mesh c = Primitives::Sphere();
+  const uint64_t id = a.Id();
+  a = c;
+  EXPECT_EQ(a.Id(), id);
+  EXPECT_EQ(a.GpuData().vao, 7u) << "its buffers are reused";
+  EXPECT_NE(a.GpuData().version, a.Version()) << "and filled again";
+  EXPECT_EQ(a.positions, c.positions);
+  a.GpuData().vao = 0;  // nothing real to release in a test without a GL context
 }
 }  // namespace

@@ -175,6 +175,22 @@ TEST(MissileTest, BurstsAboveThePlaneOnAWinAndLeavesOnARevive) {
   EXPECT_FLOAT_EQ(p->CurrentHealth(), 100);
 }
 
+// A rack on a roof or a high platform can stand above a plane flying low past it: what has not left
+// its rack has missed nothing, and the launcher later fires it as a real missile.
+TEST(MissileTest, ARackStandingAboveThePlaneKeepsItsMissiles) {
+  EnemyScene s;
+  Plane* p = s.Player({0, 5, 60});
+  RackVehicle r = MakeRack(s, 2, 1000, 30);
+  r.vehicle->GetTransform().SetPosition({0, 20, 0});
+  s.Frames(5);
+  for (Missile* m : r.rack) EXPECT_FALSE(m->IsExploded());
+  r.launcher->SetPlane(p);
+  r.launcher->Fire();
+  s.Frames(2);
+  EXPECT_TRUE(r.rack[0]->IsExploded()) << "once flying above the plane it has missed";
+  EXPECT_FALSE(r.rack[1]->IsExploded());
+}
+
 TEST(MissileTest, FindsThePlaneOnItsTargetLayersAndHitsItOnce) {
   EnemyScene s;
   Plane* p = s.Player({0, 30, 10});

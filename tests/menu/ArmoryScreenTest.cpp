@@ -13,6 +13,7 @@
 #include "content/ArmoryContent.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/store/PreferenceStore.h"
 #include "engine/ui/Builder.h"
 #include "engine/ui/Canvas.h"
@@ -73,6 +74,7 @@ class Screen : public ::testing::Test {
 
   void Build() {
     world.CreateEmptyScene("menu");
+    input = &world.AddSubsystem<Input>();
     events = &world.AddSubsystem<ui::UiEventSystem>(world);
     events->screen.width = 1920;
     events->screen.height = 1080;
@@ -112,6 +114,7 @@ class Screen : public ::testing::Test {
     in.slotViewCount = 3;
     screen = content::BuildArmoryPanel(world, *safe, *screens, in);
     panel = safeObject->FindChild("ArmoryPanel");
+    content::BuildArmoryUnlockPanels(world, *safe, *screen);
     managers->SetActive(true);
     screens->SetActive(true);
     panel->SetActive(true);
@@ -182,6 +185,7 @@ class Screen : public ::testing::Test {
   std::unique_ptr<PreferenceStore> store;
   World world;
   ui::UiEventSystem* events = nullptr;
+  Input* input = nullptr;
   CurrencyManager* currency = nullptr;
   ArmoryManager* armory = nullptr;
   PlaneManager* planes = nullptr;
@@ -337,3 +341,110 @@ TEST_F(Screen, HundredsOfRandomTapsAndDragsKeepTheStoreAndScreenTogether) {
   }
 }
 }  // namespace
+
+namespace {
+ui::Button* ButtonUnder(SceneObject* root, const std::string& path) {
+  SceneObject* o = root;
+  size_t start = 0;
+  while (o && start <= path.size()) {
+    const size_t slash = std::min(path.find('/', start), path.size());
+    o = o->FindChild(path.substr(start, slash - start));
+    start = slash + 1;
+  }
+  return o ? o->GetComponent<ui::Button>() : nullptr;
+}
+}  // namespace
+
+// The panel's own buttons rest while an icon is dragged, and come back even when the panel is
+// closed before the drag's end reaches them.
+TEST_F(Screen, PanelButtonsRestDuringADragAndWakeWhenThePanelClosesMidDrag) {
+  Own(ArmoryType::Gun, 1, 1, 0, 1);
+  Build();
+  ui::Button* back = ButtonUnder(panel, "BackButton");
+  ui::Button* buy = ButtonUnder(panel, "Shop/Content/ShopGun1/BuyButton");
+  ASSERT_TRUE(back && buy);
+  const Vec2 a = At(Place(1)->Button()->GetObject());
+  events->PointerDown(0, a.x, a.y);
+  for (int i = 1; i <= 3; ++i) events->PointerMove(0, a.x + 12.f * i, a.y);
+  Frames();
+  ASSERT_NE(ArmoryItemUI::CurrentDraggingArmorySlotUI.Get(), nullptr);
+  EXPECT_FALSE(back->Enabled());
+  EXPECT_FALSE(buy->Enabled());
+  panel->SetActive(false);
+  panel->SetActive(true);
+  EXPECT_TRUE(back->Enabled()) << "a guard hidden mid-drag lets its button go";
+  EXPECT_TRUE(buy->Enabled());
+  events->PointerUp(0, 10, 10);
+  Frames();
+  EXPECT_EQ(ArmoryItemUI::CurrentDraggingArmorySlotUI.Get(), nullptr);
+  Drag(Place(1), Slot(2));
+  EXPECT_EQ(Stored({ArmoryType::Gun, 1, 1}), std::make_pair(1, 2)) << "a later drag works";
+  ExpectInvariant("after the later drag");
+}
+
+// Escape (a phone's back key) closes the panel as its back button does and drops the selection;
+// not while the menu tutorial holds the back button.
+TEST_F(Screen, EscapeClosesThePanelAndDropsTheSelectionUnlessTheBackButtonIsHeld) {
+  Own(ArmoryType::Gun, 1, 1, 0, 1);
+  Build();
+  Tap(Place(1));
+  ASSERT_TRUE(screen->selectedArmoryItemUIData);
+  auto* guard = ButtonUnder(panel, "BackButton")->GetObject().GetComponent<ArmoryItemDragEventButtonListener>();
+  ASSERT_NE(guard, nullptr);
+  guard->Activate = false;
+  input->QueueKey(Key::Escape, true);
+  Frames(2);
+  EXPECT_TRUE(panel->ActiveSelf());
+  guard->Activate = true;
+  input->QueueKey(Key::Escape, false);
+  Frames();
+  input->QueueKey(Key::Escape, true);
+  Frames(2);
+  EXPECT_FALSE(panel->ActiveSelf());
+  EXPECT_FALSE(screen->selectedArmoryItemUIData);
+  EXPECT_FALSE(screen->slotHighlightFrame->GetObject().ActiveSelf());
+  EXPECT_FALSE(screen->upgradePanel->ActiveSelf());
+}
+
+// Every weapon gets its own picture and words; one the armory has nothing for is named.
+TEST(ArmoryRecordsCheck, EachWeaponHasItsOwnPictureAndAnUnknownOneIsNamed) {
+  std::vector<GunData> guns = {Weapon<GunData>(1, 10), Weapon<GunData>(2, 20)};
+  std::vector<BombData> bombs;
+  for (int id = 1; id <= 4; ++id) bombs.push_back(Weapon<BombData>(id, 8));
+  EXPECT_EQ(content::ArmoryRecordsFault(guns, bombs), "");
+  std::set<const void*> pictures;
+  for (const auto& d : content::GunUIDatas(guns)) pictures.insert(d.Icon().texture.get());
+  for (const auto& d : content::BombUIDatas(bombs)) pictures.insert(d.Icon().texture.get());
+  EXPECT_EQ(pictures.size(), guns.size() + bombs.size()) << "no two weapons share a picture";
+  guns.push_back(Weapon<GunData>(3, 30));
+  EXPECT_EQ(content::ArmoryRecordsFault(guns, bombs), "guns.json: gun 3 \"Gun3\": no armory description for this id");
+  guns.pop_back();
+  bombs.push_back(Weapon<BombData>(5, 30));
+  EXPECT_EQ(content::ArmoryRecordsFault(guns, bombs), "bombs.json: bomb 5 \"Bomb5\": no armory description for this id");
+}
+
+// Winning the level that brings the free gun (or bomb) announces it over the menu; its button
+// closes the announcement, the bomb's opens the armory to fit it. Other visits show neither.
+struct AnnounceCase {
+  int level;
+  bool won, gun, bomb;
+};
+class Announce : public Screen, public ::testing::WithParamInterface<AnnounceCase> {};
+
+TEST_P(Announce, TheFreeWeaponsAreAnnouncedOnTheirLevelsOnly) {
+  const AnnounceCase c = GetParam();
+  LevelDataHandler::SetCurrentLevel(c.level);
+  GameManager::LastGameWin = c.won;
+  Build();
+  GameManager::LastGameWin = false;
+  panel->SetActive(false);
+  EXPECT_EQ(screen->gunUnlockPanel->ActiveSelf(), c.gun);
+  EXPECT_EQ(screen->bombUnlockPanel->ActiveSelf(), c.bomb);
+  if (!c.gun && !c.bomb) return;
+  Press(c.gun ? screen->gunUnlockEquipButton.Get() : screen->bombUnlockEquipButton.Get());
+  EXPECT_FALSE((c.gun ? screen->gunUnlockPanel : screen->bombUnlockPanel)->ActiveSelf());
+  EXPECT_EQ(panel->ActiveSelf(), c.bomb);
+}
+INSTANTIATE_TEST_SUITE_P(Levels, Announce,
+                         ::testing::Values(AnnounceCase{3, true, true, false}, AnnounceCase{19, true, false, true},
+                                           AnnounceCase{3, false, false, false}, AnnounceCase{4, true, false, false}));

@@ -28,6 +28,11 @@ class ArmoryScenario : public ::testing::Test {
     Set("current_level", 10);
     Set("Bomb_1_count", 1);  // the first bomb, fitted to plane 1 by the one-time reset
     Set("Gun_1_count", 1);   // gun 1 in the inventory, place 1
+    // Day 1 of the calendar claimed long ago (the later days still pop it up): no daily-reward tutorial.
+    Set("reward_claimed_1", 1);
+    ASSERT_EQ(RunPropwash({"prefs", "set", "sign_up_time", "2026-12-01T10:00:00.0000000+00:00", "--text", "--data-dir", dir})
+                  .exitCode,
+              0);
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
   void Set(const std::string& key, int value) {
@@ -248,6 +253,8 @@ TEST_F(ArmoryScenario, UpgradingTheBombTakesItsCostFromTheTableAndStopsAtMax) {
     SCOPED_TRACE(c.name);
     Set("coin_count", c.coins);
     if (c.level > 1) Set("Bomb_1_1_level", c.level);
+    // With the coins for the first upgrade the menu tutorial would take over the bomb slot.
+    if (c.coins >= cost) Set("Bomb_first_upgrade_status", 1);
     std::vector<std::string> steps = {"wait 0.5", kOpen, "wait 0.3", "click " + kPanel + "Slots/Slot1/Button", "wait 0.3",
                                       "dump", "prefs"};
     if (c.level < top) steps.push_back("click " + up + "UpgradeButton");

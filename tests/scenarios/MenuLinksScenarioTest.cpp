@@ -23,7 +23,14 @@ Json ShippedLinks() {
 
 class MenuLinksScenario : public ::testing::Test {
  protected:
-  void SetUp() override { dir = MakeTempDir("menu-links"); }
+  void SetUp() override {
+    dir = MakeTempDir("menu-links");
+    // Day 1 of the calendar claimed long ago (the later days still pop it up): no daily-reward tutorial.
+    Set("reward_claimed_1", 1);
+    ASSERT_EQ(RunPropwash({"prefs", "set", "sign_up_time", "2026-12-01T10:00:00.0000000+00:00", "--text", "--data-dir", dir})
+                  .exitCode,
+              0);
+  }
   void TearDown() override { std::filesystem::remove_all(dir); }
 
   void Set(const std::string& key, int value) {
@@ -103,8 +110,8 @@ TEST_F(MenuLinksScenario, OneStarPaysOnceAndMailsSupportThreeStarsAskForAReviewR
                                 "%0D%0Amission_finished_13");
 
   // Three stars on a fresh store: the same gift, and a review request instead of the mail.
-  std::filesystem::remove_all(dir);
-  dir = MakeTempDir("menu-links");
+  TearDown();
+  SetUp();
   Set("current_level", 13);
   steps = open;
   steps.insert(steps.end(), {"click " + kStars + "Star3", "wait 1.5"});
@@ -120,8 +127,8 @@ TEST_F(MenuLinksScenario, OneStarPaysOnceAndMailsSupportThreeStarsAskForAReviewR
   EXPECT_EQ(sent[0]["url"], links["storePage"]);
 
   // Rate now: the store page and the flag, no gift.
-  std::filesystem::remove_all(dir);
-  dir = MakeTempDir("menu-links");
+  TearDown();
+  SetUp();
   Set("current_level", 13);
   steps = open;
   steps.insert(steps.end(), {"click " + kSafe + "RateUsPanel/Box/RateNowButton", "wait 0.2"});

@@ -144,6 +144,7 @@ TEST_F(MenuScenario, BuyingAPlaneTakesExactlyItsPriceAndOneGemShortChangesNothin
 TEST_F(MenuScenario, ALockedPlaneShowsItsUnlockLevelAndNoPurchase) {
   Set("current_level", 5);  // Kestrel unlocks after level 5
   Set("gem_count", 500);
+  Set("first_armory_purchase_status", 1);  // a weapon bought before: no shop tutorial
   MenuRun m = Menu({"wait 0.5", "click " + kRight, "wait 0.2", "dump", "click " + kPurchase});
   EXPECT_EQ(m.exitCode, 5);
   EXPECT_NE(m.err.find("PurchaseButton is hidden"), std::string::npos) << m.err;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "enemies/Building.h"
 #include "enemies/EnemyDeathManager.h"
 #include "enemies/Ship.h"
 #include "enemies/Vehicle.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
 #include "foundation/LevelDataHandler.h"
 #include "level/LevelGenerator.h"
 #include "tests/support/LevelFixture.h"
@@ -40,6 +42,14 @@ class EnemyPlacementTest : public ::testing::Test {
     }
     ship->AddComponent<EnemyDeathManager>()->enemyType = EnemyType::Ship;
     g->shipTemplate = ship;
+    for (float height : {4.f, 6.f, 8.f}) {
+      SceneObject* b = world.CreateTemplate("building");
+      b->AddComponent<Building>()->maxHealth = 100;
+      auto* box = b->AddComponent<BoxCollider>();
+      box->SetSize({6, height, 8});
+      box->SetCenter({0, height * 0.5f, 0});
+      g->buildingTemplates.emplace_back(b);
+    }
     LevelGenerator::OnEnemyAdded.Add(this, [this](SceneObject* o) { added.push_back(o); });
     return g;
   }
@@ -84,4 +94,38 @@ TEST_F(EnemyPlacementTest, TheShipIsArmedFromItsFirstColumnAndAnnouncedAlone) {
     EXPECT_EQ(v->GetTransform().Parent(), &ship->launcherSlotTransforms[slots[i]]->GetTransform());
     EXPECT_TRUE(v->CanDodge());
   }
+}
+
+TEST_F(EnemyPlacementTest, ACellsBuildingCarriesItsVehicleOnTheRoof) {
+  LevelData d = Layout({3, 3, 3});
+  TerrainData& roofed = d.terrainGrid[3][1];
+  roofed.Building = BuildingType::Factory;  // the second template: 6 high
+  roofed.VehicleType = GroundVehicleType::NormalTruck;
+  d.terrainGrid[3][2].Building = BuildingType::Farmhouse;  // a building alone
+  Generator({d}, 1);
+  world.Step(1.f / 120);
+
+  ASSERT_EQ(added.size(), 1u) << "only the vehicle is an enemy of the level";
+  Vehicle* truck = added[0]->GetComponent<Vehicle>();
+  SceneObject* building = truck->GetTransform().Parent() ? &truck->GetTransform().Parent()->Object() : nullptr;
+  ASSERT_NE(building, nullptr);
+  Building* b = building->GetComponent<Building>();
+  ASSERT_NE(b, nullptr) << "the truck stands under its building";
+  EXPECT_FLOAT_EQ(truck->GetTransform().Position().y, building->GetTransform().Position().y + 6.f);
+  EXPECT_FLOAT_EQ(truck->GetTransform().Position().z, building->GetTransform().Position().z);
+  EXPECT_FALSE(truck->CanDodge());
+  ASSERT_TRUE(b->hasVehiclesOnTop);
+  ASSERT_EQ(b->vehiclesOnTop.size(), 1u);
+  EXPECT_EQ(b->vehiclesOnTop[0].Get(), truck);
+
+  std::vector<Building*> buildings;
+  for (SceneObject* root : world.LoadedScenes().front()->RootObjects()) {
+    std::vector<Building*> found;
+    root->GetComponentsInChildren<Building>(found, true);
+    buildings.insert(buildings.end(), found.begin(), found.end());
+  }
+  EXPECT_EQ(buildings.size(), 2u) << "a building of its own stands too";
+
+  b->TakeDamage(b->CurrentHealth());
+  EXPECT_TRUE(truck->IsExploded()) << "the roof's vehicle falls with its building";
 }
