@@ -472,3 +472,22 @@ TEST_F(MenuScenario, OpenPanelsKeepTheMenuAroundThemOutOfTheWay) {
   EXPECT_EQ(m.Ui(column, 3)["active"], true);
   EXPECT_EQ(m.Ui(column + "/RateUsButton", 3)["active"], true);
 }
+
+// Before the gem box shows (level 6), neither its countdown nor its glow is left on screen.
+TEST_F(MenuScenario, TheGemBoxCountdownAndGlowShowOnlyWithTheBox) {
+  const std::string box = kSafe + "GemBoxButton", timer = kSafe + "GemBoxTimerText", glow = kSafe + "GemBoxGlow";
+  struct Case {
+    int level;
+    bool shown;
+  } cases[] = {{1, false}, {5, false}, {6, true}};
+  for (const auto& c : cases) {
+    TearDown();
+    SetUp();
+    Set("current_level", c.level);
+    MenuRun m = Menu({"wait 0.3", "dump", "quit"});
+    ASSERT_EQ(m.exitCode, 0) << m.err;
+    EXPECT_EQ(m.Ui(box)["active"], c.shown) << c.level;
+    EXPECT_EQ(m.Ui(timer)["active"], c.shown) << c.level << ": the box's countdown";
+    EXPECT_EQ(m.Ui(glow)["active"], false) << c.level << ": a fresh box is not ready";
+  }
+}
