@@ -248,7 +248,8 @@ TEST_F(MenuLanguageScenario, CalendarDaysAndUnlockLevelFollowTheLanguage) {
     std::filesystem::create_directories(dir);
     Set("current_level", 9);
     Set("selected_language_index", c.stored);
-    std::vector<std::string> steps = {"wait 0.5", "click " + safe + "DailyRewardsWindow/CloseButton", "wait 0.5"};
+    Set("reward_claimed_1", 1);  // nothing to claim today: no pop-up and no daily tutorial
+    std::vector<std::string> steps = {"wait 0.5"};
     if (c.picked >= 0) {
       steps.insert(steps.end(), kOpenSettings.begin(), kOpenSettings.end());
       steps.insert(steps.end(), {"click " + kRow + "LanguageButton" + std::to_string(c.picked), "wait 0.3",

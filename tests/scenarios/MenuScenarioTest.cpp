@@ -452,9 +452,9 @@ TEST_F(MenuScenario, TheSeventhDayGivesItsPlaneAndRetiresTheDailyButton) {
 // steps aside while the upgrade panel is open, whichever way the panel then closes.
 TEST_F(MenuScenario, OpenPanelsKeepTheMenuAroundThemOutOfTheWay) {
   Set("current_level", 25);
+  Set("reward_claimed_1", 1);  // nothing to claim today: no pop-up and no daily tutorial
   const std::string daily = kSafe + "DailyRewardsWindow", column = kSafe + "SideButtons";
-  MenuRun m = Menu({"wait 0.5", "click " + daily + "/CloseButton", "wait 0.3",
-                    "click " + kSafe + "TopBar/SettingsButton", "wait 0.3", "click " + kPlay,
+  MenuRun m = Menu({"wait 0.5", "click " + kSafe + "TopBar/SettingsButton", "wait 0.3", "click " + kPlay,
                     "click " + kSafe + "DailyRewardsButton", "click " + column + "/RateUsButton", "wait 0.5", "dump",
                     "click " + kSafe + "SettingsPanel/CloseButton", "wait 0.3", "dump",
                     "click " + kSafe + "PlaneOffer/UpgradeButton", "wait 0.3", "dump",
