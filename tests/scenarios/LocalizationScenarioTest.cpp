@@ -269,3 +269,22 @@ TEST_F(MenuLanguageScenario, CalendarDaysAndUnlockLevelFollowTheLanguage) {
   }
 }
 }  // namespace
+
+namespace {
+// The challenge list's cards and buttons read in the chosen language, the numbered titles too.
+TEST_F(MenuLanguageScenario, ChallengeListReadsInTheChosenLanguage) {
+  const std::string list = "MenuCanvas/ChallengesPanel/Box/";
+  const std::string card = list + "Carousel/Viewport/Content/Challenge1/";
+  Set("current_level", 25);
+  Set("reward_claimed_1", 1);  // nothing to claim today: no pop-up and no daily tutorial
+  Set("selected_language_index", 1);
+  MenuRun m = Menu({"wait 0.5", "click MenuCanvas/SafeArea/ChallengesButton", "wait 0.5", "dump", "quit"});
+  ASSERT_EQ(m.exitCode, 0) << m.err;
+  ASSERT_EQ(m.dumps.size(), 1u);
+  const Json& d = m.dumps[0];
+  EXPECT_EQ(Text(d, card + "Title"), "DESAFÍO 1");
+  EXPECT_EQ(Text(d, card + "Goal"), "DESTRUYE LOS OBJETIVOS");
+  EXPECT_EQ(Text(d, card + "Open/Text"), "LISTO");
+  EXPECT_EQ(Text(d, list + "StartButton/Label"), "EMPEZAR");
+}
+}  // namespace
