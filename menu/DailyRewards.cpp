@@ -115,7 +115,16 @@ void DailyRewardItem::SetData(DailyRewardsWindow* window, const RewardData& rewa
       case RewardType::Coin:
       case RewardType::Gem: t->SetText("+" + std::to_string(reward.count)); break;
       case RewardType::Armory: t->SetText("x" + std::to_string(reward.count)); break;
-      case RewardType::Plane: t->SetText(reward.itemName); break;
+      case RewardType::Plane:
+        // A name is one word to the player: it shrinks to fit its cell rather than break.
+        t->SetText(reward.itemName);
+        if (auto* r = t->GetRectTransform()) {
+          if (authoredNameSize == 0) authoredNameSize = t->fontSize;
+          t->fontSize = authoredNameSize;
+          t->wrap = false;
+          while (t->fontSize > 16 && t->PreferredWidth() > r->SizeDelta().x) t->fontSize -= 2;
+        }
+        break;
     }
   }
   ShowDayText();

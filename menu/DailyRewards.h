@@ -63,6 +63,7 @@ class DailyRewardItem : public engine::Behaviour<DailyRewardItem> {
  private:
   void ShowDayText();
   engine::Ref<DailyRewardsWindow> dailyRewardsWindow;
+  int authoredNameSize = 0;
 };
 
 class DailyRewardsWindow : public engine::Behaviour<DailyRewardsWindow> {

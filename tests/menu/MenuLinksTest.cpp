@@ -7,8 +7,10 @@
 #include "engine/render/Camera.h"
 #include "foundation/LevelDataHandler.h"
 #include "foundation/PluginDataHandler.h"
+#include "menu/DailyRewards.h"
 #include "menu/MenuUIManager.h"
 #include "play/GameManager.h"
+#include "presentation/Localization.h"
 #include "tests/support/GameWorld.h"
 #include "tests/support/UiTap.h"
 
@@ -159,4 +161,24 @@ TEST_F(MenuLinksTest, HangarViewKeepsItsWidthOnSquarerScreens) {
     }
   }
   Screen::SetSize(oldW, oldH);
+}
+
+// The seventh day's plane name stays one line inside its cell in every language's face.
+TEST_F(MenuLinksTest, TheCalendarsPlaneNameFitsItsCellOnOneLine) {
+  for (int language = 0; language < 4; ++language) {
+    LocalizationController::SetSelectedLanguageIndex(language);
+    OpenMenu(9);
+    DailyRewardItem* seventh = nullptr;
+    for (Scene* s : world.LoadedScenes())
+      for (SceneObject* r : s->RootObjects())
+        for (DailyRewardItem* item : r->GetComponentsInChildren<DailyRewardItem>(true))
+          if (item->GetDay() == 7) seventh = item;
+    ASSERT_TRUE(seventh) << language;
+    ui::Text* name = seventh->ItemNameText.Get();
+    ASSERT_TRUE(name);
+    EXPECT_FALSE(name->text.empty());
+    EXPECT_FALSE(name->wrap) << language;
+    EXPECT_LE(name->PreferredWidth(), name->GetRectTransform()->SizeDelta().x) << language << ": " << name->text;
+  }
+  LocalizationController::SetSelectedLanguageIndex(0);
 }
