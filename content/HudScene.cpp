@@ -516,7 +516,7 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
   pullUp->GetObject().SetActive(false);
   auto* low = o->AddComponent<LowAltitudeWarning>();
   low->warning = &pullUp->GetObject();
-  low->groundMask = engine::Layers::Bit(layers::kGround);
+  low->groundMask = engine::Layers::Bit(layers::kGround) | engine::Layers::Bit(layers::kEnemy);
 
   // The first level tells a desktop player the keys (from the live bindings) until just after the start.
   ui::Image* hintPlate = Plate(w, canvas, "ControlsHint", {1500, 64});

@@ -75,7 +75,7 @@ TutorialFocusOverlay* BuildOverlay(engine::World& w) {
   frame->fillCenter = false;
   frame->raycastTarget = false;
   overlay->frame = frame->GetRectTransform();
-  ui::Image* arrow = ui::CreateImage(w, "Arrow", *root, {110, 110}, Vec4(1, 0.82f, 0.25f, 1),
+  ui::Image* arrow = ui::CreateImage(w, "Arrow", *root, {170, 170}, Vec4(1, 0.82f, 0.25f, 1),
                                      &ui::icons::Get(ui::icons::Icon::Arrow));
   arrow->raycastTarget = false;
   overlay->arrow = arrow->GetRectTransform();

@@ -1,5 +1,7 @@
 // The player plane templates, one per plane record: the model inside a roll node, the body,
 // a trigger that sweeps troops away, and the controllers of a player plane.
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "content/EffectTemplates.h"
@@ -10,6 +12,9 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Texture.h"
+#include "plane/GunSight.h"
 #include "plane/Plane.h"
 #include "plane/PlaneBoundaryController.h"
 #include "plane/PlaneCameraController.h"
@@ -19,6 +24,48 @@
 #include "plane/PlaneReviveController.h"
 
 using engine::SceneObject;
+
+namespace {
+// A white ring with four ticks and a dark rim, tinted by the sight's colour.
+engine::TexturePtr SightPicture() {
+  constexpr int kSize = 64;
+  engine::Image img;
+  img.width = img.height = kSize;
+  img.rgba.assign(kSize * kSize * 4, 0);
+  const float c = kSize * 0.5f;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const float dx = float(x) + 0.5f - c, dy = float(y) + 0.5f - c;
+      const float r = std::sqrt(dx * dx + dy * dy);
+      float d = std::fabs(r - 20.f) - 2.5f;  // the ring
+      const float ax = std::fabs(dx), ay = std::fabs(dy);
+      if (ay < 2.f && ax > 22.f && ax < 31.f) d = std::min(d, -0.5f);  // ticks
+      if (ax < 2.f && ay > 22.f && ay < 31.f) d = std::min(d, -0.5f);
+      if (d > 2.5f) continue;
+      const float white = std::clamp(0.5f - d, 0.f, 1.f);
+      const float alpha = std::clamp(2.5f - d, 0.f, 1.f) * 0.9f;
+      img.Set(x, y, engine::Vec4(engine::Vec3(white), std::max(alpha, white)));
+    }
+  return std::make_shared<engine::Texture>(std::move(img), engine::FilterMode::Bilinear, engine::WrapMode::Clamp);
+}
+
+void AddGunSight(engine::World& w, SceneObject* root) {
+  SceneObject* o = w.Templates().CreateObject("GunSight", root);
+  auto* sprite = o->AddComponent<engine::SpriteRenderer>();
+  sprite->sprite = SightPicture();
+  sprite->size = {4.f, 4.f};
+  sprite->billboard = true;
+  sprite->sortingOrder = 11;
+  sprite->SetEnabled(false);
+  auto* sight = o->AddComponent<GunSight>();
+  sight->sight = sprite;
+  sight->origin = root->FindChild("Guns");
+  // The guns' own line: what they can hit and their reach.
+  sight->layerMask = engine::Layers::Bit(layers::kGround) | engine::Layers::Bit(layers::kEnemy) |
+                     engine::Layers::Bit(layers::kDebris) | engine::Layers::Bit(layers::kTroops);
+  sight->range = 60;
+}
+}  // namespace
 
 void BuildPlaneTemplates(engine::World& w, GameContent& content) {
   for (size_t i = 0; i < content.data.planes.size(); ++i) {
@@ -57,6 +104,7 @@ void BuildPlaneTemplates(engine::World& w, GameContent& content) {
     root->AddComponent<PlaneInitializer>();
     root->AddComponent<PlaneCameraController>();
     AddWeaponGroups(w, root);
+    AddGunSight(w, root);
     AddPlanePresentation(w, root, rotate, model);
     content.playerPlanes.push_back(root);
   }

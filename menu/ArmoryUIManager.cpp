@@ -248,6 +248,9 @@ void ArmoryUIManager::OnStart() {
         .SetUpdate(true)
         .SetLink([o] { return static_cast<bool>(o); });
   };
+  // An announcement stands over everything else on its canvas.
+  for (engine::SceneObject* o : {gunUnlockPanel.Get(), bombUnlockPanel.Get()})
+    if (o) o->GetTransform().SetAsLastSibling();
   if (GameManager::LastGameWin && level == ArmoryDataHandler::FirstArmoryUnlockLevel + 1) {
     Show(gunUnlockPanel.Get(), true);
     pulse(gunUnlockEquipButton.Get());

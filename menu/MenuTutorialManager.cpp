@@ -478,7 +478,13 @@ void MenuTutorialManager::EndMachineGunPurchaseTutorial() {
 // --- Chain 4: claiming a daily reward
 
 void MenuTutorialManager::OnDailyRewardsPopUp() {
-  if (!dailyRewardButton || !dailyRewardClaimButton || DailyRewardsWindow::IsDailyRewardClaimed(1)) return;
+  if (DailyRewardsWindow::IsDailyRewardClaimed(1)) {
+    // The purchase chain never starts over the calendar: look again once it is closed.
+    if (chain_ == 0)
+      if (ui::Button* close = dailyRewardsCloseButton.Get()) Listen(close, &MenuTutorialManager::OnDailyRewardsClosed);
+    return;
+  }
+  if (!dailyRewardButton || !dailyRewardClaimButton) return;
   // Nothing is lit over the calendar: a bomb chain still waiting on its first press gives way and
   // comes back on a later visit.
   if (chain_ == 2 && bombChainArmed_ && upgradableBombSlot && !dummyUpgradableBombSlot) {
@@ -500,7 +506,8 @@ void MenuTutorialManager::OnDailyRewardsPopUp() {
 void MenuTutorialManager::OnDailyRewardsClosed() {
   StopListening(dailyRewardsCloseButton.Get());
   if (DailyRewardsWindow::IsDailyRewardClaimed(1)) {
-    chain_ = 0;
+    if (chain_ == 4) chain_ = 0;
+    if (chain_ == 0 && WantsPurchaseTutorial()) PlayArmoryButtonFocusAnimation();
     return;
   }
   PlayDailyRewardButtonFocusAnimation();

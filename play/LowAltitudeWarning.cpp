@@ -19,7 +19,10 @@ bool LowAltitudeWarning::GroundAhead() const {
   const engine::Vec3 from = p->GetTransform().Position();
   const engine::Vec3 heading = p->GetTransform().Forward();
   const float reach = p->MoveSpeed() * lookAheadSeconds;
-  return physics->Raycast(from, heading, reach, groundMask).has_value();
+  // Vehicles and hulks end a flight as the ground does; other planes do not (they are rammed).
+  for (const engine::RaycastHit& hit : physics->RaycastAll(from, heading, reach, groundMask))
+    if (hit.object && !hit.object->GetComponentInParent<Plane>(true)) return true;
+  return false;
 }
 
 void LowAltitudeWarning::OnUpdate() {

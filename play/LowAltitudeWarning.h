@@ -1,6 +1,7 @@
 #pragma once
-// "PULL UP!" before the plane flies into the ground: the warning blinks while the ground lies
-// within `lookAheadSeconds` of flight along the plane's heading.
+// "PULL UP!" before the plane flies into the ground: the warning blinks while the ground (or a
+// vehicle, standing or wrecked: `groundMask` holds their layers) lies within `lookAheadSeconds` of
+// flight along the plane's heading.
 #include "engine/core/Component.h"
 #include "engine/core/Layers.h"
 #include "engine/core/SceneObject.h"

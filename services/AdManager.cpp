@@ -15,6 +15,11 @@ std::string Paid(const char* what, const AdValue& v) {
 }  // namespace
 
 namespace {
+template <class T>
+T* Raw(const engine::Fresh<std::shared_ptr<T>>& ad) {
+  return ad.get().get();
+}
+
 void Unsubscribe(FullScreenAd* ad, const void* owner) {
   if (!ad) return;
   ad->OnAdPaid.RemoveAll(owner);
@@ -26,11 +31,6 @@ void Unsubscribe(FullScreenAd* ad, const void* owner) {
   ad->Destroy();
 }
 }  // namespace
-
-AdManager::AdManager(const AdManager& o)
-    : engine::Behaviour<AdManager>(o), settings(o.settings), service(o.service), probe(o.probe) {
-  timeToShowNextInterstitialAdInSeconds = o.timeToShowNextInterstitialAdInSeconds;
-}
 
 void AdManager::OnCreate() {
   ServiceLocator::Global(GetWorld())->Register<AdManager>(this);
@@ -51,7 +51,7 @@ void AdManager::OnStart() {
   service->SetMediationPrivacy(settings.privacy);
   service->SetRequestConfiguration(RequestConfiguration{settings.testDeviceIds});
   service->SetiOSAppPauseOnBackground(true);
-  std::weak_ptr<bool> alive = alive_;
+  std::weak_ptr<bool> alive = run_->alive;
   service->Initialize([this, alive] {
     if (alive.expired()) return;
     NextUpdate([this] {
@@ -64,21 +64,21 @@ void AdManager::OnStart() {
 }
 
 void AdManager::OnUpdate() {
-  retired_.clear();
-  if (nextUpdate_.empty()) return;
+  run_->retired.clear();
+  if (run_->nextUpdate.empty()) return;
   std::vector<std::function<void()>> due;
-  due.swap(nextUpdate_);
+  due.swap(run_->nextUpdate);
   for (auto& fn : due) fn();
 }
 
 
 void AdManager::OnDestroy() {
   // The SDK may outlive us: nothing of ours may be called afterwards.
-  alive_ = std::make_shared<bool>(false);
-  Unsubscribe(interstitialAd.get(), this);
-  Unsubscribe(rewardedAd.get(), this);
-  Unsubscribe(appOpenAd.get(), this);
-  if (BannerView* b = bannerAd.get()) {
+  run_->alive = std::make_shared<bool>(false);
+  Unsubscribe(Raw(interstitialAd), this);
+  Unsubscribe(Raw(rewardedAd), this);
+  Unsubscribe(Raw(appOpenAd), this);
+  if (BannerView* b = Raw(bannerAd)) {
     b->OnBannerAdLoaded.RemoveAll(this);
     b->OnBannerAdLoadFailed.RemoveAll(this);
     b->OnAdPaid.RemoveAll(this);
@@ -98,20 +98,20 @@ void AdManager::SubscribeFullScreen(FullScreenAd& ad, const std::string& name) {
   ad.OnAdClicked.Add(this, [name] { Info(name + " was clicked."); });
   ad.OnAdFullScreenContentOpened.Add(this, [this, name] {
     Info(name + " full screen content opened.");
-    fullScreenAdOnScreen_ = true;
+    run_->fullScreenAdOnScreen = true;
   });
-  ad.OnAdFullScreenContentClosed.Add(this, [this] { fullScreenAdOnScreen_ = false; });
-  ad.OnAdFullScreenContentFailed.Add(this, [this](AdError) { fullScreenAdOnScreen_ = false; });
+  ad.OnAdFullScreenContentClosed.Add(this, [this] { run_->fullScreenAdOnScreen = false; });
+  ad.OnAdFullScreenContentFailed.Add(this, [this](AdError) { run_->fullScreenAdOnScreen = false; });
 }
 
 void AdManager::LoadInterstitialAd() {
   if (!service) return;
   if (interstitialAd) {
-    Unsubscribe(interstitialAd.get(), this);  // a forgotten ad must not reach us any more
-    Retire(std::move(interstitialAd));
+    Unsubscribe(Raw(interstitialAd), this);  // a forgotten ad must not reach us any more
+    Retire(std::move(interstitialAd.get()));
   }
   Info("Loading the interstitial ad.");
-  std::weak_ptr<bool> alive = alive_;
+  std::weak_ptr<bool> alive = run_->alive;
   service->LoadInterstitialAd(interstitialId, AdRequest{}, [this, alive](std::shared_ptr<InterstitialAd> ad,
                                                                          std::optional<AdError> error) {
     if (alive.expired()) return;
@@ -124,13 +124,13 @@ void AdManager::LoadInterstitialAd() {
     SubscribeFullScreen(*ad, "Interstitial ad");
     ad->OnAdFullScreenContentClosed.Add(this, [this] {
       Info("Interstitial ad full screen content closed.");
-      interstitialShowing_ = false;
+      run_->interstitialShowing = false;
       RunStoredInterstitialAction();
       LoadInterstitialAd();
     });
     ad->OnAdFullScreenContentFailed.Add(this, [this](AdError e) {
       Error("Interstitial ad failed to open full screen content with error : " + e.ToString());
-      interstitialShowing_ = false;
+      run_->interstitialShowing = false;
       RunStoredInterstitialAction();
       LoadInterstitialAd();
     });
@@ -140,11 +140,11 @@ void AdManager::LoadInterstitialAd() {
 void AdManager::LoadRewardedAd() {
   if (!service) return;
   if (rewardedAd) {
-    Unsubscribe(rewardedAd.get(), this);  // a forgotten ad must not reach us any more
-    Retire(std::move(rewardedAd));
+    Unsubscribe(Raw(rewardedAd), this);  // a forgotten ad must not reach us any more
+    Retire(std::move(rewardedAd.get()));
   }
   Info("Loading the rewarded ad.");
-  std::weak_ptr<bool> alive = alive_;
+  std::weak_ptr<bool> alive = run_->alive;
   service->LoadRewardedAd(rewardedVideoId, AdRequest{}, [this, alive](std::shared_ptr<RewardedAd> ad,
                                                                       std::optional<AdError> error) {
     if (alive.expired()) return;
@@ -169,11 +169,11 @@ void AdManager::LoadRewardedAd() {
 void AdManager::LoadAppOpenAd() {
   if (!service) return;
   if (appOpenAd) {
-    Unsubscribe(appOpenAd.get(), this);  // a forgotten ad must not reach us any more
-    Retire(std::move(appOpenAd));
+    Unsubscribe(Raw(appOpenAd), this);  // a forgotten ad must not reach us any more
+    Retire(std::move(appOpenAd.get()));
   }
   Info("Loading the app open ad.");
-  std::weak_ptr<bool> alive = alive_;
+  std::weak_ptr<bool> alive = run_->alive;
   service->LoadAppOpenAd(appOpenId, AdRequest{}, [this, alive](std::shared_ptr<AppOpenAd> ad,
                                                                std::optional<AdError> error) {
     if (alive.expired()) return;
@@ -210,8 +210,8 @@ void AdManager::RunOnce(const std::shared_ptr<PendingAction>& a) {
 }
 
 void AdManager::RunStoredInterstitialAction() {
-  std::shared_ptr<PendingAction> a = std::move(pendingAction_);
-  pendingAction_.reset();
+  std::shared_ptr<PendingAction> a = std::move(run_->pendingAction);
+  run_->pendingAction.reset();
   RunOnce(a);
 }
 
@@ -220,28 +220,28 @@ void AdManager::ShowInterstitial(std::function<void()> action) {
   pending->fn = std::move(action);
 
   // Offline: go on without the ad, unless one is already on screen (its close goes on).
-  std::weak_ptr<bool> alive = alive_;
+  std::weak_ptr<bool> alive = run_->alive;
   StartRoutine(CheckInternetConnection([this, alive, pending](bool online) {
     if (online || alive.expired()) return;
-    if (interstitialShowing_ && pendingAction_ == pending) return;
-    if (pendingAction_ == pending) pendingAction_.reset();
+    if (run_->interstitialShowing && run_->pendingAction == pending) return;
+    if (run_->pendingAction == pending) run_->pendingAction.reset();
     RunOnce(pending);
   }));
   if (pending->ran) return;  // the probe answered at once
 
   // A paid-out rewarded ad starts the same countdown, so it counts as an ad seen.
   if ((isInterstitialAdSeen || isRewardedAdSeen) && timeToShowNextInterstitialAdInSeconds > 0 &&
-      !canShowInterstitialAd_) {
+      !run_->canShowInterstitialAd) {
     RunOnce(pending);
     return;
   }
   // A request still waiting on an earlier ad is not dropped: it goes on now.
-  if (pendingAction_ && pendingAction_ != pending) RunStoredInterstitialAction();
-  pendingAction_ = pending;
+  if (run_->pendingAction && run_->pendingAction != pending) RunStoredInterstitialAction();
+  run_->pendingAction = pending;
 
   if (interstitialAd && interstitialAd->CanShowAd()) {
     Info("Showing interstitial ad.");
-    interstitialShowing_ = true;
+    run_->interstitialShowing = true;
     interstitialAd->Show();
   } else {
     // Nothing to show: the action must not wait for some later ad.
@@ -258,7 +258,7 @@ void AdManager::ShowRewardedVideo(std::function<void()> callback) {
     LoadRewardedAd();
     return;
   }
-  std::weak_ptr<bool> alive = alive_;
+  std::weak_ptr<bool> alive = run_->alive;
   rewardedAd->Show([this, alive, callback = std::move(callback)](Reward) {
     if (alive.expired()) return;
     if (callback) callback();
@@ -268,15 +268,15 @@ void AdManager::ShowRewardedVideo(std::function<void()> callback) {
 }
 
 void AdManager::StartInterstitialShowDelay() {
-  if (interstitialDelayRoutine_) StopRoutine(interstitialDelayRoutine_);
-  interstitialDelayRoutine_ = StartRoutine(InterstitialShowDelay());
+  if (run_->interstitialDelayRoutine) StopRoutine(run_->interstitialDelayRoutine);
+  run_->interstitialDelayRoutine = StartRoutine(InterstitialShowDelay());
 }
 
 engine::Routine AdManager::InterstitialShowDelay() {
-  canShowInterstitialAd_ = false;
+  run_->canShowInterstitialAd = false;
   co_await engine::RealSeconds(timeToShowNextInterstitialAdInSeconds);
-  canShowInterstitialAd_ = true;
-  interstitialDelayRoutine_ = 0;
+  run_->canShowInterstitialAd = true;
+  run_->interstitialDelayRoutine = 0;
 }
 
 void AdManager::ShowAppOpenAd() {
@@ -292,7 +292,7 @@ void AdManager::ShowAppOpenAd() {
 
 void AdManager::SubscribeBanner(BannerView& banner) {
   banner.OnBannerAdLoaded.Add(this, [this] {
-    BannerView* b = bannerAd.get();
+    BannerView* b = Raw(bannerAd);
     Info("Banner view loaded an ad with response : " + (b ? b->GetResponseInfo() : std::string()));
     if (!b) return;
     if (hideOnLoad) {
@@ -316,7 +316,7 @@ void AdManager::CreateBannerView() {
   Info("Creating banner view");
   if (bannerAd) DestroyBannerView();
   bannerAd = service->CreateBannerView(bannerId, AdSize{150, 150}, AdPosition::TopRight);
-  if (bannerAd) SubscribeBanner(*bannerAd);
+  if (bannerAd) SubscribeBanner(*Raw(bannerAd));
 }
 
 void AdManager::LoadBannerAd(bool hide) {
@@ -335,5 +335,5 @@ void AdManager::DestroyBannerView() {
   if (!bannerAd) return;
   Info("Destroying banner view.");
   bannerAd->Destroy();
-  bannerAd.reset();
+  bannerAd = nullptr;
 }

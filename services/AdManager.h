@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "services/AdsSettings.h"
 #include "services/ConnectivityProbe.h"
 #include "services/IAdService.h"
@@ -20,21 +21,22 @@ class AdManager : public engine::Behaviour<AdManager> {
   std::shared_ptr<IConnectivityProbe> probe;
 
   float timeToShowNextInterstitialAdInSeconds = 0;
-  bool isInterstitialAdSeen = false;
-  bool isRewardedAdSeen = false;
-  bool hideOnLoad = false;
+  // What happened to this manager's ads; a copy has seen none and holds none.
+  engine::Fresh<bool> isInterstitialAdSeen;
+  engine::Fresh<bool> isRewardedAdSeen;
+  engine::Fresh<bool> hideOnLoad;
   std::string interstitialId, rewardedVideoId, bannerId, appOpenId, nativeId;
 
-  std::shared_ptr<InterstitialAd> interstitialAd;
-  std::shared_ptr<RewardedAd> rewardedAd;
-  std::shared_ptr<AppOpenAd> appOpenAd;
-  std::shared_ptr<BannerView> bannerAd;
+  engine::Fresh<std::shared_ptr<InterstitialAd>> interstitialAd;
+  engine::Fresh<std::shared_ptr<RewardedAd>> rewardedAd;
+  engine::Fresh<std::shared_ptr<AppOpenAd>> appOpenAd;
+  engine::Fresh<std::shared_ptr<BannerView>> bannerAd;
 
-  bool CanShowInterstitialAd() const { return canShowInterstitialAd_; }
+  bool CanShowInterstitialAd() const { return run_->canShowInterstitialAd; }
   // A full-screen ad covers the game; on a phone the game behind it does not run.
-  bool IsFullScreenAdOnScreen() const { return fullScreenAdOnScreen_; }
+  bool IsFullScreenAdOnScreen() const { return run_->fullScreenAdOnScreen; }
   // An interstitial's action waiting for the ad on screen to close.
-  bool HasPendingInterstitialAction() const { return pendingAction_ && !pendingAction_->ran; }
+  bool HasPendingInterstitialAction() const { return run_->pendingAction && !run_->pendingAction->ran; }
 
   // `action` runs exactly once: when the ad closes or fails to show, or at once when no ad can be
   // shown (offline, too soon, none loaded).
@@ -53,9 +55,6 @@ class AdManager : public engine::Behaviour<AdManager> {
 
   engine::Routine CheckInternetConnection(std::function<void(bool)> callback);
 
-  AdManager() = default;
-  AdManager(const AdManager& o);
-
   void OnCreate() override;
   void OnStart() override;
   void OnUpdate() override;
@@ -73,17 +72,21 @@ class AdManager : public engine::Behaviour<AdManager> {
   void SubscribeFullScreen(FullScreenAd& ad, const std::string& name);
   void SubscribeBanner(BannerView& banner);
   // SDK callbacks that must wait for the next frame update.
-  void NextUpdate(std::function<void()> fn) { nextUpdate_.push_back(std::move(fn)); }
+  void NextUpdate(std::function<void()> fn) { run_->nextUpdate.push_back(std::move(fn)); }
   // A replaced ad is often the one whose closed event is running: it is freed on the next update.
-  void Retire(std::shared_ptr<void> ad) { retired_.push_back(std::move(ad)); }
+  void Retire(std::shared_ptr<void> ad) { run_->retired.push_back(std::move(ad)); }
 
-  bool canShowInterstitialAd_ = true;
-  bool interstitialShowing_ = false;
-  bool fullScreenAdOnScreen_ = false;
-  std::shared_ptr<PendingAction> pendingAction_;  // OnInterstitialAdCompletedCallBack
-  engine::RoutineHandle interstitialDelayRoutine_ = 0;
-  std::vector<std::function<void()>> nextUpdate_;
-  std::vector<std::shared_ptr<void>> retired_;
-  // Dropped SDK callbacks check this before touching the manager.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // The state of one manager's dealings with the SDK; a copy starts with its own.
+  struct Runtime {
+    bool canShowInterstitialAd = true;
+    bool interstitialShowing = false;
+    bool fullScreenAdOnScreen = false;
+    std::shared_ptr<PendingAction> pendingAction;  // OnInterstitialAdCompletedCallBack
+    engine::RoutineHandle interstitialDelayRoutine = 0;
+    std::vector<std::function<void()>> nextUpdate;
+    std::vector<std::shared_ptr<void>> retired;
+    // Dropped SDK callbacks check this before touching the manager.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+  };
+  engine::Fresh<Runtime> run_;
 };

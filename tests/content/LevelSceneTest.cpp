@@ -28,6 +28,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "plane/DesktopSteering.h"
 #include "plane/FixedJoystick.h"
+#include "plane/GunSight.h"
+#include "play/LowAltitudeWarning.h"
 #include "plane/Plane.h"
 #include "plane/PlaneDestroyMeshController.h"
 #include "plane/PlaneEngineSoundController.h"
@@ -225,32 +227,87 @@ TEST_F(LevelScene, PauseMenuOnEveryLevelResumesRestartsAndQuits) {
   EXPECT_EQ(world.GetTime().timeScale, 1.f);
 }
 
-// Keys steer by heading: Down held for a moment dives gradually at the plane's turn rate, the
-// heading holds after release, and Left flips the flying direction keeping the dive.
-TEST_F(LevelScene, KeysTurnTheHeadingGraduallyHoldItAndFlipDirection) {
+// Keys steer by heading: Down held for a moment dives gradually (slow at first, building up to the
+// plane's turn rate), the heading holds after release, and Left flips the flying direction keeping
+// the dive, turning over the top: the smoothed direction never dips below the dive it started
+// from on its way round.
+TEST_F(LevelScene, KeysTurnTheHeadingGraduallyHoldItAndFlipDirectionOverTheTop) {
   Play(3);
   auto* input = world.GetSubsystem<Input>();
   FixedJoystick* stick = world.FindFirst<FixedJoystick>();
   Plane* plane = world.FindFirst<Plane>();
-  ASSERT_TRUE(stick && plane);
-  const float rate = plane->RotateSpeed() * world.FindFirst<DesktopSteering>()->turnRateShare;
-  ASSERT_GT(rate, 0.f);
+  auto* keys = world.FindFirst<DesktopSteering>();
+  ASSERT_TRUE(stick && plane && keys);
+  const auto degrees = [](float y) { return std::asin(std::clamp(y, -1.f, 1.f)) * 180.f / 3.14159265f; };
   input->QueueKey(Key::Down, true);
   Frames(30);  // a quarter of a second
   input->QueueKey(Key::Down, false);
   Frames(1);
-  const float pitch = std::asin(stick->input.y) * 180.f / 3.14159265f;
-  EXPECT_NEAR(pitch, -rate * 30.f / 120.f, rate / 120.f * 2.f);
+  float expected = 0;
+  for (int i = 1; i <= 30; ++i) expected += keys->KeyTurnRate(i / 120.f) / 120.f;
+  const float pitch = degrees(stick->input.y);
+  EXPECT_NEAR(pitch, -expected, keys->KeyTurnRate(0.25f) / 120.f * 2.f);
+  EXPECT_LT(keys->KeyTurnRate(0.05f), keys->KeyTurnRate(1.f) * 0.6f) << "a tap turns gently";
+  EXPECT_FLOAT_EQ(keys->KeyTurnRate(1.f), plane->RotateSpeed()) << "a held key turns as tight as the plane";
   EXPECT_GT(stick->input.x, 0.f);
   Frames(60);  // released: the heading stays
-  EXPECT_NEAR(std::asin(stick->input.y) * 180.f / 3.14159265f, pitch, 0.01f);
+  EXPECT_NEAR(degrees(stick->input.y), pitch, 0.01f);
+  const float startY = stick->LerpInput().y;
   input->QueueKey(Key::Left, true);
   Frames(1);
   input->QueueKey(Key::Left, false);
-  Frames(1);
+  float lowest = 1, highest = -1;
+  for (int i = 0; i < 120 * 3 && (keys->Flipping() || stick->LerpInput().x > 0); ++i) {
+    Frames(1);
+    lowest = std::min(lowest, stick->LerpInput().y);
+    highest = std::max(highest, stick->LerpInput().y);
+  }
+  EXPECT_FALSE(keys->Flipping());
+  EXPECT_GE(lowest, startY - 0.02f) << "a flip from a dive never turns through the ground";
+  EXPECT_GT(highest, 0.9f) << "it comes over the top";
   EXPECT_LT(stick->input.x, 0.f);
-  EXPECT_NEAR(std::asin(stick->input.y) * 180.f / 3.14159265f, pitch, 0.01f);
+  EXPECT_NEAR(degrees(stick->input.y), pitch, 0.01f) << "the dive is kept, the other way";
   EXPECT_TRUE(world.FindFirst<CampaignGameManager>()->GameStarted());
+}
+
+// The guns fire on their own along the nose's line; the sight shows where that line meets
+// something: gold on a vehicle in reach, plain at the reach's end over empty ground. Flying level
+// into that vehicle a moment away warns "PULL UP!" as the ground does.
+TEST_F(LevelScene, GunSightShowsWhereTheGunsPointAndAVehicleAheadWarns) {
+  Play(3);
+  auto* gm = world.FindFirst<CampaignGameManager>();
+  FixedJoystick* stick = world.FindFirst<FixedJoystick>();
+  Plane* plane = world.FindFirst<Plane>();
+  GunSight* sight = world.FindFirst<GunSight>();
+  LowAltitudeWarning* warning = world.FindFirst<LowAltitudeWarning>();
+  ASSERT_TRUE(gm && stick && plane && sight && warning && sight->sight);
+  EXPECT_FALSE(sight->sight->Enabled()) << "no sight before the start";
+  Vehicle* target = nullptr;
+  for (Vehicle* v : All<Vehicle>())
+    if (v->CanTakeGunDamage() && (!target || v->GetTransform().Position().z < target->GetTransform().Position().z)) target = v;
+  ASSERT_NE(target, nullptr);
+  gm->StartGame({1, 0});
+  stick->SetInputDirection({1, 0});
+  stick->SetLerpInputDirection({1, 0});
+  const Vec3 at = target->GetTransform().Position();
+  auto flyAt = [&](float behind, float above) {
+    plane->GetTransform().SetPosition({0, at.y + above, at.z - behind});
+    Frames(1);
+  };
+  flyAt(35, 1.2f);
+  EXPECT_TRUE(sight->sight->Enabled());
+  EXPECT_TRUE(sight->OnTarget()) << target->GetObject().Name() << " on the nose's line";
+  EXPECT_EQ(sight->sight->color, sight->onTargetColor);
+  EXPECT_NEAR(sight->sight->GetTransform().Position().z, at.z, 4.f) << "the sight sits on the target";
+  EXPECT_FALSE(warning->Warning()) << "still far";
+  flyAt(12, 1.2f);
+  EXPECT_TRUE(warning->Warning()) << "a vehicle a moment ahead";
+  flyAt(35, 30);
+  EXPECT_FALSE(sight->OnTarget());
+  EXPECT_EQ(sight->sight->color, sight->idleColor);
+  const Vec3 nose = plane->GetTransform().Position();
+  EXPECT_NEAR(glm::length(sight->sight->GetTransform().Position() - nose), sight->range, sight->towardCamera + 4.f)
+      << "nothing in reach: the sight at the reach's end";
 }
 
 namespace {

@@ -38,6 +38,7 @@
 #include "level/TerrainDecorator.h"
 #include "level/TerrainPiece.h"
 #include "level/TroopBlockerController.h"
+#include "plane/GunSight.h"
 #include "plane/Plane.h"
 #include "plane/PlaneBoundaryController.h"
 #include "plane/PlaneCameraController.h"
@@ -302,6 +303,9 @@ void RegisterKinds() {
   Kind<WreckSettleController>([](auto& t, auto& c, auto& k) {
     R(body), F(wreckSize), F(wreckCenter), F(supportLayers), F(gravity), F(lowestY);
   });
+  Kind<GunSight>([](auto& t, auto& c, auto& k) {
+    R(origin), R(sight), F(layerMask), F(range), F(towardCamera), F(idleColor), F(onTargetColor);
+  });
   Kind<WreckLandingController>([](auto& t, auto& c, auto& k) { F(layer), RS(intactColliders); });
   Kind<DestroyedMeshMaterialController>([](auto& t, auto& c, auto& k) { RS(meshRenderersToChangeColor), R(explodable); });
   Kind<DamageablesFeedbackController>([](auto& t, auto& c, auto& k) {
@@ -328,6 +332,9 @@ void RegisterKinds() {
   Kind<SphereCollider>([](auto& t, auto& c, auto& k) { G(IsTrigger), G(Center), G(Radius); });
   Kind<CapsuleCollider>([](auto& t, auto& c, auto& k) { G(IsTrigger), G(Center), G(Radius), G(Height), G(Direction); });
   Kind<MeshRenderer>([](auto& t, auto& c, auto& k) { F(mesh), F(castShadows), F(receiveShadows), G(SharedMaterial); });
+  Kind<SpriteRenderer>([](auto& t, auto& c, auto& k) {
+    F(sprite), F(color), F(size), F(pivot), F(billboard), F(additive), F(sortingOrder), G(Enabled);
+  });
   Kind<LineRenderer>([](auto& t, auto& c, auto& k) { F(useWorldSpace), F(startWidth), F(endWidth), F(gapLength); });
   Kind<ParticleSystem>([](auto& t, auto& c, auto& k) {
     F(duration), F(looping), F(startDelay), F(gravityModifier), F(simulationSpace), F(maxParticles);

@@ -547,6 +547,23 @@ TEST_F(MenuTutorialTest, WithDayOneClaimedTheCalendarPopsUpAsItAlwaysDid) {
   EXPECT_FALSE(overlay->GetObject().ActiveSelf());
 }
 
+TEST_F(MenuTutorialTest, ThePurchaseChainWaitsForThePoppedUpCalendarToClose) {
+  CurrencyDataHandler::SetGemCount(100000);  // covers the shop's last entry
+  DailyRewardsWindow::ClaimDailyReward(1);
+  DataUtility::StoreStringToPlayerPrefs(
+      "sign_up_time", engine::WallClock::ToRoundTrip([] {
+        auto t = engine::WallClock::Now();
+        t.instant -= std::chrono::hours(30);
+        return t;
+      }()));
+  OpenMenu(10, false);
+  ASSERT_TRUE(world.FindFirst<DailyRewardsWindow>()->IsShown());
+  EXPECT_EQ(tutorial->RunningChain(), 0) << "nothing is lit over the calendar";
+  Tap(kSafe + "DailyRewardsWindow/CloseButton");
+  EXPECT_EQ(tutorial->RunningChain(), 3);
+  EXPECT_TRUE(FocusOn(tutorial->armoryButton.Get()));
+}
+
 // ---------------------------------------------------------------- texts
 
 TEST_F(MenuTutorialTest, EveryHintHasARowAndFitsItsPanelInEveryLanguage) {

@@ -324,3 +324,31 @@ TEST_F(AdManagerTest, DestroyedManagerIgnoresLateSdkEvents) {
   EXPECT_TRUE(shown->destroyed);
 }
 }  // namespace
+
+// A copy of the manager has its settings and its SDK but none of the original's ads, flags or
+// pending action (they belong to the original's subscriptions).
+TEST_F(AdManagerTest, ACopyKeepsItsSettingsAndStartsWithoutAds) {
+  Boot();
+  ASSERT_TRUE(ads->interstitialAd && ads->rewardedAd && ads->appOpenAd);
+  sdk->interstitial->canShow = true;
+  ads->ShowInterstitial([] {});
+  Frames(3);
+  ads->isRewardedAdSeen = true;
+  ASSERT_TRUE(ads->HasPendingInterstitialAction() || !ads->CanShowInterstitialAd());
+
+  // Under an inactive holder nothing of the copy runs: what is checked is the copy itself.
+  SceneObject* holder = world.ActiveScene()->CreateObject("holder");
+  holder->SetActive(false);
+  auto* copy = world.Instantiate(ads->GetObject(), holder)->GetComponent<AdManager>();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->settings.interstitialId, "int-unit");
+  EXPECT_EQ(copy->service, ads->service);
+  EXPECT_EQ(copy->probe, ads->probe);
+  EXPECT_FLOAT_EQ(copy->timeToShowNextInterstitialAdInSeconds, ads->timeToShowNextInterstitialAdInSeconds);
+  EXPECT_FALSE(copy->interstitialAd || copy->rewardedAd || copy->appOpenAd || copy->bannerAd);
+  EXPECT_FALSE(copy->isRewardedAdSeen);
+  EXPECT_TRUE(copy->CanShowInterstitialAd());
+  EXPECT_FALSE(copy->HasPendingInterstitialAction());
+  EXPECT_FALSE(copy->IsFullScreenAdOnScreen());
+  EXPECT_TRUE(ads->interstitialAd && ads->isRewardedAdSeen) << "the original keeps its own";
+}
