@@ -372,6 +372,8 @@ void AddMenuLinks(engine::World& w, const MenuLinksInputs& in, std::vector<ui::T
   settings.GetTransform().SetAsLastSibling();
   shade->GetObject().SetActive(false);
   covers->covers.push_back({&settings, &shade->GetObject(), {}});
+  // On wide phones (less layout height) the panel reaches down over Play, which waits meanwhile.
   if (SceneObject* upgrade = in.safe->GetObject().FindChild("UpgradePanel"))
-    covers->covers.push_back({upgrade, {}, &column->GetObject()});
+    for (const char* aside : {"SideButtons", "PlayButton", "PlayGlow"})
+      if (SceneObject* o = in.safe->GetObject().FindChild(aside)) covers->covers.push_back({upgrade, {}, o});
 }

@@ -469,7 +469,9 @@ TEST_F(MenuScenario, OpenPanelsKeepTheMenuAroundThemOutOfTheWay) {
   EXPECT_EQ(m.Ui(column, 1)["active"], true);
   EXPECT_EQ(m.Ui(kSafe + "UpgradePanel", 2)["active"], true);
   EXPECT_EQ(m.Ui(column, 2)["active"], false) << "the side column pokes out around the upgrade panel";
+  EXPECT_EQ(m.Ui(kPlay, 2)["active"], false) << "on wide phones the panel reaches over Play";
   EXPECT_EQ(m.Ui(column, 3)["active"], true);
+  EXPECT_EQ(m.Ui(kPlay, 3)["active"], true);
   EXPECT_EQ(m.Ui(column + "/RateUsButton", 3)["active"], true);
 }
 
