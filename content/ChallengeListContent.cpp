@@ -9,6 +9,7 @@
 #include "menu/ChallengesUIItemController.h"
 #include "menu/MenuChallengeList.h"
 #include "menu/SnappingSwipeController.h"
+#include "presentation/Localization.h"
 
 namespace ui = engine::ui;
 using engine::Vec2;
@@ -42,7 +43,7 @@ ChallengesUIItemController* Entry(engine::World& w, ui::RectTransform& content, 
                                    "", save ? Vec4(0.25f, 0.45f, 0.85f, 1) : Vec4(0.75f, 0.32f, 0.22f, 1));
   ui::RectTransform& r = RectOf(b);
   r.Set({0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {x, 0}, {kEntry, 400});
-  Label(w, r, "Title", {kEntry, 70}, "CHALLENGE " + std::to_string(id), 40, ui::colors::kWhite, {0, 150});
+  ui::Text* title = Label(w, r, "Title", {kEntry, 70}, "CHALLENGE " + std::to_string(id), 40, ui::colors::kWhite, {0, 150});
   ui::Image* icon = ui::CreateImage(w, "Icon", r, {110, 110}, ui::colors::kWhite,
                                     &ui::icons::Get(save ? ui::icons::Icon::Plane : ui::icons::Icon::Bomb));
   icon->raycastTarget = false;
@@ -50,6 +51,9 @@ ChallengesUIItemController* Entry(engine::World& w, ui::RectTransform& content, 
   Label(w, r, "Goal", {kEntry, 50}, save ? "PROTECT THE ALLIES" : "DESTROY THE TARGETS", 24, kGold, {0, -2});
 
   auto* e = b->GetObject().AddComponent<ChallengesUIItemController>();
+  e->titleText = title;
+  e->challengeId = id;
+  LocalizationTMPro::KeepAsWritten(title);
   engine::SceneObject* lock = StatePanel(w, r, "Lock", Vec4(0, 0, 0, 0.7f));
   e->unlockLevelText = Label(w, RectOf(lock->GetComponent<ui::Image>()), "UnlockText", {kEntry - 50, 130}, "", 30,
                              ui::colors::kWhite, {0, 0});
@@ -60,6 +64,9 @@ ChallengesUIItemController* Entry(engine::World& w, ui::RectTransform& content, 
   engine::SceneObject* timer = StatePanel(w, r, "Timer", Vec4(0.45f, 0.15f, 0.15f, 0.9f));
   e->timerText = Label(w, RectOf(timer->GetComponent<ui::Image>()), "TimerText", {kEntry - 50, 100}, "", 34,
                        ui::colors::kWhite, {0, 0});
+  // The entry writes these from templates in the current language.
+  LocalizationTMPro::KeepAsWritten(e->unlockLevelText.Get());
+  LocalizationTMPro::KeepAsWritten(e->timerText.Get());
   e->lockPanel = lock;
   e->unlockPanel = open;
   e->playedPanel = played;

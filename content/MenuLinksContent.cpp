@@ -291,6 +291,32 @@ void BuildSocial(engine::World& w, const MenuLinksInputs& in, ui::RectTransform&
                  ui::colors::kWhite, -375);
 }
 
+// Keeps what must not show beside an open panel hidden, and its shade up, for as long as the panel
+// is open, however it was opened or closed (buttons, tutorial, feedbacks).
+class PanelCovers : public engine::Behaviour<PanelCovers> {
+ public:
+  struct Cover {
+    engine::Ref<SceneObject> panel, shade, hidden;
+    bool wasOpen = false;
+  };
+  std::vector<Cover> covers;
+
+  void OnStart() override { Apply(true); }
+  void OnUpdate() override { Apply(false); }
+
+ private:
+  void Apply(bool always) {
+    for (Cover& c : covers) {
+      SceneObject* panel = c.panel.Get();
+      const bool open = panel && panel->ActiveSelf();
+      if (!always && open == c.wasOpen) continue;
+      c.wasOpen = open;
+      if (SceneObject* s = c.shade.Get()) s->SetActive(open);
+      if (SceneObject* h = c.hidden.Get()) h->SetActive(!open);
+    }
+  }
+};
+
 void BuildSettingsLinks(engine::World& w, const MenuLinksInputs& in) {
   // One more row at the bottom of the settings panel.
   ui::RectTransform& panel = *in.settings;
@@ -334,4 +360,20 @@ void AddMenuLinks(engine::World& w, const MenuLinksInputs& in, std::vector<ui::T
   BuildSocial(w, in, *column, keepAsWritten);
   BuildMoreGames(w, in, *column);
   BuildSettingsLinks(w, in);
+
+  // The settings panel dims the menu and takes the taps around it, as the pop-ups do; the
+  // side column would poke out above and beside the upgrade panel, so it steps aside meanwhile.
+  auto* covers = in.screens->AddComponent<PanelCovers>();
+  SceneObject& settings = in.settings->GetObject();
+  ui::Image* shade = ui::CreateImage(w, "SettingsShade", *in.safe, {1920, 1080}, Vec4(0.02f, 0.03f, 0.06f, 0.55f));
+  RectOf(shade).Stretch();
+  // Over every button of the menu (the daily and gem-box buttons come after the panel).
+  shade->GetObject().GetTransform().SetAsLastSibling();
+  settings.GetTransform().SetAsLastSibling();
+  shade->GetObject().SetActive(false);
+  covers->covers.push_back({&settings, &shade->GetObject(), {}});
+  // On wide phones (less layout height) the panel reaches down over Play, which waits meanwhile.
+  if (SceneObject* upgrade = in.safe->GetObject().FindChild("UpgradePanel"))
+    for (const char* aside : {"SideButtons", "PlayButton", "PlayGlow"})
+      if (SceneObject* o = in.safe->GetObject().FindChild(aside)) covers->covers.push_back({upgrade, {}, o});
 }

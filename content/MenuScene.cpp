@@ -32,6 +32,7 @@
 #include "menu/CurrencyUIManager.h"
 #include "menu/DailyRewards.h"
 #include "menu/GlowRotation.h"
+#include "menu/HangarViewFit.h"
 #include "menu/MenuUIManager.h"
 #include "menu/Plane3DViewer.h"
 #include "menu/PlaneManager.h"
@@ -382,6 +383,7 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   auto* cam = camObject->AddComponent<engine::Camera>();
   cam->fieldOfView = 40;
   cam->farClip = 1500;
+  camObject->AddComponent<HangarViewFit>()->wideFieldOfView = cam->fieldOfView;
   std::vector<Vec3> cameraPositions;
   for (size_t i = 0; i < data.planes.size(); ++i)
     cameraPositions.push_back(kViewDirection * kCameraDistance[std::min(i, std::size(kCameraDistance) - 1)]);
@@ -506,9 +508,9 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   ui::Button* play = Button(w, *safe, "PlayButton", {440, 170}, "PLAY", kGreen, 84);
   Place(play, {1, 0}, {-90, 40});
 
-  // Upgrade panel over the right half.
-  ui::Image* upgradePanel = Panel(w, *safe, "UpgradePanel", {760, 640});
-  Place(upgradePanel, {1, 0.5f}, {-40, -20});
+  // Upgrade panel over the right half, clear of the Upgrade button on its left and Play below.
+  ui::Image* upgradePanel = Panel(w, *safe, "UpgradePanel", {720, 640});
+  Place(upgradePanel, {1, 0.5f}, {-40, 0});
   Label(w, RectOf(upgradePanel), "Title", {600, 80}, "UPGRADES", 56, kGold)
       ->GetObject().GetComponent<ui::RectTransform>()->SetAnchoredPosition({0, 250});
   StatRow speed = Row(w, RectOf(upgradePanel), "SpeedRow", "Speed", 120, Vec4(0.35f, 0.8f, 1, 1));

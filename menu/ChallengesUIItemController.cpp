@@ -4,6 +4,32 @@
 #include <cstdio>
 
 #include "engine/core/World.h"
+#include "presentation/Localization.h"
+
+namespace {
+// A template from the language table with its one figure put in.
+std::string Filled(const std::string& authored, const std::string& figure) {
+  std::string line = Localize(authored);
+  if (size_t at = line.find("{0}"); at != std::string::npos) line.replace(at, 3, figure);
+  return line;
+}
+}  // namespace
+
+void ChallengesUIItemController::OnEnable() {
+  if (LocalizationController* l = LocalizationController::instance()) l->OnChangeLanguage.Add(this, [this] { ShowTexts(); });
+  ShowTexts();  // the language may have changed while the list was closed
+}
+
+void ChallengesUIItemController::OnDisable() {
+  if (LocalizationController* l = LocalizationController::instance()) l->OnChangeLanguage.RemoveAll(this);
+}
+
+void ChallengesUIItemController::ShowTexts() {
+  if (auto* t = titleText.Get(); t && challengeId > 0) t->SetText(Filled("CHALLENGE {0}", std::to_string(challengeId)));
+  if (unlockLevel > 0) UpdateUnlockLevelText(unlockLevel);
+  if (timerRunning)
+    if (auto* t = timerText.Get()) t->SetText(TimerText(remaining));
+}
 
 void ChallengesUIItemController::Show(bool locked, bool unlocked, bool played, bool timer) {
   if (auto* o = lockPanel.Get()) o->SetActive(locked);
@@ -31,7 +57,8 @@ void ChallengesUIItemController::SetToPlayedUI() {
 }
 
 void ChallengesUIItemController::UpdateUnlockLevelText(int level) {
-  if (auto* t = unlockLevelText.Get()) t->SetText("Complete level " + std::to_string(level) + " to unlock this challenge");
+  unlockLevel = level;
+  if (auto* t = unlockLevelText.Get()) t->SetText(Filled("Complete level {0} to unlock this challenge", std::to_string(level)));
 }
 
 void ChallengesUIItemController::EnableTimer(double timeInSeconds) {
@@ -50,8 +77,8 @@ std::string ChallengesUIItemController::TimerText(double d) {
   const int m = static_cast<int>(std::floor(std::fmod(d, 3600.0) / 60));
   const int s = static_cast<int>(std::floor(std::fmod(d, 60.0)));
   char buf[48];
-  std::snprintf(buf, sizeof buf, "Resets in %02d:%02d:%02d", h, m, s);
-  return buf;
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, m, s);
+  return Filled("Resets in {0}", buf);
 }
 
 void ChallengesUIItemController::OnUpdate() {

@@ -11,6 +11,8 @@ class ChallengesUIItemController : public engine::Behaviour<ChallengesUIItemCont
   engine::Ref<engine::ui::Text> unlockLevelText;
   engine::Ref<engine::SceneObject> lockPanel, unlockPanel, playedPanel, timerPanel;
   engine::Ref<engine::ui::Text> timerText;
+  engine::Ref<engine::ui::Text> titleText;  // "CHALLENGE {0}" with the id, in the current language
+  int challengeId = 0;
 
   bool IsLocked() const { return isLocked; }
   double RemainingSeconds() const { return timerRunning ? remaining : 0; }
@@ -26,12 +28,16 @@ class ChallengesUIItemController : public engine::Behaviour<ChallengesUIItemCont
 
   // The countdown: once a frame while the entry is shown.
   void OnUpdate() override;
+  void OnEnable() override;
+  void OnDisable() override;
 
   // "Resets in 00:40:00" for 2400 seconds.
   static std::string TimerText(double seconds);
 
  private:
   void Show(bool locked, bool unlocked, bool played, bool timer);
+  void ShowTexts();
+  int unlockLevel = 0;
 
   bool isLocked = true;
   bool timerRunning = false;

@@ -17,6 +17,7 @@
 #include "menu/MenuUIManager.h"
 #include "menu/PlaneManager.h"
 #include "presentation/AudioManager.h"
+#include "presentation/Localization.h"
 
 namespace WC = engine::WallClock;
 
@@ -83,10 +84,24 @@ namespace dr = dailyrewards;
 
 void DailyRewardItem::OnEnable() {
   if (auto* b = getButton.Get()) b->onClick.Add(this, [this] { OnGetButtonClicked(); });
+  if (LocalizationController* l = LocalizationController::instance()) {
+    l->OnChangeLanguage.Add(this, [this] { ShowDayText(); });
+    ShowDayText();  // the language may have changed while the window was closed
+  }
 }
 
 void DailyRewardItem::OnDisable() {
   if (auto* b = getButton.Get()) b->onClick.RemoveAll(this);
+  if (LocalizationController* l = LocalizationController::instance()) l->OnChangeLanguage.RemoveAll(this);
+}
+
+void DailyRewardItem::ShowDayText() {
+  if (day < 1) return;
+  if (auto* t = dayText.Get()) {
+    std::string line = Localize(kDayTextFormat);
+    if (size_t at = line.find("{0}"); at != std::string::npos) line.replace(at, 3, std::to_string(day));
+    t->SetText(line);
+  }
 }
 
 void DailyRewardItem::SetData(DailyRewardsWindow* window, const RewardData& reward) {
@@ -100,10 +115,19 @@ void DailyRewardItem::SetData(DailyRewardsWindow* window, const RewardData& rewa
       case RewardType::Coin:
       case RewardType::Gem: t->SetText("+" + std::to_string(reward.count)); break;
       case RewardType::Armory: t->SetText("x" + std::to_string(reward.count)); break;
-      case RewardType::Plane: t->SetText(reward.itemName); break;
+      case RewardType::Plane:
+        // A name is one word to the player: it shrinks to fit its cell rather than break.
+        t->SetText(reward.itemName);
+        if (auto* r = t->GetRectTransform()) {
+          if (authoredNameSize == 0) authoredNameSize = t->fontSize;
+          t->fontSize = authoredNameSize;
+          t->wrap = false;
+          while (t->fontSize > 16 && t->PreferredWidth() > r->SizeDelta().x) t->fontSize -= 2;
+        }
+        break;
     }
   }
-  if (auto* t = dayText.Get()) t->SetText("Day " + std::to_string(day));
+  ShowDayText();
   const int today = window ? window->GetDaysSinceSignUp() : 0;
   const bool future = day > today, claimed = !future && DailyRewardsWindow::IsDailyRewardClaimed(day);
   if (auto* o = vignetteImage.Get()) o->SetActive(!future && !claimed);

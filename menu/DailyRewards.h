@@ -48,6 +48,7 @@ class DailyRewardItem : public engine::Behaviour<DailyRewardItem> {
   int day = 0;
   RewardType rewardType = RewardType::Coin;
   int rewardCount = 0;
+  static constexpr const char* kDayTextFormat = "Day {0}";
 
   engine::ui::Text* ClaimedText() const { return claimedText.Get(); }
   void SetData(DailyRewardsWindow* window, const RewardData& reward);
@@ -60,7 +61,9 @@ class DailyRewardItem : public engine::Behaviour<DailyRewardItem> {
   void OnDisable() override;
 
  private:
+  void ShowDayText();
   engine::Ref<DailyRewardsWindow> dailyRewardsWindow;
+  int authoredNameSize = 0;
 };
 
 class DailyRewardsWindow : public engine::Behaviour<DailyRewardsWindow> {

@@ -99,7 +99,13 @@ void MenuUIManager::OnStart() {
   if (auto* b = gemDailyRewardButtonInMenu.Get()) {
     const bool shown = level >= levelToShowGemDailyRewardButtonFrom;
     b->GetObject().SetActive(shown);
-    if (shown) SetGemDailyRewardTimer();
+    if (shown) {
+      SetGemDailyRewardTimer();
+    } else {
+      // No countdown or glow hangs in the air where the box is not shown yet.
+      if (auto* t = gemDailyRewardTimerText.Get()) t->GetObject().SetActive(false);
+      if (auto* v = vignetteImage.Get()) v->SetActive(false);
+    }
   }
   gemRewardCollectCount = PluginDataHandler::GetGemRewardCollectCount();
   if (auto* s = musicSilder.Get()) s->SetValue(SettingsDataHandler::GetMusicVolume() * kSliderScale);

@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "foundation/PlaneDataHandler.h"
 #include "menu/PlaneManager.h"
+#include "presentation/Localization.h"
 
 namespace {
 void SetShown(engine::Component* c, bool shown) {
@@ -49,9 +50,19 @@ void PlaneUIManager::OnEnable() {
   bind(healthUpgradeButtonInPanel.Get(), [this] { OnClickUpgradeButton(PlaneUpgradeType::Health); });
   bind(upgradePanelBackButton.Get(), [this] { OnClickUpgradePanelBackButton(); });
   bind(purchaseButton.Get(), [this] { OnClickPurchaseButton(); });
+  if (LocalizationController* l = LocalizationController::instance())
+    l->OnChangeLanguage.Add(this, [this] { ShowUnlockLevelText(); });
+}
+
+void PlaneUIManager::ShowUnlockLevelText() {
+  if (shownUnlockLevel <= 0) return;
+  std::string line = Localize("Unlocks at level {0}");
+  if (size_t at = line.find("{0}"); at != std::string::npos) line.replace(at, 3, std::to_string(shownUnlockLevel));
+  SetText(planeUnlockLevelText.Get(), line);
 }
 
 void PlaneUIManager::OnDisable() {
+  if (LocalizationController* l = LocalizationController::instance()) l->OnChangeLanguage.RemoveAll(this);
   PlaneManager::OnPlaneSwitch.RemoveAll(this);
   PlaneManager::OnPlaneUpgradeDataModified.RemoveAll(this);
   PlaneManager::OnCurrentPlanePurchased.RemoveAll(this);
@@ -115,7 +126,8 @@ void PlaneUIManager::UpdateUIOnPlaneSwitch(int index, const PlaneData* data, con
   } else {
     SetShown(upgradeButton.Get(), false);
     ShowLockNotice(true);
-    SetText(planeUnlockLevelText.Get(), "Unlocks at level " + std::to_string(data->unlockLevel));
+    shownUnlockLevel = data->unlockLevel;
+    ShowUnlockLevelText();
     SetShown(purchaseButton.Get(), false);
   }
   SetShown(purchaseAmountText.Get(), true);

@@ -54,4 +54,6 @@ class PlaneUIManager : public engine::Behaviour<PlaneUIManager> {
  private:
   void Bob(engine::ui::RectTransform* arrow, float x);
   void ShowLockNotice(bool shown);
+  void ShowUnlockLevelText();
+  int shownUnlockLevel = 0;  // of the locked plane on show; 0 when none
 };

@@ -2,10 +2,15 @@
 // frame after which level result, and the challenge list's back button.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/render/Camera.h"
 #include "foundation/LevelDataHandler.h"
 #include "foundation/PluginDataHandler.h"
+#include "menu/DailyRewards.h"
 #include "menu/MenuUIManager.h"
 #include "play/GameManager.h"
+#include "presentation/Localization.h"
 #include "tests/support/GameWorld.h"
 #include "tests/support/UiTap.h"
 
@@ -130,4 +135,50 @@ TEST_F(MenuLinksTest, ShareAndCrossPromotionShowFromSixteenUntilTheirFlagsAreSet
     EXPECT_EQ(Shown("MoreGamesButton"), c.promotionButton);
     progress.store->DeleteAll();
   }
+}
+
+// The hangar's view keeps the 16:9 width on squarer screens, so the shown plane stays between the
+// arrows as it does on a phone; wider screens keep the authored angle.
+TEST_F(MenuLinksTest, HangarViewKeepsItsWidthOnSquarerScreens) {
+  const int oldW = Screen::Width(), oldH = Screen::Height();
+  OpenMenu(3);
+  Camera* camera = Camera::Main(world);
+  ASSERT_TRUE(camera);
+  const float wide = 40.f;
+  auto halfWidthTan = [](float fovDeg, float aspect) { return std::tan(fovDeg * 0.5f * 3.14159265f / 180.f) * aspect; };
+  struct Case {
+    int w, h;
+  } cases[] = {{1280, 720}, {2400, 1080}, {1024, 768}, {768, 1024}};
+  for (const auto& c : cases) {
+    Screen::SetSize(c.w, c.h);
+    Frames(2);
+    const float aspect = float(c.w) / float(c.h);
+    if (aspect >= 16.f / 9.f - 1e-4f) {
+      EXPECT_NEAR(camera->fieldOfView, wide, 1e-3f) << c.w << "x" << c.h;
+    } else {
+      EXPECT_NEAR(halfWidthTan(camera->fieldOfView, aspect), halfWidthTan(wide, 16.f / 9.f), 1e-3f)
+          << c.w << "x" << c.h << ": " << camera->fieldOfView;
+    }
+  }
+  Screen::SetSize(oldW, oldH);
+}
+
+// The seventh day's plane name stays one line inside its cell in every language's face.
+TEST_F(MenuLinksTest, TheCalendarsPlaneNameFitsItsCellOnOneLine) {
+  for (int language = 0; language < 4; ++language) {
+    LocalizationController::SetSelectedLanguageIndex(language);
+    OpenMenu(9);
+    DailyRewardItem* seventh = nullptr;
+    for (Scene* s : world.LoadedScenes())
+      for (SceneObject* r : s->RootObjects())
+        for (DailyRewardItem* item : r->GetComponentsInChildren<DailyRewardItem>(true))
+          if (item->GetDay() == 7) seventh = item;
+    ASSERT_TRUE(seventh) << language;
+    ui::Text* name = seventh->ItemNameText.Get();
+    ASSERT_TRUE(name);
+    EXPECT_FALSE(name->text.empty());
+    EXPECT_FALSE(name->wrap) << language;
+    EXPECT_LE(name->PreferredWidth(), name->GetRectTransform()->SizeDelta().x) << language << ": " << name->text;
+  }
+  LocalizationController::SetSelectedLanguageIndex(0);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "content/LocalizationContent.h"
@@ -219,7 +220,14 @@ class GameScenesTest : public ::testing::Test {
   LocalizationController* Controller() const { return LocalizationController::instance(); }
   static bool HasLetters(const std::string& s) {
     for (uint32_t cp : ui::DecodeUtf8(s))
-      if ((cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z') || cp > 0x7f) return true;
+      // Symbols (arrows, shapes, dingbats such as a close cross) are not words.
+      if ((cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z') || (cp > 0x7f && (cp < 0x2000 || cp > 0x2bff))) return true;
+    return false;
+  }
+
+  static bool IsCjk(const std::string& s) {
+    for (uint32_t cp : ui::DecodeUtf8(s))
+      if (cp >= 0x3000) return true;
     return false;
   }
 
@@ -232,24 +240,24 @@ TEST_F(GameScenesTest, EveryAuthoredTextHasARowAndFitsInEveryLanguage) {
     Load(scene);
     LocalizationController* c = Controller();
     ASSERT_TRUE(c) << "scene " << scene;
-    // Every text in the scene carries the component, and every active one has its row.
+    // Every text in the scene carries the component, and every one, shown or not, has its row.
     std::vector<ui::Text*> texts;
     for (Scene* s : world.LoadedScenes())
       for (SceneObject* r : s->RootObjects()) r->GetComponentsInChildren<ui::Text>(texts, true);
-    for (ui::Text* t : texts) {
-      auto* l = t->GetObject().GetComponent<LocalizationTMPro>();
-      ASSERT_TRUE(l) << "scene " << scene << ": " << t->GetObject().Name() << " \"" << t->text << "\"";
-      if (l->isDeactivated || !HasLetters(l->defaultWord)) continue;
-      EXPECT_TRUE(c->localizationEntries.count(LocalizationKey(l->defaultWord)))
-          << "scene " << scene << ": no row for \"" << l->defaultWord << "\" (" << t->GetObject().Name() << ")";
-    }
     // Hidden panels have not had their first frame: give their texts the words they will show.
     for (ui::Text* t : texts) {
       auto* l = t->GetObject().GetComponent<LocalizationTMPro>();
+      ASSERT_TRUE(l) << "scene " << scene << ": " << t->GetObject().Name() << " \"" << t->text << "\"";
       if (!l->isDeactivated && l->defaultWord.empty() && !t->text.empty()) {
         l->isUsingBold = t->fontStyle == ui::FontStyle::Bold;
         l->SetText(t->text);
       }
+    }
+    for (ui::Text* t : texts) {
+      auto* l = t->GetObject().GetComponent<LocalizationTMPro>();
+      if (l->isDeactivated || !HasLetters(l->defaultWord)) continue;
+      EXPECT_TRUE(c->localizationEntries.count(LocalizationKey(l->defaultWord)))
+          << "scene " << scene << ": no row for \"" << l->defaultWord << "\" (" << t->GetObject().Name() << ")";
     }
     for (int language = 0; language < 4; ++language) {
       c->ChangeLanguage(language);
@@ -271,6 +279,17 @@ TEST_F(GameScenesTest, EveryAuthoredTextHasARowAndFitsInEveryLanguage) {
           t->wrap = true;
           EXPECT_TRUE(height <= r.height * 1.1f + 4 || height <= oneLine + 1)
               << where << " runs out of its box: " << height << " of " << r.height;
+          // Wrapping may not cut a word in two ("ЕЖЕДНЕВН" over "О"); CJK lines break anywhere.
+          const std::string whole = t->text;
+          std::istringstream words(whole);
+          for (std::string word; words >> word;) {
+            if (IsCjk(word)) continue;
+            t->text = word;
+            t->wrap = false;
+            EXPECT_LE(t->PreferredWidth(), r.width + 4) << where << ": the word \"" << word << "\" is cut";
+            t->wrap = true;
+          }
+          t->text = whole;
         } else {
           EXPECT_LE(t->PreferredWidth(), r.width + 4) << where << " runs out of its box";
         }

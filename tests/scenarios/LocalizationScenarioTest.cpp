@@ -226,3 +226,65 @@ TEST_F(MenuLanguageScenario, ReleaseBuildDumpHasNoDebugObject) {
 }
 
 }  // namespace
+
+namespace {
+// Lines the menu writes from a template ("Day {0}", "Unlocks at level {0}") follow the language,
+// whether it was stored before the start or picked in the settings panel while the menu is open.
+TEST_F(MenuLanguageScenario, CalendarDaysAndUnlockLevelFollowTheLanguage) {
+  const std::string safe = "MenuCanvas/SafeArea/";
+  const std::string day1 = safe + "DailyRewardsWindow/Day1/DayText", day7 = safe + "DailyRewardsWindow/Day7/DayText";
+  const std::string unlock = safe + "PlaneOffer/LockNotice/UnlockText";
+  struct Case {
+    int stored;
+    int picked;  // -1: none
+    std::string first, seventh, unlockAt12;
+  } cases[] = {
+      {1, -1, "Día 1", "Día 7", "Se desbloquea en nivel 12"},
+      {0, 2, "День 1", "День 7", "Откроется на уровне 12"},
+      {0, 3, "1日目", "7日目", "レベル12で解放"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    Set("current_level", 9);
+    Set("selected_language_index", c.stored);
+    Set("reward_claimed_1", 1);  // nothing to claim today: no pop-up and no daily tutorial
+    std::vector<std::string> steps = {"wait 0.5"};
+    if (c.picked >= 0) {
+      steps.insert(steps.end(), kOpenSettings.begin(), kOpenSettings.end());
+      steps.insert(steps.end(), {"click " + kRow + "LanguageButton" + std::to_string(c.picked), "wait 0.3",
+                                 "click " + safe + "SettingsPanel/CloseButton", "wait 0.3"});
+    }
+    // Plane 3 (unlocked at 12) is two arrows to the right; then the calendar through its button.
+    steps.insert(steps.end(), {"click " + safe + "PlaneSwitch/RightArrow", "wait 0.6", "click " + safe +
+                               "PlaneSwitch/RightArrow", "wait 0.6", "click " + safe + "DailyRewardsButton", "wait 0.8",
+                               "dump", "quit"});
+    MenuRun m = Menu(steps);
+    ASSERT_EQ(m.exitCode, 0) << m.err;
+    ASSERT_EQ(m.dumps.size(), 1u);
+    const Json& d = m.dumps[0];
+    EXPECT_EQ(Text(d, day1), c.first) << c.stored << "/" << c.picked;
+    EXPECT_EQ(Text(d, day7), c.seventh) << c.stored << "/" << c.picked;
+    EXPECT_EQ(Text(d, unlock), c.unlockAt12) << c.stored << "/" << c.picked;
+  }
+}
+}  // namespace
+
+namespace {
+// The challenge list's cards and buttons read in the chosen language, the numbered titles too.
+TEST_F(MenuLanguageScenario, ChallengeListReadsInTheChosenLanguage) {
+  const std::string list = "MenuCanvas/ChallengesPanel/Box/";
+  const std::string card = list + "Carousel/Viewport/Content/Challenge1/";
+  Set("current_level", 25);
+  Set("reward_claimed_1", 1);  // nothing to claim today: no pop-up and no daily tutorial
+  Set("selected_language_index", 1);
+  MenuRun m = Menu({"wait 0.5", "click MenuCanvas/SafeArea/ChallengesButton", "wait 0.5", "dump", "quit"});
+  ASSERT_EQ(m.exitCode, 0) << m.err;
+  ASSERT_EQ(m.dumps.size(), 1u);
+  const Json& d = m.dumps[0];
+  EXPECT_EQ(Text(d, card + "Title"), "DESAFÍO 1");
+  EXPECT_EQ(Text(d, card + "Goal"), "DESTRUYE LOS OBJETIVOS");
+  EXPECT_EQ(Text(d, card + "Open/Text"), "LISTO");
+  EXPECT_EQ(Text(d, list + "StartButton/Label"), "EMPEZAR");
+}
+}  // namespace

@@ -446,3 +446,50 @@ TEST_F(MenuScenario, TheSeventhDayGivesItsPlaneAndRetiresTheDailyButton) {
   EXPECT_EQ(run.prefs["3_plane_unlock_status"], 1);
   EXPECT_EQ(run.Ui(kSafe + "DailyRewardsButton")["active"], false);
 }
+
+// Open panels keep the rest of the menu out of the way: the settings panel takes the taps around
+// it (a tap on Play or on the daily button does nothing until it is closed), and the side column
+// steps aside while the upgrade panel is open, whichever way the panel then closes.
+TEST_F(MenuScenario, OpenPanelsKeepTheMenuAroundThemOutOfTheWay) {
+  Set("current_level", 25);
+  Set("reward_claimed_1", 1);  // nothing to claim today: no pop-up and no daily tutorial
+  const std::string daily = kSafe + "DailyRewardsWindow", column = kSafe + "SideButtons";
+  MenuRun m = Menu({"wait 0.5", "click " + kSafe + "TopBar/SettingsButton", "wait 0.3", "click " + kPlay,
+                    "click " + kSafe + "DailyRewardsButton", "click " + column + "/RateUsButton", "wait 0.5", "dump",
+                    "click " + kSafe + "SettingsPanel/CloseButton", "wait 0.3", "dump",
+                    "click " + kSafe + "PlaneOffer/UpgradeButton", "wait 0.3", "dump",
+                    "click " + kSafe + "UpgradePanel/BackButton", "wait 0.3", "dump", "quit"});
+  ASSERT_EQ(m.exitCode, 0) << m.err;
+  ASSERT_EQ(m.dumps.size(), 4u);
+  EXPECT_EQ(m.Ui(kSafe + "SettingsPanel", 0)["active"], true) << "the menu stayed: Play was covered";
+  EXPECT_EQ(m.Ui(kSafe + "SettingsShade", 0)["active"], true);
+  EXPECT_EQ(m.Ui(daily, 0)["active"], false) << "the daily button was covered";
+  EXPECT_EQ(m.Ui(kSafe + "RateUsPanel", 0)["active"], false) << "the rate-us button was covered";
+  EXPECT_EQ(m.Ui(kSafe + "SettingsShade", 1)["active"], false);
+  EXPECT_EQ(m.Ui(column, 1)["active"], true);
+  EXPECT_EQ(m.Ui(kSafe + "UpgradePanel", 2)["active"], true);
+  EXPECT_EQ(m.Ui(column, 2)["active"], false) << "the side column pokes out around the upgrade panel";
+  EXPECT_EQ(m.Ui(kPlay, 2)["active"], false) << "on wide phones the panel reaches over Play";
+  EXPECT_EQ(m.Ui(column, 3)["active"], true);
+  EXPECT_EQ(m.Ui(kPlay, 3)["active"], true);
+  EXPECT_EQ(m.Ui(column + "/RateUsButton", 3)["active"], true);
+}
+
+// Before the gem box shows (level 6), neither its countdown nor its glow is left on screen.
+TEST_F(MenuScenario, TheGemBoxCountdownAndGlowShowOnlyWithTheBox) {
+  const std::string box = kSafe + "GemBoxButton", timer = kSafe + "GemBoxTimerText", glow = kSafe + "GemBoxGlow";
+  struct Case {
+    int level;
+    bool shown;
+  } cases[] = {{1, false}, {5, false}, {6, true}};
+  for (const auto& c : cases) {
+    TearDown();
+    SetUp();
+    Set("current_level", c.level);
+    MenuRun m = Menu({"wait 0.3", "dump", "quit"});
+    ASSERT_EQ(m.exitCode, 0) << m.err;
+    EXPECT_EQ(m.Ui(box)["active"], c.shown) << c.level;
+    EXPECT_EQ(m.Ui(timer)["active"], c.shown) << c.level << ": the box's countdown";
+    EXPECT_EQ(m.Ui(glow)["active"], false) << c.level << ": a fresh box is not ready";
+  }
+}
