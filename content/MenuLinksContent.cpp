@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/WeaponIcons.h"
 #include "engine/feedback/FeedbackPlayer.h"
 #include "engine/ui/Builder.h"
 #include "engine/ui/Icons.h"
@@ -19,7 +20,7 @@ namespace ui = engine::ui;
 namespace icons = engine::ui::icons;
 
 namespace {
-const Vec4 kPanel{0.1f, 0.15f, 0.25f, 0.97f};
+const Vec4 kPanel{0.1f, 0.15f, 0.25f, 1.0f};
 const Vec4 kGold{1, 0.82f, 0.25f, 1};
 const Vec4 kGreen{0.3f, 0.72f, 0.3f, 1};
 const Vec4 kBlue{0.25f, 0.5f, 0.85f, 1};
@@ -147,7 +148,12 @@ void BuildRateUs(engine::World& w, const MenuLinksInputs& in, ui::RectTransform&
                {"Gun", icons::Icon::Gun, in.rewardGunName, 270}};
   for (const auto& part : parts) {
     ui::RectTransform* cell = ui::CreateElement(w, part.name, *gift, {260, 110}, {part.x, 0});
-    Icon(w, *cell, "Icon", part.icon, 90, {-70, 0});
+    ui::Image* picture = Icon(w, *cell, "Icon", part.icon, 90, {-70, 0});
+    // The gift gun shows as the armory draws it, so the player knows which gun it is.
+    if (std::string(part.name) == "Gun") {
+      picture->sprite = content::GunIcon(MenuUIManager::kStarRewardGunId);
+      picture->preserveAspect = true;
+    }
     ui::Text* t = Label(w, *cell, "Amount", {200, 60}, part.text, 40);
     t->alignment = ui::TextAnchor::MiddleLeft;
     At(t, {75, 0});
