@@ -12,9 +12,14 @@
 void GunSight::OnLateUpdate() {
   engine::SpriteRenderer* s = sight.Get();
   if (!s) return;
-  const Plane* p = GetObject().GetComponentInParent<Plane>(true);
-  GameManager* gm = nullptr;
-  ServiceLocator::ForSceneOf(*this)->TryGet<GameManager>(gm);
+  if (!plane_->Get()) plane_ = engine::Ref<Plane>(GetObject().GetComponentInParent<Plane>(true));
+  if (!gameManager_->Get()) {
+    GameManager* found = nullptr;
+    ServiceLocator::ForSceneOf(*this)->TryGet<GameManager>(found);
+    gameManager_ = engine::Ref<GameManager>(found);
+  }
+  const Plane* p = plane_->Get();
+  GameManager* gm = gameManager_->Get();
   auto* physics = GetWorld().GetSubsystem<engine::PhysicsWorld>();
   const engine::SceneObject* from = origin.Get();
   const bool flying = p && gm && gm->GameStarted() && !gm->GameOver() && !p->IsCollided && p->CurrentHealth() > 0;

@@ -3,9 +3,13 @@
 // who cannot see that line cannot aim: a small sight sits at the first thing the line meets within
 // the guns' reach (or at the reach's end), gold while the guns would fire at it.
 #include "engine/core/Component.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Layers.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/MeshRenderer.h"
+
+class GameManager;
+class Plane;
 
 class GunSight : public engine::Behaviour<GunSight> {
  public:
@@ -22,4 +26,7 @@ class GunSight : public engine::Behaviour<GunSight> {
 
  private:
   bool onTarget_ = false;
+  // Found once (the game manager may register after the sight starts, so until found).
+  engine::Fresh<engine::Ref<Plane>> plane_;
+  engine::Fresh<engine::Ref<GameManager>> gameManager_;
 };
