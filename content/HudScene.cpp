@@ -8,6 +8,7 @@
 
 #include "content/AdPlacements.h"
 #include "content/AudioContent.h"
+#include "content/ScreenPalette.h"
 #include "content/WeaponIcons.h"
 #include "plane/Joystick.h"
 #include "engine/ui/Joystick.h"
@@ -47,7 +48,7 @@ using engine::Vec4;
 
 namespace {
 const Vec4 kPanel{0.13f, 0.2f, 0.33f, 0.94f};
-const Vec4 kGold{1, 0.82f, 0.25f, 1};
+const Vec4 kGold = content::palette::kGold;
 
 ui::RectTransform& RectOf(engine::Component* c) { return *c->GetObject().GetComponent<ui::RectTransform>(); }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/ScreenPalette.h"
 #include "content/WeaponIcons.h"
 #include "engine/feedback/FeedbackPlayer.h"
 #include "engine/ui/Builder.h"
@@ -20,10 +21,10 @@ namespace ui = engine::ui;
 namespace icons = engine::ui::icons;
 
 namespace {
-const Vec4 kPanel{0.1f, 0.15f, 0.25f, 1.0f};
-const Vec4 kGold{1, 0.82f, 0.25f, 1};
-const Vec4 kGreen{0.3f, 0.72f, 0.3f, 1};
-const Vec4 kBlue{0.25f, 0.5f, 0.85f, 1};
+const Vec4 kPanel = content::palette::kMenuPanel;
+const Vec4 kGold = content::palette::kGold;
+const Vec4 kGreen = content::palette::kMenuGreen;
+const Vec4 kBlue = content::palette::kMenuBlue;
 const Vec4 kGrey{0.4f, 0.45f, 0.5f, 1};
 const Vec4 kRed{0.8f, 0.25f, 0.2f, 1};
 const Vec4 kSoft{0.8f, 0.86f, 0.95f, 1};

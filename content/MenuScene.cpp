@@ -14,6 +14,7 @@
 #include "content/Models.h"
 #include "content/PauseMenu.h"
 #include "content/Scenes.h"
+#include "content/ScreenPalette.h"
 #include "content/SettingsScreen.h"
 #include "content/ServicesContent.h"
 #include "content/WeaponModels.h"
@@ -52,10 +53,10 @@ namespace ui = engine::ui;
 namespace icons = engine::ui::icons;
 
 namespace {
-const Vec4 kPanel{0.1f, 0.15f, 0.25f, 0.92f};
-const Vec4 kGold{1, 0.82f, 0.25f, 1};
-const Vec4 kGreen{0.3f, 0.72f, 0.3f, 1};
-const Vec4 kBlue{0.25f, 0.5f, 0.85f, 1};
+const Vec4 kPanel{engine::Vec3(content::palette::kMenuPanel), 0.92f};
+const Vec4 kGold = content::palette::kGold;
+const Vec4 kGreen = content::palette::kMenuGreen;
+const Vec4 kBlue = content::palette::kMenuBlue;
 const Vec4 kOrange{0.95f, 0.55f, 0.15f, 1};
 const Vec4 kGem{0.45f, 0.85f, 1, 1};
 // Where the camera looks from, relative to the display plane: front right, a little above.

@@ -1,5 +1,6 @@
 #include "content/PauseMenu.h"
 
+#include "content/ScreenPalette.h"
 #include "content/SettingsScreen.h"
 #include "engine/ui/Builder.h"
 #include "engine/ui/Canvas.h"
@@ -16,7 +17,7 @@ using engine::Vec4;
 
 namespace {
 const Vec4 kPanel{0.13f, 0.2f, 0.33f, 0.96f};
-const Vec4 kGold{1, 0.82f, 0.25f, 1};
+const Vec4 kGold = content::palette::kGold;
 ui::RectTransform& RectOf(engine::Component* c) { return *c->GetObject().GetComponent<ui::RectTransform>(); }
 
 ui::Text* Title(engine::World& w, ui::RectTransform& parent, const std::string& text, float y) {

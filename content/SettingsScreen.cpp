@@ -1,5 +1,6 @@
 #include "content/SettingsScreen.h"
 
+#include "content/ScreenPalette.h"
 #include "engine/ui/Builder.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Icons.h"
@@ -14,7 +15,7 @@ using engine::Vec4;
 
 namespace {
 const Vec4 kPanel{0.13f, 0.2f, 0.33f, 0.97f};
-const Vec4 kGold{1, 0.82f, 0.25f, 1};
+const Vec4 kGold = content::palette::kGold;
 const Vec4 kBlue{0.25f, 0.45f, 0.75f, 1};
 ui::RectTransform& RectOf(engine::Component* c) { return *c->GetObject().GetComponent<ui::RectTransform>(); }
 
