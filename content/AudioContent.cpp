@@ -9,6 +9,7 @@
 #include "engine/feedback/FeedbackPlayer.h"
 #include "foundation/ServiceLocator.h"
 #include "foundation/SettingsDataHandler.h"
+#include "play/GameManager.h"
 #include "presentation/AudioManager.h"
 
 namespace {
@@ -109,6 +110,12 @@ engine::FeedbackPlayer* SoundFeedback(engine::World& w, engine::SceneObject* par
   if (auto clip = engine::LoadStockSound(engine::Paths::Sounds().string(), sound))
     f->AddStep(engine::FeedbackStep::PlaySound(clip));
   return f;
+}
+
+void AddGameStingers(engine::World& w, engine::SceneObject* managerObject, GameManager& manager) {
+  manager.gameStartFeedback = SoundFeedback(w, managerObject, "StartFeedback", "click");
+  manager.gameWinFeedback = SoundFeedback(w, managerObject, "WinFeedback", "win_stinger");
+  manager.gameLoseFeedback = SoundFeedback(w, managerObject, "LoseFeedback", "lose_stinger");
 }
 
 engine::FeedbackPlayer* GameSfxFeedback(engine::World& w, engine::SceneObject* parent, const char* name,

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 
 class AudioManager;
+class GameManager;
 namespace engine {
 class FeedbackPlayer;
 }
@@ -16,6 +17,9 @@ AudioManager* AddAudio(engine::World& world, engine::Scene& scene, const std::st
 // A feedback player under `parent` that plays one of the game's sounds by name.
 engine::FeedbackPlayer* SoundFeedback(engine::World& world, engine::SceneObject* parent, const char* name,
                                       const char* sound);
+
+// The start click and the win and lose stingers of a level's game manager, under `managerObject`.
+void AddGameStingers(engine::World& world, engine::SceneObject* managerObject, GameManager& manager);
 
 // A feedback player under the template object `parent` that plays an effect of the level's
 // AudioManager by name; its table caps a burst of one effect (a salvo of kills or shots).

@@ -261,9 +261,7 @@ void BuildChallengeScene(engine::Scene& scene, const GameContent& content, int c
   if (!content.terrainTextures.empty())
     manager->primaryTexture =
         content.terrainTextures[static_cast<size_t>(data.terrainTexture) % content.terrainTextures.size()];
-  manager->gameStartFeedback = SoundFeedback(w, managerObject, "StartFeedback", "click");
-  manager->gameWinFeedback = SoundFeedback(w, managerObject, "WinFeedback", "win_stinger");
-  manager->gameLoseFeedback = SoundFeedback(w, managerObject, "LoseFeedback", "lose_stinger");
+  AddGameStingers(w, managerObject, *manager);
   managerObject->SetActive(true);
 
   SceneObject* builderObject = w.CreateObject("PlaneBuilder");

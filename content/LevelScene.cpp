@@ -110,9 +110,7 @@ void BuildLevelScene(engine::Scene& scene, const GameContent& content) {
   auto* manager = managerObject->AddComponent<CampaignGameManager>();
   manager->enemyManager = enemies;
   manager->levelGenerator = gen;
-  manager->gameStartFeedback = SoundFeedback(w, managerObject, "StartFeedback", "click");
-  manager->gameWinFeedback = SoundFeedback(w, managerObject, "WinFeedback", "win_stinger");
-  manager->gameLoseFeedback = SoundFeedback(w, managerObject, "LoseFeedback", "lose_stinger");
+  AddGameStingers(w, managerObject, *manager);
   managerObject->SetActive(true);
 
   SceneObject* builderObject = w.CreateObject("PlaneBuilder");
