@@ -47,18 +47,10 @@ using engine::Vec2;
 using engine::Vec4;
 
 namespace {
+using engine::ui::RectOf;
+using engine::ui::Place;
 const Vec4 kPanel{0.13f, 0.2f, 0.33f, 0.94f};
 const Vec4 kGold = content::palette::kGold;
-
-ui::RectTransform& RectOf(engine::Component* c) { return *c->GetObject().GetComponent<ui::RectTransform>(); }
-
-// Anchored at a corner or edge of the parent: anchor and pivot are the same point.
-void Place(engine::Component* c, Vec2 anchor, Vec2 position) {
-  ui::RectTransform& r = RectOf(c);
-  r.SetAnchors(anchor, anchor);
-  r.SetPivot(anchor);
-  r.SetAnchoredPosition(position);
-}
 
 ui::Text* Label(engine::World& w, ui::RectTransform& parent, const std::string& name, Vec2 size, const std::string& text,
                 int fontSize, Vec4 color = ui::colors::kWhite, bool bold = true) {

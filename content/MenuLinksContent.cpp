@@ -21,6 +21,8 @@ namespace ui = engine::ui;
 namespace icons = engine::ui::icons;
 
 namespace {
+using engine::ui::RectOf;
+using engine::ui::Place;
 const Vec4 kPanel = content::palette::kMenuPanel;
 const Vec4 kGold = content::palette::kGold;
 const Vec4 kGreen = content::palette::kMenuGreen;
@@ -29,16 +31,7 @@ const Vec4 kGrey{0.4f, 0.45f, 0.5f, 1};
 const Vec4 kRed{0.8f, 0.25f, 0.2f, 1};
 const Vec4 kSoft{0.8f, 0.86f, 0.95f, 1};
 
-ui::RectTransform& RectOf(engine::Component* c) { return *c->GetObject().GetComponent<ui::RectTransform>(); }
-
 void At(engine::Component* c, Vec2 position) { RectOf(c).SetAnchoredPosition(position); }
-
-void Place(engine::Component* c, Vec2 anchor, Vec2 position) {
-  ui::RectTransform& r = RectOf(c);
-  r.SetAnchors(anchor, anchor);
-  r.SetPivot(anchor);
-  r.SetAnchoredPosition(position);
-}
 
 ui::Text* Label(engine::World& w, ui::RectTransform& parent, const std::string& name, Vec2 size, const std::string& text,
                 int fontSize, Vec4 color = ui::colors::kWhite) {

@@ -53,6 +53,8 @@ namespace ui = engine::ui;
 namespace icons = engine::ui::icons;
 
 namespace {
+using engine::ui::RectOf;
+using engine::ui::Place;
 const Vec4 kPanel{engine::Vec3(content::palette::kMenuPanel), 0.92f};
 const Vec4 kGold = content::palette::kGold;
 const Vec4 kGreen = content::palette::kMenuGreen;
@@ -63,15 +65,6 @@ const Vec4 kGem{0.45f, 0.85f, 1, 1};
 const Vec3 kViewDirection = glm::normalize(Vec3(1, 0.3f, 0.62f));
 const Vec3 kLookAt{0, 0.9f, 0};
 const float kCameraDistance[] = {17.f, 18.f, 19.5f, 21.f};
-
-ui::RectTransform& RectOf(engine::Component* c) { return *c->GetObject().GetComponent<ui::RectTransform>(); }
-
-void Place(engine::Component* c, Vec2 anchor, Vec2 position) {
-  ui::RectTransform& r = RectOf(c);
-  r.SetAnchors(anchor, anchor);
-  r.SetPivot(anchor);
-  r.SetAnchoredPosition(position);
-}
 
 ui::Text* Label(engine::World& w, ui::RectTransform& parent, const std::string& name, Vec2 size, const std::string& text,
                 int fontSize, Vec4 color = ui::colors::kWhite, ui::TextAnchor align = ui::TextAnchor::MiddleCenter) {

@@ -27,6 +27,7 @@ using engine::Vec3;
 using engine::Vec4;
 
 namespace {
+using engine::ui::RectOf;
 const char* const kTapUpgrade = "Tap here to see your weapons";
 const char* const kDragGun = "Drag the gun into the gun slot";
 const char* const kTapBack = "Tap here to go back to the hangar";
@@ -43,7 +44,6 @@ const char* const kMenuTutorialHints[] = {kTapUpgrade, kDragGun, kTapBack, kTapP
 const size_t kMenuTutorialHintCount = std::size(kMenuTutorialHints);
 
 namespace {
-ui::RectTransform& RectOf(engine::Component* c) { return *c->GetObject().GetComponent<ui::RectTransform>(); }
 
 engine::FeedbackPlayer* Player(engine::World& w, SceneObject& host, const std::string& name) {
   auto* f = w.CreateObject(name, &host)->AddComponent<engine::FeedbackPlayer>();

@@ -16,9 +16,9 @@ using engine::Vec2;
 using engine::Vec4;
 
 namespace {
+using engine::ui::RectOf;
 const Vec4 kPanel{0.13f, 0.2f, 0.33f, 0.96f};
 const Vec4 kGold = content::palette::kGold;
-ui::RectTransform& RectOf(engine::Component* c) { return *c->GetObject().GetComponent<ui::RectTransform>(); }
 
 ui::Text* Title(engine::World& w, ui::RectTransform& parent, const std::string& text, float y) {
   ui::Text* t = ui::CreateText(w, "Title", parent, {760, 110}, text, 72, kGold);

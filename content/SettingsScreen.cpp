@@ -14,10 +14,10 @@ using engine::Vec2;
 using engine::Vec4;
 
 namespace {
+using engine::ui::RectOf;
 const Vec4 kPanel{0.13f, 0.2f, 0.33f, 0.97f};
 const Vec4 kGold = content::palette::kGold;
 const Vec4 kBlue{0.25f, 0.45f, 0.75f, 1};
-ui::RectTransform& RectOf(engine::Component* c) { return *c->GetObject().GetComponent<ui::RectTransform>(); }
 
 ui::Text* Text(engine::World& w, ui::RectTransform& parent, const std::string& name, Vec2 size, const std::string& text,
                int fontSize, Vec4 color, ui::TextAnchor align, Vec2 at) {

@@ -16,11 +16,10 @@ using engine::Vec2;
 using engine::Vec4;
 
 namespace {
+using engine::ui::RectOf;
 constexpr const char* kTemplateName = "DebugManager";
 const Vec4 kPanel{0.08f, 0.1f, 0.14f, 0.92f};
 const Vec4 kButton{0.3f, 0.4f, 0.55f, 1};
-
-ui::RectTransform& RectOf(engine::Component* c) { return *c->GetObject().GetComponent<ui::RectTransform>(); }
 
 ui::Button* At(ui::Button* b, Vec2 p) {
   RectOf(b).SetAnchoredPosition(p);

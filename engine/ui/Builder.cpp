@@ -156,4 +156,13 @@ InputField* CreateInputField(World& world, const std::string& name, RectTransfor
   return field;
 }
 
+RectTransform& RectOf(Component* c) { return *c->GetObject().GetComponent<RectTransform>(); }
+
+void Place(Component* c, Vec2 anchor, Vec2 position) {
+  RectTransform& r = RectOf(c);
+  r.SetAnchors(anchor, anchor);
+  r.SetPivot(anchor);
+  r.SetAnchoredPosition(position);
+}
+
 }  // namespace engine::ui

@@ -12,6 +12,7 @@
 #include "engine/ui/Widgets.h"
 
 namespace engine {
+class Component;
 class World;
 class SceneObject;
 }  // namespace engine
@@ -37,5 +38,10 @@ ScrollRect* CreateScrollList(World& world, const std::string& name, RectTransfor
 Toggle* CreateToggle(World& world, const std::string& name, RectTransform& parent, Vec2 size, const std::string& label);
 InputField* CreateInputField(World& world, const std::string& name, RectTransform& parent, Vec2 size,
                              const std::string& placeholder);
+
+// The rect of a UI component's object (every UI object has one).
+RectTransform& RectOf(Component* c);
+// Anchored at a point of the parent (a corner, an edge's middle), with the pivot at the same point.
+void Place(Component* c, Vec2 anchor, Vec2 position);
 
 }  // namespace engine::ui
