@@ -28,18 +28,11 @@ class ArmoryScenario : public ::testing::Test {
     Set("current_level", 10);
     Set("Bomb_1_count", 1);  // the first bomb, fitted to plane 1 by the one-time reset
     Set("Gun_1_count", 1);   // gun 1 in the inventory, place 1
-    // Day 1 of the calendar claimed long ago (the later days still pop it up): no daily-reward tutorial.
-    Set("reward_claimed_1", 1);
+    SeedCalendarClaimedLongAgo(dir);  // the calendar still pops up, with no guidance over it
     Set("first_armory_purchase_status", 1);  // a weapon bought before: no shop guidance over the panel
-    ASSERT_EQ(RunPropwash({"prefs", "set", "sign_up_time", "2026-12-01T10:00:00.0000000+00:00", "--text", "--data-dir", dir})
-                  .exitCode,
-              0);
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
-  void Set(const std::string& key, int value) {
-    RunOutput r = RunPropwash({"prefs", "set", key, std::to_string(value), "--int", "--data-dir", dir});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-  }
+  void Set(const std::string& key, int value) { SetPref(dir, key, value); }
   // Runs the menu with the steps; returns the event names in order.
   std::vector<std::string> Run(const std::vector<std::string>& steps) {
     std::ofstream out(dir + "/steps.txt");

@@ -20,8 +20,7 @@ std::string PlayerAt(int level) {
       {"Bomb_1_count", 1},       {"Bomb_1_1_plane_id", 1}, {"Bomb_1_1_1_slot_id", 1}, {"Bomb_1_1_level", upgrade},
       {"current_level", level}};
   for (const auto& [key, value] : values) {
-    RunOutput r = RunPropwash({"prefs", "set", key, std::to_string(value), "--int", "--data-dir", dir});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
+    SetPref(dir, key, value);
   }
   return dir;
 }

@@ -30,8 +30,7 @@ size_t IndexOf(const std::vector<std::string>& names, const std::string& name) {
 
 void Seed(const std::string& dir, const std::vector<std::pair<std::string, int>>& values) {
   for (const auto& [key, value] : values) {
-    RunOutput r = RunPropwash({"prefs", "set", key, std::to_string(value), "--int", "--data-dir", dir});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
+    SetPref(dir, key, value);
   }
 }
 }  // namespace

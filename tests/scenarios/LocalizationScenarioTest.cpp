@@ -82,9 +82,7 @@ class MenuLanguageScenario : public ::testing::Test {
  protected:
   void SetUp() override { dir = MakeTempDir("l10nmenu"); }
   void TearDown() override { std::filesystem::remove_all(dir); }
-  void Set(const std::string& key, int value) {
-    ASSERT_EQ(RunPropwash({"prefs", "set", key, std::to_string(value), "--int", "--data-dir", dir}).exitCode, 0);
-  }
+  void Set(const std::string& key, int value) { SetPref(dir, key, value); }
   MenuRun Menu(const std::vector<std::string>& steps, std::vector<std::string> extra = {}) {
     const std::string script = dir + "/steps.txt";
     std::ofstream out(script);

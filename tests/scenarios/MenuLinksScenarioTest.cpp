@@ -25,18 +25,11 @@ class MenuLinksScenario : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = MakeTempDir("menu-links");
-    // Day 1 of the calendar claimed long ago (the later days still pop it up): no daily-reward tutorial.
-    Set("reward_claimed_1", 1);
-    ASSERT_EQ(RunPropwash({"prefs", "set", "sign_up_time", "2026-12-01T10:00:00.0000000+00:00", "--text", "--data-dir", dir})
-                  .exitCode,
-              0);
+    SeedCalendarClaimedLongAgo(dir);  // the calendar still pops up, with no guidance over it
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
 
-  void Set(const std::string& key, int value) {
-    RunOutput r = RunPropwash({"prefs", "set", key, std::to_string(value), "--int", "--data-dir", dir});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-  }
+  void Set(const std::string& key, int value) { SetPref(dir, key, value); }
   Json Prefs() { return Json::parse(RunPropwash({"prefs", "dump", "--data-dir", dir}).out, nullptr, false); }
   std::vector<Json> Outbox() {
     std::vector<Json> out;

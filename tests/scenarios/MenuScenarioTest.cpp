@@ -55,10 +55,7 @@ class MenuScenario : public ::testing::Test {
   void SetUp() override { dir = MakeTempDir("menu"); }
   void TearDown() override { std::filesystem::remove_all(dir); }
 
-  void Set(const std::string& key, int value) {
-    RunOutput r = RunPropwash({"prefs", "set", key, std::to_string(value), "--int", "--data-dir", dir});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-  }
+  void Set(const std::string& key, int value) { SetPref(dir, key, value); }
 
   // The menu at `level` with the script's steps, then the store.
   MenuRun Menu(const std::vector<std::string>& steps, std::vector<std::string> extra = {"--frames", "600"}) {

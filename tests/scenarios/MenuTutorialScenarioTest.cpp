@@ -40,14 +40,8 @@ class MenuTutorialScenario : public ::testing::Test {
  protected:
   void SetUp() override { dir = MakeTempDir("menu-tutorial"); }
   void TearDown() override { std::filesystem::remove_all(dir); }
-  void Set(const std::string& key, int value) {
-    RunOutput r = RunPropwash({"prefs", "set", key, std::to_string(value), "--int", "--data-dir", dir});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-  }
-  void SetText(const std::string& key, const std::string& value) {
-    RunOutput r = RunPropwash({"prefs", "set", key, value, "--text", "--data-dir", dir});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-  }
+  void Set(const std::string& key, int value) { SetPref(dir, key, value); }
+  void SetText(const std::string& key, const std::string& value) { SetPrefText(dir, key, value); }
   // As the first level leaves the store: the first bomb on plane 1's first slot.
   void FirstBomb() {
     Set("Bomb_1_count", 1);

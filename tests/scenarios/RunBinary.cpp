@@ -1,5 +1,7 @@
 #include "RunBinary.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -58,4 +60,19 @@ std::vector<std::string> Lines(const std::string& text) {
   std::istringstream s(text);
   for (std::string l; std::getline(s, l);) out.push_back(l);
   return out;
+}
+
+void SetPref(const std::string& dataDir, const std::string& key, int value) {
+  RunOutput r = RunPropwash({"prefs", "set", key, std::to_string(value), "--int", "--data-dir", dataDir});
+  EXPECT_EQ(r.exitCode, 0) << key << ": " << r.err;
+}
+
+void SetPrefText(const std::string& dataDir, const std::string& key, const std::string& value) {
+  RunOutput r = RunPropwash({"prefs", "set", key, value, "--text", "--data-dir", dataDir});
+  EXPECT_EQ(r.exitCode, 0) << key << ": " << r.err;
+}
+
+void SeedCalendarClaimedLongAgo(const std::string& dataDir) {
+  SetPref(dataDir, "reward_claimed_1", 1);
+  SetPrefText(dataDir, "sign_up_time", "2026-12-01T10:00:00.0000000+00:00");
 }
