@@ -111,6 +111,13 @@ class MenuTutorialTest : public ::testing::Test, protected fixture::GameWorld {
     ArmoryDataHandler::SetAssignedPlaneId({ArmoryType::Bomb, 1, 1}, 1);
     ArmoryDataHandler::SetAssignedSlotId({ArmoryType::Bomb, 1, 1}, 1, 1);
   }
+  // Signed up 30 hours ago with day 1 claimed: the calendar pops up for day 2.
+  static void DayOneClaimedAndDayTwoReady() {
+    DailyRewardsWindow::ClaimDailyReward(1);
+    auto t = engine::WallClock::Now();
+    t.instant -= std::chrono::hours(30);
+    DataUtility::StoreStringToPlayerPrefs("sign_up_time", engine::WallClock::ToRoundTrip(t));
+  }
   bool Dimmed() const { return overlay->GetObject().ActiveInHierarchy() && overlay->IsShowingHole(); }
   bool FocusOn(ui::Button* b) const { return b && Dimmed() && overlay->Target() == &b->GetObject() && overlay->Blocking(); }
   bool CanPlay(ui::Button* b) const { return b->GetObject().GetComponent<ButtonAnimator>()->CanPlay(); }
@@ -532,14 +539,7 @@ TEST_F(MenuTutorialTest, DayOneClaimedInThePoppedUpCalendarNeedsNoGuidance) {
 }
 
 TEST_F(MenuTutorialTest, WithDayOneClaimedTheCalendarPopsUpAsItAlwaysDid) {
-  DailyRewardsWindow::ClaimDailyReward(1);
-  // Day 2 is ready: signed up more than a day ago.
-  DataUtility::StoreStringToPlayerPrefs(
-      "sign_up_time", engine::WallClock::ToRoundTrip([] {
-        auto t = engine::WallClock::Now();
-        t.instant -= std::chrono::hours(30);
-        return t;
-      }()));
+  DayOneClaimedAndDayTwoReady();
   OpenMenu(10, false);
   EXPECT_TRUE(world.FindFirst<DailyRewardsWindow>()->IsShown());
   Tap(kSafe + "DailyRewardsWindow/CloseButton");
@@ -549,13 +549,7 @@ TEST_F(MenuTutorialTest, WithDayOneClaimedTheCalendarPopsUpAsItAlwaysDid) {
 
 TEST_F(MenuTutorialTest, ThePurchaseChainWaitsForThePoppedUpCalendarToClose) {
   CurrencyDataHandler::SetGemCount(100000);  // covers the shop's last entry
-  DailyRewardsWindow::ClaimDailyReward(1);
-  DataUtility::StoreStringToPlayerPrefs(
-      "sign_up_time", engine::WallClock::ToRoundTrip([] {
-        auto t = engine::WallClock::Now();
-        t.instant -= std::chrono::hours(30);
-        return t;
-      }()));
+  DayOneClaimedAndDayTwoReady();
   OpenMenu(10, false);
   ASSERT_TRUE(world.FindFirst<DailyRewardsWindow>()->IsShown());
   EXPECT_EQ(tutorial->RunningChain(), 0) << "nothing is lit over the calendar";
