@@ -29,6 +29,7 @@
 #include "engine/ui/Widgets.h"
 #include "menu/ArmoryManager.h"
 #include "menu/ButtonAnimator.h"
+#include "menu/CloseGapWhenHidden.h"
 #include "menu/CurrencyManager.h"
 #include "menu/CurrencyUIManager.h"
 #include "menu/DailyRewards.h"
@@ -697,6 +698,15 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   menu->gemsParentTranfrom = flyingGems;
   menu->currecyGemRectTransform = &RectOf(gems.text);
   BuildDailyRewards(w, *safe, data.dailyRewards, {currency, currencyUi, armory, planes, menu}, dailyTexts);
+  // Before the daily button is offered the gem box takes its place.
+  if (SceneObject* daily = safe->GetObject().FindChild("DailyRewardsButton")) {
+    auto* gap = screens->AddComponent<CloseGapWhenHidden>();
+    gap->above = daily;
+    gap->lift = 130;
+    for (engine::Component* c : {static_cast<engine::Component*>(gemBox), static_cast<engine::Component*>(boxGlow),
+                                 static_cast<engine::Component*>(gemTimer)})
+      gap->column.emplace_back(&RectOf(c));
+  }
   {
     content::MenuTutorialInputs tutorial;
     tutorial.armoryManager = armory;
