@@ -35,7 +35,15 @@ void Show(engine::Component* c, bool on) {
 
 void ArmoryPurchaseItemUI::SetUIProperties(const std::string& name, const engine::ui::Sprite& picture, int cost,
                                            std::function<void()> onClick) {
-  if (auto* t = nameText.Get()) t->SetText(name);
+  // In the player's language, and again on a change of it.
+  if (auto* t = nameText.Get()) {
+    if (auto* l = t->GetObject().GetComponent<LocalizationTMPro>()) {
+      l->isUsingBold = t->fontStyle == engine::ui::FontStyle::Bold;
+      l->SetText(name);
+    } else {
+      t->SetText(Localize(name));
+    }
+  }
   if (auto* i = icon.Get()) i->sprite = picture;
   if (auto* t = costText.Get()) t->SetText(std::to_string(cost));
   if (auto* b = purchaseButton.Get()) b->onClick.Add(std::move(onClick));
