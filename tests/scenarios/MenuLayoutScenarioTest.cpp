@@ -100,7 +100,9 @@ TEST_F(MenuLayoutScenario, TheGuidanceLineLeavesWhatItPointsAtAndTheCalendarRead
     EXPECT_TRUE(hint.Inside(screen));
     for (const std::string& b : {kSafe + "DailyRewardsButton", kSafe + "ArmoryButton", kSafe + "PlaneOffer/UpgradeButton",
                                  kSafe + "PlayButton", kSafe + "GemBoxButton"})
-      if (Shown(menu, b)) EXPECT_FALSE(hint.Meets(Rect(menu, b))) << b;
+      if (Shown(menu, b)) {
+        EXPECT_FALSE(hint.Meets(Rect(menu, b))) << b;
+      }
 
     const Json& calendar = uis[1];
     ASSERT_TRUE(Shown(calendar, kHint));
@@ -112,8 +114,49 @@ TEST_F(MenuLayoutScenario, TheGuidanceLineLeavesWhatItPointsAtAndTheCalendarRead
       for (int day = 1; day <= 7; ++day) {
         const std::string path = part == std::string("Title") ? kWindow + "Title"
                                                                 : kWindow + "Day" + std::to_string(day) + "/" + part;
-        if (Shown(calendar, path)) EXPECT_FALSE(claimHint.Meets(Rect(calendar, path))) << path;
+        if (Shown(calendar, path)) {
+          EXPECT_FALSE(claimHint.Meets(Rect(calendar, path))) << path;
+        }
       }
+  }
+}
+
+TEST_F(MenuLayoutScenario, TheFreeGunGuidanceLineLeavesEachLitControl) {
+  const std::string panel = "ArmoryCanvas/SafeArea/ArmoryPanel/";
+  const std::string gun = panel + "Inventory/Content/Place1/Button/Gun1_1";
+  for (const char* size : kSizes) {
+    SCOPED_TRACE(size);
+    Fresh();
+    std::ofstream out(dir + "/steps.txt");
+    for (const std::string& step : std::vector<std::string>{"await " + kSafe + "GunUnlockPanel/Panel/EquipButton", "wait 0.5", "click " + kSafe + "GunUnlockPanel/Panel/EquipButton",
+          "wait 0.5", "dump", "click " + kSafe + "PlaneOffer/UpgradeButton", "wait 0.5", "dump", "await " + gun,
+          "drag " + gun + " " + panel + "Slots/Slot2/Button", "wait 0.5", "dump", "click " + panel + "BackButton", "wait 0.5",
+          "dump", "quit"})
+      out << step << "\n";
+    out.close();
+    // A fresh player wins levels 1 and 2; the menu after them leads through fitting the free gun.
+    RunOutput r = RunPropwash({"--headless", "--seed", "7", "--autopilot", "--levels", "2", "--linger", "1", "--size", size,
+                               "--data-dir", dir, "--ui-script", dir + "/steps.txt"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<Json> uis;
+    for (const auto& line : Lines(r.out)) {
+      Json j = Json::parse(line, nullptr, false);
+      if (!j.is_discarded() && j.contains("ui")) uis.push_back(j["ui"]);
+    }
+    ASSERT_EQ(uis.size(), 4u);
+    const std::vector<std::vector<std::string>> lit = {
+        {kSafe + "PlaneOffer/UpgradeButton", kSafe + "PlayButton"},
+        {gun, panel + "Slots/Slot2/Button", panel + "Slots/Slot1/Button"},
+        {panel + "BackButton", panel + "Slots/Slot2/Button"},
+        {kSafe + "PlayButton", kSafe + "PlaneOffer/UpgradeButton"}};
+    for (size_t i = 0; i < uis.size(); ++i) {
+      ASSERT_TRUE(Shown(uis[i], kHint)) << "step " << i;
+      const Box hint = Rect(uis[i], kHint);
+      for (const std::string& b : lit[i])
+        if (Shown(uis[i], b)) {
+          EXPECT_FALSE(hint.Meets(Rect(uis[i], b))) << "step " << i << ": " << b;
+        }
+    }
   }
 }
 
@@ -131,7 +174,9 @@ TEST_F(MenuLayoutScenario, TheShopGuidanceLineLeavesTheArmoryButtonAndTheLitEntr
     ASSERT_TRUE(Shown(uis[0], kHint));
     const Box hint = Rect(uis[0], kHint);
     for (const std::string& b : {kSafe + "ArmoryButton", kSafe + "PlaneOffer/UpgradeButton", kSafe + "PlayButton"})
-      if (Shown(uis[0], b)) EXPECT_FALSE(hint.Meets(Rect(uis[0], b))) << b;
+      if (Shown(uis[0], b)) {
+        EXPECT_FALSE(hint.Meets(Rect(uis[0], b))) << b;
+      }
     ASSERT_TRUE(Shown(uis[1], kHint));
     const std::string buy = kShop + "Content/ShopBomb4/BuyButton";
     ASSERT_TRUE(Shown(uis[1], buy));
