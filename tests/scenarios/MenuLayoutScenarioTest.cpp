@@ -273,3 +273,26 @@ TEST_F(MenuLayoutScenario, AShopEntryScrolledUnderTheShopCaptionCannotBeBoughtTh
   EXPECT_FALSE(p.contains("Gun_1_count") && p["Gun_1_count"] != 0);
 }
 }  // namespace
+
+namespace {
+TEST_F(MenuLayoutScenario, ShopNamesAndWeaponLevelsReadInThePlayersLanguage) {
+  const struct {
+    int language;
+    std::vector<std::pair<std::string, std::string>> names;  // entry, name shown
+    const char* level;
+  } cases[] = {{1, {{"ShopGun1", "Ametralladora"}, {"ShopBomb1", "Bomba"}, {"ShopBomb2", "Bomba de racimo"}}, "Nv.1"},
+               {2, {{"ShopGun2", "Пушка"}, {"ShopBomb1", "Бомба"}, {"ShopBomb4", "Мина"}}, "Ур.1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    Fresh();
+    GuidanceDone();
+    FirstBomb();
+    Set("current_level", 10);
+    Set("selected_language_index", c.language);
+    const std::vector<Json> uis = Menu("1280x720", {"wait 0.5", "click " + kSafe + "ArmoryButton", "wait 1", "dump", "quit"});
+    ASSERT_EQ(uis.size(), 1u);
+    for (const auto& [entry, name] : c.names) EXPECT_EQ(uis[0].at(kShop + "Content/" + entry + "/Name").at("text"), name);
+    EXPECT_EQ(uis[0].at("ArmoryCanvas/SafeArea/ArmoryPanel/Slots/Slot1/Button/Bomb1_1/LevelText").at("text"), c.level);
+  }
+}
+}  // namespace
