@@ -449,10 +449,14 @@ bool Logged(const LogCapture& log, const std::string& start) {
   return false;
 }
 
-// The non-rewarded ads are asked for in play: app-open at start-up, a banner with the end panels,
-// an interstitial on the end panel's OK from the ad buttons' level on.
+// The non-rewarded ads are asked for in play: app-open at start-up (not before a first win), a banner
+// with the end panels, an interstitial on the end panel's OK from the ad buttons' level on.
 TEST_F(LevelScene, AppOpenBannerAndInterstitialAreAskedForInPlay) {
   LogCapture log;
+  world.LoadSceneNow(0);
+  Frames(480);
+  EXPECT_FALSE(Logged(log, "Showing app open ad.")) << "a first start goes straight to the first flight";
+  LevelDataHandler::SetCurrentLevel(2);
   world.LoadSceneNow(0);
   Frames(120);
   EXPECT_TRUE(Logged(log, "Showing app open ad."));
