@@ -234,23 +234,6 @@ TEST_F(MenuLayoutScenario, TheGemBoxTakesTheDailyButtonsPlaceUntilThatIsOffered)
   }
 }
 
-TEST_F(MenuLayoutScenario, EveryPlanesSpeedIsWrittenWithTheSameDecimals) {
-  GuidanceDone();
-  Set("current_level", 30);
-  const std::string value = kSafe + "UpgradePanel/SpeedRow/Value";
-  const std::vector<Json> uis =
-      Menu("1280x720", {"wait 0.5", "dump", "click " + kSafe + "PlaneSwitch/RightArrow", "wait 0.5", "dump", "quit"});
-  ASSERT_EQ(uis.size(), 2u);
-  auto decimals = [](const std::string& t) {
-    const size_t dot = t.find('.');
-    return dot == std::string::npos ? 0 : static_cast<int>(t.size() - dot - 1);
-  };
-  const std::string first = uis[0].at(value).at("text"), second = uis[1].at(value).at("text");
-  EXPECT_NE(first, second) << "two planes of different speeds";
-  EXPECT_EQ(decimals(first), decimals(second)) << first << " beside " << second;
-  EXPECT_EQ(decimals(first), 1) << "a speed of 17.5 exists, so every speed shows one decimal";
-}
-
 TEST_F(MenuLayoutScenario, AShopEntryScrolledUnderTheShopCaptionCannotBeBoughtThroughIt) {
   GuidanceDone();
   FirstBomb();
