@@ -535,7 +535,8 @@ TEST_F(LevelScene, EndPanelsAndTheBannerKeepClearOfTheHudAtEveryAspect) {
 }
 
 // After a loss the panel's way out sits right under the percentage line, both once the coins are
-// passed on and when there were none, and never on top of another button still shown.
+// passed on and when there were none, never on top of another button still shown nor under the
+// revive offer's NO THANKS it replaces.
 TEST_F(LevelScene, LosePanelOkSitsUnderThePercentageWithNoEmptyRow) {
   events->screen.width = 1024;
   events->screen.height = 768;
@@ -549,6 +550,9 @@ TEST_F(LevelScene, LosePanelOkSitsUnderThePercentageWithNoEmptyRow) {
     gm->Lose();
     Frames(10);
     GameUIManager* ui = Screens();
+    ASSERT_TRUE(ui->skipButton->GetObject().ActiveInHierarchy());
+    auto rectOf = [](const Component* c) { return c->GetObject().GetComponent<ui::RectTransform>()->ScreenRect(); };
+    const ui::Rect skip = rectOf(ui->skipButton.Get());
     ui->OnClickReviveSkipButton();
     Frames(120 * 3);
     if (passOnCoins) {
@@ -557,11 +561,11 @@ TEST_F(LevelScene, LosePanelOkSitsUnderThePercentageWithNoEmptyRow) {
       Frames(10);
     }
     ASSERT_TRUE(ui->loseOkButton->GetObject().ActiveInHierarchy());
-    auto rectOf = [](const Component* c) { return c->GetObject().GetComponent<ui::RectTransform>()->ScreenRect(); };
     const ui::Rect perc = rectOf(ui->losePercentageText.Get()), ok = rectOf(ui->loseOkButton.Get());
     const float gap = std::abs((ok.y + ok.height / 2) - (perc.y + perc.height / 2)) - (ok.height + perc.height) / 2;
     EXPECT_GE(gap, 0.f);
     EXPECT_LE(gap, ok.height) << "an empty row between the percentage and OK";
+    EXPECT_FALSE(Overlap(skip, ok)) << "a double tap on the revive's NO THANKS would leave the level";
     for (const ui::Button* b : {ui->keepMoneyButton.Get(), ui->losePanelNoThanksButton.Get(), ui->loseRetryButton.Get()})
       if (b->GetObject().ActiveInHierarchy()) EXPECT_FALSE(Overlap(rectOf(b), ok)) << b->GetObject().Name();
   }
