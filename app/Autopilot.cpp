@@ -152,9 +152,11 @@ void Autopilot::OnUpdate() {
   const float target = ground + safeHeight;
   float climb = std::clamp((target - p.y) * 0.06f, -0.5f, 0.6f);
   // With a target ahead, point the nose at it so the guns fire, but never dive below a safe margin.
-  // Breaking off close in, so a target the guns have not finished is flown over, not into.
-  if (auto aim = guns.empty() ? std::nullopt : TargetAhead(p); aim && glm::length(*aim - p) > 24.f) {
-    const Vec2 to = glm::normalize(Vec2((aim->z - p.z) * heading_, aim->y - p.y));
+  // Breaking off close in, so a ground target the guns have not finished is flown over, not into.
+  // An enemy plane is kept in the sights to the end: left alive it shoots the plane in the back,
+  // and flying into one only knocks it about.
+  if (auto aim = guns.empty() ? std::nullopt : TargetAhead(p); aim && (aim->flying || glm::length(aim->at - p) > 24.f)) {
+    const Vec2 to = glm::normalize(Vec2((aim->at.z - p.z) * heading_, aim->at.y - p.y));
     const float wanted = to.y / std::max(to.x, 0.2f);
     climb = p.y < ground + safeHeight * 0.6f ? std::max(wanted, climb) : std::clamp(wanted, -0.7f, 0.7f);
   }
@@ -247,13 +249,15 @@ void Autopilot::TryBomb(Plane& plane) {
   }
 }
 
-// The nearest standing target in a cone ahead of the nose, as a player would pick it out.
-std::optional<Vec3> Autopilot::TargetAhead(const Vec3& nose) const {
+// The nearest standing target in a cone ahead of the nose, as a player would pick it out. An enemy
+// plane comes before anything on the ground: its guns sweep round as it loops and hit whatever is
+// near, while the ground waits. It is followed closer in and higher up, since it loops about.
+std::optional<Autopilot::Aim> Autopilot::TargetAhead(const Vec3& nose) const {
   auto* physics = GetWorld().GetSubsystem<engine::PhysicsWorld>();
   if (!physics) return std::nullopt;
   const engine::LayerMask targets = engine::Layers::GetMask({"Enemy", "Troops"});
   if (!targets) return std::nullopt;
-  std::optional<Vec3> best;
+  std::optional<Aim> best;
   float bestDistance = 0;
   for (engine::Collider* c : physics->OverlapSphere(nose + Vec3(0, 0, aimRange * 0.5f * heading_), aimRange * 0.5f, targets)) {
     const engine::SceneObject& o = c->GetObject();
@@ -261,10 +265,11 @@ std::optional<Vec3> Autopilot::TargetAhead(const Vec3& nose) const {
     if (!e || e->IsExploded() || WearsFriendlyFlag(o)) continue;  // wrecks and allies are no targets
     const Vec3 at = o.GetTransform().TransformPoint(c->Center());  // the middle of what is seen
     const float dz = (at.z - nose.z) * heading_, dy = at.y - nose.y;
-    if (dz < 8 || std::abs(dy) > dz * 0.7f) continue;
+    const bool flying = o.GetComponentInParent<Plane>(true) != nullptr;
+    if (dz < (flying ? 3.f : 8.f) || std::abs(dy) > dz * (flying ? 1.f : 0.7f)) continue;
     const float d = dz * dz + dy * dy;
-    if (!best || d < bestDistance) {
-      best = at;
+    if (!best || flying > best->flying || (flying == best->flying && d < bestDistance)) {
+      best = Aim{at, flying};
       bestDistance = d;
     }
   }

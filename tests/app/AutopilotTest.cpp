@@ -62,6 +62,32 @@ TEST(AutopilotTest, PointsTheNoseAtTheNearestStandingTargetAheadOnly) {
   }
 }
 
+// An enemy plane as its template has it: the plane's body and box on the enemy layer.
+TEST(AutopilotTest, AnEnemyPlaneComesFirstAndIsFollowedCloserInThanAGroundTarget) {
+  struct Case {
+    const char* name;
+    Vec3 at;
+    bool flying;
+    float expectedClimb;  // dy / dz towards it (at most 0.7), or the cruise climb when left alone
+  } cases[] = {
+      {"plane close in", {0, 48, 12}, true, 8.f / 12.f},
+      {"ground target close in", {0, 48, 12}, false, 0},
+      {"plane steeply above", {0, 52, 13}, true, 0.7f},
+      {"ground target steeply above", {0, 52, 13}, false, 0},
+  };
+  for (const auto& c : cases) {
+    Sky s;
+    const float cruise = s.Climb();
+    if (c.flying) s.MakePlane("enemy", c.at)->GetObject().SetLayer(12);
+    else s.TargetAt(c.at);
+    EXPECT_NEAR(s.Climb(), c.expectedClimb == 0 ? cruise : c.expectedClimb, 0.02f) << c.name;
+  }
+  Sky s;
+  s.TargetAt({0, 32, 20});  // nearer, below
+  s.MakePlane("enemy", {0, 55, 40})->GetObject().SetLayer(12);
+  EXPECT_NEAR(s.Climb(), 15.f / 40.f, 0.02f) << "the plane before the nearer ground target";
+}
+
 TEST(AutopilotTest, NeverAimsAtATargetWearingTheAlliedFlag) {
   Sky s;
   const float cruise = s.Climb();
