@@ -25,6 +25,7 @@
 #include "plane/PlaneReviveController.h"
 #include "play/GameUIManager.h"
 #include "services/AdManager.h"
+#include "weapons/BombSight.h"
 #include "weapons/Bomber.h"
 #include "weapons/Gunner.h"
 #include "weapons/Missile.h"
@@ -213,7 +214,8 @@ std::optional<float> Autopilot::DodgeMissile(const Vec3& p, float ground) const 
   return dodge;
 }
 
-// Presses the bomb button when the dotted drop path on screen meets the ground on a standing target.
+// Presses the bomb button when the dotted drop path on screen meets the ground on a standing target,
+// or the bomb sight turns gold.
 void Autopilot::TryBomb(Plane& plane) {
   GameUIManager* screens = nullptr;
   ServiceLocator::ForSceneOf(*this)->TryGet<GameUIManager>(screens);
@@ -229,16 +231,28 @@ void Autopilot::TryBomb(Plane& plane) {
     return e && !e->IsExploded();
   };
   const engine::LayerMask seen = ground | targets | engine::Layers::GetMask({"Friendly"});
+  auto besideFriend = [&](const Vec3& at, float radius) {
+    for (engine::Collider* c : physics->OverlapSphere(at, radius, seen))
+      if (WearsFriendlyFlag(c->GetObject())) return true;
+    return false;
+  };
+  // From higher up the path ends in mid-air; the bomb sight, gold over a vehicle, shows where it lands.
+  std::vector<BombSight*> sights;
+  plane.GetObject().GetComponentsInChildren<BombSight>(sights, false);
+  for (const BombSight* sight : sights) {
+    const engine::SpriteRenderer* mark = sight->sight.Get();
+    if (!sight->OnTarget() || !mark || !mark->Enabled()) continue;
+    // The mark is drawn a little toward the camera from where the bomb lands.
+    if (!besideFriend(mark->GetTransform().Position(), 8.f + sight->towardCamera)) button->Press();
+    return;
+  }
   for (const engine::LineRenderer* path : paths) {
     for (int i = 1; i < path->PositionCount(); ++i) {
       const Vec3 a = path->GetPosition(i - 1), b = path->GetPosition(i);
       auto hit = physics->Raycast(a, b - a, glm::length(b - a), seen);
       if (!hit || !hit->object) continue;
       // A bomb landing on or beside a flagged target is never dropped.
-      bool nearFriend = WearsFriendlyFlag(*hit->object);
-      for (engine::Collider* c : physics->OverlapSphere(hit->point, 8.f, seen))
-        nearFriend |= WearsFriendlyFlag(c->GetObject());
-      if (nearFriend) break;
+      if (WearsFriendlyFlag(*hit->object) || besideFriend(hit->point, 8.f)) break;
       bool worth = !hit->object->CompareTag("Ground") && standing(*hit->object);
       if (!worth)
         for (engine::Collider* c : physics->OverlapSphere(hit->point, 3.f, engine::Layers::GetMask({"Troops"})))
