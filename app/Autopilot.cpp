@@ -55,7 +55,9 @@ float Autopilot::GroundAheadHeight(float z) const {
   // Standing enemies (towers, the warship) are as solid as the hills; flying ones are not.
   const engine::LayerMask ground = engine::Layers::GetMask({"Ground", "Enemy", "Friendly"});
   float highest = 0;
-  for (float dz = -10; dz <= lookAhead; dz += 5) {
+  // Looked at closer than the narrowest thing standing (a watchtower is 3.4 across), or one is
+  // seen only on some frames and the plane skims it.
+  for (float dz = -10; dz <= lookAhead; dz += 2.5f) {
     const auto hits = physics->RaycastAll({0, 300, z + dz * heading_}, {0, -1, 0}, 400, ground);
     for (size_t i = 0; i < hits.size(); ++i) {
       const auto& hit = hits[i];

@@ -107,6 +107,25 @@ TEST(AutopilotTest, NeverDivesAtATargetWhenFlyingLow) {
   EXPECT_NEAR(s.Climb(), cruise, 0.02f);
 }
 
+// A watchtower as narrow as the game's (3.4 across, 7.4 high) standing on the ground ahead, placed
+// at each point between two looks a little apart: it is always seen and flown over.
+TEST(AutopilotTest, SeesANarrowTowerStandingAheadWhereverItStands) {
+  for (float z : {20.f, 21.f, 22.f, 23.f, 24.f}) {
+    Sky s;
+    s.plane->GetTransform().SetPosition({0, 15, 0});
+    SceneObject* ground = s.Ground({0, -5, 0}, {10, 10, 400});
+    ground->SetLayer(8);
+    SceneObject* tower = s.world.CreateObject("tower");
+    tower->SetLayer(12);
+    tower->GetTransform().SetPosition({0, 0, z});
+    auto* box = tower->AddComponent<BoxCollider>();
+    box->SetSize({3.4f, 7.4f, 3.4f});
+    box->SetCenter({0, 3.7f, 0});
+    const float over = 7.4f + s.pilot->safeHeight;
+    EXPECT_NEAR(s.Climb(), (over - 15.f) * 0.06f, 0.02f) << "tower at z " << z;
+  }
+}
+
 TEST(AutopilotTest, TurnsBackOnlyOnceTheLastTargetIsWellBehindAndOutOnceAllAreDown) {
   struct Case {
     float behind;
