@@ -82,7 +82,7 @@ MenuChallengeList* AddChallengeList(engine::World& w, ui::RectTransform& canvas,
   ui::Image* box = ui::CreateImage(w, "Box", RectOf(dim), {1700, 900}, kPanel, &ui::icons::Get(ui::icons::Icon::Panel));
   box->type = ui::ImageType::Sliced;
   ui::RectTransform& panel = RectOf(box);
-  Label(w, panel, "Title", {1200, 110}, "CHALLENGES", 80, kGold, {0, 370});
+  Label(w, panel, "Title", {1200, 110}, "CHALLENGES", 80, kGold, {0, 370})->fontStyle = ui::FontStyle::Bold;  // as every panel's title
 
   // The carousel: a horizontal scroll list whose scrollbar runs from the first entry (0) to the last (1).
   ui::Image* frame = ui::CreateImage(w, "Carousel", panel, {kViewWidth, 520}, Vec4(0, 0, 0, 0.25f));

@@ -28,7 +28,9 @@
 #include "foundation/ServiceLocator.h"
 #include "plane/Plane.h"
 #include "plane/PlaneReviveController.h"
+#include "play/BannerClearance.h"
 #include "play/BombTimerUIController.h"
+#include "services/AdManager.h"
 #include "play/CampaignRewardManager.h"
 #include "play/ChallengeRewardManager.h"
 #include "play/GameUIManager.h"
@@ -312,6 +314,12 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
   coins->alignment = ui::TextAnchor::MiddleLeft;
   Place(coins, {1, 1}, {-20, -28});
   m->currentTotalRewardsText = coins;
+  // The campaign's level-end banner takes the corner; the box then stands left of it.
+  if (refs.challengeId == 0) {
+    auto* clear = ui::CreateElement(w, "CoinBoxClearOfBanner", canvas, {0, 0})->GetObject().AddComponent<ClearOfLevelEndBanner>();
+    clear->targets = {&RectOf(coinPlate), &RectOf(coin), &RectOf(coins)};
+    clear->shift = AdManager::kBannerSide + 24.f;
+  }
 
   // Bottom right: the bomb button, its cooldown and one widget per fitted bomb.
   ui::Button* bomb = ui::CreateButton(w, "BombButton", canvas, {230, 230}, "", Vec4(0.85f, 0.3f, 0.2f, 1));

@@ -215,7 +215,8 @@ void BuildDailyRewards(engine::World& w, ui::RectTransform& safe, const std::vec
                        const DailyRewardsRefs& refs, std::vector<ui::Text*>& written) {
   ui::Button* open = Button(w, safe, "DailyRewardsButton", {330, 110}, "DAILY", kGold, 46);
   Place(open, {0, 1}, {30, -160});
-  SceneObject* indicator = &Icon(w, RectOf(open), "Indicator", icons::Icon::Circle, 40, {150, 40})->GetObject();
+  // A solid dot inside the button's corner: a mark that sticks out reads as a layout fault.
+  SceneObject* indicator = &Icon(w, RectOf(open), "Indicator", icons::Icon::Knob, 34, {136, 26})->GetObject();
   indicator->GetComponent<ui::Image>()->color = Vec4(0.95f, 0.2f, 0.15f, 1);
 
   ui::Image* shade = ui::CreateImage(w, "DailyRewardsShade", safe, {1920, 1080}, Vec4(0.02f, 0.03f, 0.06f, 0.55f));

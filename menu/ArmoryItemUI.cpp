@@ -1,5 +1,7 @@
 #include "menu/ArmoryItemUI.h"
 
+#include "presentation/Localization.h"
+
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Canvas.h"
 
@@ -11,6 +13,12 @@ void ArmoryItemUI::BuildUI(ArmoryType type, const engine::ui::Sprite& picture, i
 
 void ArmoryItemUI::UpdateLevelText(int level) {
   if (engine::ui::Text* t = levelText.Get()) t->SetText(LevelLabel(level));
+}
+
+std::string ArmoryItemUI::LevelLabel(int level) {
+  std::string line = Localize("Lvl.{0}");
+  if (size_t at = line.find("{0}"); at != std::string::npos) line.replace(at, 3, std::to_string(level));
+  return line;
 }
 
 void ArmoryItemUI::PlayUpgradeAvailabilityFeedback() {

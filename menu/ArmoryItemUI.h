@@ -60,8 +60,8 @@ class ArmoryItemUI : public engine::Behaviour<ArmoryItemUI>,
   void OnDisable() override;
   void OnDestroy() override;
 
-  // "Lvl.3"
-  static std::string LevelLabel(int level) { return "Lvl." + std::to_string(level); }
+  // "Lvl.3", in the player's language.
+  static std::string LevelLabel(int level);
 
  private:
   void FindRects();

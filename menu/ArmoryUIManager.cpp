@@ -35,7 +35,8 @@ void Show(engine::Component* c, bool on) {
 
 void ArmoryPurchaseItemUI::SetUIProperties(const std::string& name, const engine::ui::Sprite& picture, int cost,
                                            std::function<void()> onClick) {
-  if (auto* t = nameText.Get()) t->SetText(name);
+  name_ = name;
+  ShowName();
   if (auto* i = icon.Get()) i->sprite = picture;
   if (auto* t = costText.Get()) t->SetText(std::to_string(cost));
   if (auto* b = purchaseButton.Get()) b->onClick.Add(std::move(onClick));
@@ -46,7 +47,20 @@ void ArmoryPurchaseItemUI::SetUIProperties(const std::string& name, const engine
   }
 }
 
+// On one line: a long translation gets a smaller letter rather than a second line over the frame.
+void ArmoryPurchaseItemUI::ShowName() {
+  engine::ui::Text* t = nameText.Get();
+  if (!t || name_.empty()) return;
+  if (nameFontSize_ == 0) nameFontSize_ = t->fontSize;
+  t->SetText(Localize(name_));
+  t->fontSize = nameFontSize_;
+  const float room = t->GetRectTransform() ? t->GetRectTransform()->Size().x : 0;
+  while (room > 0 && t->fontSize > 16 && t->PreferredWidth() > room) --t->fontSize;
+}
+
 void ArmoryPurchaseItemUI::OnEnable() {
+  // The shop is built before the language is read: the name takes it when the entry shows.
+  ShowName();
   if (auto* f = displayAnimationFeedback.Get()) f->Play();
   else if (auto* g = canvasGroup.Get()) g->alpha = 1;
 }

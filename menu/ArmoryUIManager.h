@@ -56,6 +56,11 @@ class ArmoryPurchaseItemUI : public engine::Behaviour<ArmoryPurchaseItemUI> {
                        std::function<void()> onClick);
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  std::string name_;  // as the record writes it; shown in the language of the moment it appears
+  int nameFontSize_ = 0;
+  void ShowName();
 };
 
 class ArmoryUIManager : public engine::Behaviour<ArmoryUIManager> {

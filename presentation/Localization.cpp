@@ -122,13 +122,30 @@ void LocalizationController::Localize(engine::SceneObject& root) {
     if (!t->GetObject().GetComponent<LocalizationTMPro>()) t->GetObject().AddComponent<LocalizationTMPro>();
 }
 
+namespace {
+// The first letter in upper case (ASCII, Latin-1 and Cyrillic in UTF-8): the table's keys ignore
+// case, so "Bomb" as a name finds the row written for "bomb" in a sentence.
+std::string UpperFirst(std::string s) {
+  if (s.empty()) return s;
+  auto* b = reinterpret_cast<unsigned char*>(s.data());
+  if (b[0] >= 'a' && b[0] <= 'z') b[0] = static_cast<unsigned char>(b[0] - 'a' + 'A');
+  else if (s.size() > 1 && b[0] == 0xC3 && b[1] >= 0xA0 && b[1] <= 0xBE && b[1] != 0xB7) b[1] -= 0x20;
+  else if (s.size() > 1 && b[0] == 0xD0 && b[1] >= 0xB0 && b[1] <= 0xBF) b[1] -= 0x20;
+  else if (s.size() > 1 && b[0] == 0xD1 && b[1] >= 0x80 && b[1] <= 0x8F) b[0] = 0xD0, b[1] += 0x20;
+  else if (s.size() > 1 && b[0] == 0xD1 && b[1] == 0x91) b[0] = 0xD0, b[1] = 0x81;
+  return s;
+}
+}  // namespace
+
 std::string LocalizationController::GetLocalizedWord(const std::string& defaultWord, int languageIndex) const {
   if (languageIndex == 0 || defaultWord.empty()) return defaultWord;
   auto it = localizationEntries.find(LocalizationKey(defaultWord));
   if (it == localizationEntries.end() || languageIndex < 0 ||
       languageIndex >= static_cast<int>(it->second.translations.size()))
     return defaultWord;
-  return it->second.translations[static_cast<size_t>(languageIndex)];
+  const std::string& word = it->second.translations[static_cast<size_t>(languageIndex)];
+  const bool capital = defaultWord[0] >= 'A' && defaultWord[0] <= 'Z';
+  return capital ? UpperFirst(word) : word;
 }
 
 std::string LocalizationController::GetLocalizedWord(const std::string& defaultWord) const {

@@ -315,7 +315,7 @@ void AdManager::CreateBannerView() {
   if (!service) return;
   Info("Creating banner view");
   if (bannerAd) DestroyBannerView();
-  bannerAd = service->CreateBannerView(bannerId, AdSize{150, 150}, AdPosition::TopRight);
+  bannerAd = service->CreateBannerView(bannerId, AdSize{kBannerSide, kBannerSide}, AdPosition::TopRight);
   if (bannerAd) SubscribeBanner(*Raw(bannerAd));
 }
 

@@ -15,6 +15,8 @@
 
 class AdManager : public engine::Behaviour<AdManager> {
  public:
+  // The banner's square, in the screens' layout units, at the top right.
+  static constexpr int kBannerSide = 150;
   // Set before the object wakes.
   AdsSettings settings;
   std::shared_ptr<IAdService> service;

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Builder.h"
+#include "engine/ui/Canvas.h"
 #include "presentation/Localization.h"
 
 namespace ui = engine::ui;
@@ -180,6 +181,8 @@ class StandInBanner : public BannerView {
  private:
   void Build(engine::World& w) {
     ui::RectTransform* canvas = ui::CreateCanvas(w, "BannerAd", ui::RenderMode::ScreenSpaceOverlay, 900);
+    // Scaled like the game's screens, so its square is the same size beside them at every aspect.
+    if (auto* c = canvas->GetObject().GetComponent<ui::Canvas>()) c->scaleMode = ui::ScaleMode::Expand;
     w.DontDestroyOnLoad(&canvas->GetObject());
     ui::Image* box = ui::CreateImage(w, "Banner", *canvas, {float(size_.width), float(size_.height)},
                                      Vec4(0.95f, 0.85f, 0.3f, 1), &ui::icons::Get(ui::icons::Icon::Panel));

@@ -481,6 +481,57 @@ TEST_F(LevelScene, AppOpenBannerAndInterstitialAreAskedForInPlay) {
 }  // namespace
 
 namespace {
+SceneObject* Named(World& w, const std::string& name) {
+  std::vector<SceneObject*> stack;
+  for (Scene* scene : w.LoadedScenes())  // the banner lives in the persistent scene
+    for (SceneObject* r : scene->RootObjects()) stack.push_back(r);
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    if (o->Name() == name) return o;
+    for (const auto& c : o->Children()) stack.push_back(c.get());
+  }
+  return nullptr;
+}
+bool Overlap(const ui::Rect& a, const ui::Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// From 4:3 to 20:9 the end panels keep clear of the HUD around them, and once the level ends the
+// coin box, where the panels count the coins, stands clear of the banner in the top right corner.
+TEST_F(LevelScene, EndPanelsAndTheBannerKeepClearOfTheHudAtEveryAspect) {
+  const struct {
+    int w, h;
+  } screens[] = {{1024, 768}, {1280, 720}, {1920, 1080}, {2400, 1080}};
+  for (const auto& sc : screens) {
+    SCOPED_TRACE(std::to_string(sc.w) + "x" + std::to_string(sc.h));
+    events->screen.width = sc.w;
+    events->screen.height = sc.h;
+    Play(5);
+    auto* gm = world.FindFirst<CampaignGameManager>();
+    gm->StartGame({1, 0});
+    Frames(2);
+    gm->Win();
+    Frames(120 * 4);  // filled and brought in
+    auto rectOf = [&](SceneObject* o) { return o->GetComponent<ui::RectTransform>()->ScreenRect(); };
+    SceneObject* winBox = Screens()->winOkButton->GetObject().Parent();
+    SceneObject* loseBox = Named(world, "LosePanel")->FindChild("Box");
+    ASSERT_TRUE(winBox && winBox->ActiveInHierarchy() && loseBox);
+    for (const char* hud : {"LevelPlate", "Health", "PauseButton", "EnemyDamage", "LabelPlate", "CoinPlate", "BombButton"}) {
+      SceneObject* o = Named(world, hud);
+      ASSERT_NE(o, nullptr) << hud;
+      EXPECT_FALSE(Overlap(rectOf(winBox), rectOf(o))) << "win panel over " << hud;
+      EXPECT_FALSE(Overlap(rectOf(loseBox), rectOf(o))) << "lose panel over " << hud;
+    }
+    SceneObject* banner = Named(world, "Banner");
+    ASSERT_TRUE(banner && banner->ActiveInHierarchy()) << "the level-end banner is up";
+    for (const char* box : {"CoinPlate", "CoinIcon", "Coins"})
+      EXPECT_FALSE(Overlap(rectOf(banner), rectOf(Named(world, box))))
+          << "banner over " << box << " " << rectOf(banner).x << "," << rectOf(banner).width << " / "
+          << rectOf(Named(world, box)).x << "," << rectOf(Named(world, box)).width;
+  }
+}
+
 TEST_F(LevelScene, HeadlessLevelNeverPaintsTheTerrainTextures) {
   Play(15);  // a level past the first texture change
   ASSERT_FALSE(content.terrainTextures.empty());

@@ -31,7 +31,9 @@ const std::string kTable =
     "No thanks^ pilot,No^ gracias,Нет^ спасибо,結構です\n"
     "Fly on,Sigue volando\n"  // no Russian or Japanese column
     "Air combat over the front,Combate aéreo,Воздушный бой,空中戦\n"
-    "Play,SECOND LINE LOSES,x,x\n";
+    "Play,SECOND LINE LOSES,x,x\n"
+    "bomb,bomba,бомба,爆弾\n"  // written for a sentence, looked up as a name too
+    "route,ángulo,ёлка,道\n";
 
 LocalizedLanguage Lang(const char* name, const char* code, bool bold) {
   return {name, {ui::kDefaultFont, bold ? ui::kDefaultBoldFont : ""}, code, bold};
@@ -91,6 +93,14 @@ TEST_F(ControllerTest, LooksUpTextsByTheirLowerCaseSingleLineKey) {
   Change(2);
   EXPECT_EQ(partial->text, "Fly on") << "no column for the language: the default language";
   EXPECT_EQ(controller->GetLocalizedWord("Not in the table", 2), "Not in the table");
+  // A name with a capital finds the lower-case row and keeps its capital in every script.
+  const struct {
+    const char* word;
+    int language;
+    const char* expected;
+  } cased[] = {{"bomb", 1, "bomba"}, {"Bomb", 1, "Bomba"}, {"Bomb", 2, "Бомба"}, {"Bomb", 3, "爆弾"},
+               {"Route", 1, "Ángulo"}, {"Route", 2, "Ёлка"}, {"route", 2, "ёлка"}};
+  for (const auto& c : cased) EXPECT_EQ(controller->GetLocalizedWord(c.word, c.language), c.expected) << c.word;
   Change(0);
   EXPECT_EQ(play->text, "PLAY");
   EXPECT_EQ(comma->text, "No thanks, pilot");

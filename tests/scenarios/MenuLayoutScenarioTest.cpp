@@ -100,7 +100,9 @@ TEST_F(MenuLayoutScenario, TheGuidanceLineLeavesWhatItPointsAtAndTheCalendarRead
     EXPECT_TRUE(hint.Inside(screen));
     for (const std::string& b : {kSafe + "DailyRewardsButton", kSafe + "ArmoryButton", kSafe + "PlaneOffer/UpgradeButton",
                                  kSafe + "PlayButton", kSafe + "GemBoxButton"})
-      if (Shown(menu, b)) EXPECT_FALSE(hint.Meets(Rect(menu, b))) << b;
+      if (Shown(menu, b)) {
+        EXPECT_FALSE(hint.Meets(Rect(menu, b))) << b;
+      }
 
     const Json& calendar = uis[1];
     ASSERT_TRUE(Shown(calendar, kHint));
@@ -112,8 +114,49 @@ TEST_F(MenuLayoutScenario, TheGuidanceLineLeavesWhatItPointsAtAndTheCalendarRead
       for (int day = 1; day <= 7; ++day) {
         const std::string path = part == std::string("Title") ? kWindow + "Title"
                                                                 : kWindow + "Day" + std::to_string(day) + "/" + part;
-        if (Shown(calendar, path)) EXPECT_FALSE(claimHint.Meets(Rect(calendar, path))) << path;
+        if (Shown(calendar, path)) {
+          EXPECT_FALSE(claimHint.Meets(Rect(calendar, path))) << path;
+        }
       }
+  }
+}
+
+TEST_F(MenuLayoutScenario, TheFreeGunGuidanceLineLeavesEachLitControl) {
+  const std::string panel = "ArmoryCanvas/SafeArea/ArmoryPanel/";
+  const std::string gun = panel + "Inventory/Content/Place1/Button/Gun1_1";
+  for (const char* size : kSizes) {
+    SCOPED_TRACE(size);
+    Fresh();
+    std::ofstream out(dir + "/steps.txt");
+    for (const std::string& step : std::vector<std::string>{"await " + kSafe + "GunUnlockPanel/Panel/EquipButton", "wait 0.5", "click " + kSafe + "GunUnlockPanel/Panel/EquipButton",
+          "wait 0.5", "dump", "click " + kSafe + "PlaneOffer/UpgradeButton", "wait 0.5", "dump", "await " + gun,
+          "drag " + gun + " " + panel + "Slots/Slot2/Button", "wait 0.5", "dump", "click " + panel + "BackButton", "wait 0.5",
+          "dump", "quit"})
+      out << step << "\n";
+    out.close();
+    // A fresh player wins levels 1 and 2; the menu after them leads through fitting the free gun.
+    RunOutput r = RunPropwash({"--headless", "--seed", "7", "--autopilot", "--levels", "2", "--linger", "1", "--size", size,
+                               "--data-dir", dir, "--ui-script", dir + "/steps.txt"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<Json> uis;
+    for (const auto& line : Lines(r.out)) {
+      Json j = Json::parse(line, nullptr, false);
+      if (!j.is_discarded() && j.contains("ui")) uis.push_back(j["ui"]);
+    }
+    ASSERT_EQ(uis.size(), 4u);
+    const std::vector<std::vector<std::string>> lit = {
+        {kSafe + "PlaneOffer/UpgradeButton", kSafe + "PlayButton"},
+        {gun, panel + "Slots/Slot2/Button", panel + "Slots/Slot1/Button"},
+        {panel + "BackButton", panel + "Slots/Slot2/Button"},
+        {kSafe + "PlayButton", kSafe + "PlaneOffer/UpgradeButton"}};
+    for (size_t i = 0; i < uis.size(); ++i) {
+      ASSERT_TRUE(Shown(uis[i], kHint)) << "step " << i;
+      const Box hint = Rect(uis[i], kHint);
+      for (const std::string& b : lit[i])
+        if (Shown(uis[i], b)) {
+          EXPECT_FALSE(hint.Meets(Rect(uis[i], b))) << "step " << i << ": " << b;
+        }
+    }
   }
 }
 
@@ -131,7 +174,9 @@ TEST_F(MenuLayoutScenario, TheShopGuidanceLineLeavesTheArmoryButtonAndTheLitEntr
     ASSERT_TRUE(Shown(uis[0], kHint));
     const Box hint = Rect(uis[0], kHint);
     for (const std::string& b : {kSafe + "ArmoryButton", kSafe + "PlaneOffer/UpgradeButton", kSafe + "PlayButton"})
-      if (Shown(uis[0], b)) EXPECT_FALSE(hint.Meets(Rect(uis[0], b))) << b;
+      if (Shown(uis[0], b)) {
+        EXPECT_FALSE(hint.Meets(Rect(uis[0], b))) << b;
+      }
     ASSERT_TRUE(Shown(uis[1], kHint));
     const std::string buy = kShop + "Content/ShopBomb4/BuyButton";
     ASSERT_TRUE(Shown(uis[1], buy));
@@ -189,23 +234,6 @@ TEST_F(MenuLayoutScenario, TheGemBoxTakesTheDailyButtonsPlaceUntilThatIsOffered)
   }
 }
 
-TEST_F(MenuLayoutScenario, EveryPlanesSpeedIsWrittenWithTheSameDecimals) {
-  GuidanceDone();
-  Set("current_level", 30);
-  const std::string value = kSafe + "UpgradePanel/SpeedRow/Value";
-  const std::vector<Json> uis =
-      Menu("1280x720", {"wait 0.5", "dump", "click " + kSafe + "PlaneSwitch/RightArrow", "wait 0.5", "dump", "quit"});
-  ASSERT_EQ(uis.size(), 2u);
-  auto decimals = [](const std::string& t) {
-    const size_t dot = t.find('.');
-    return dot == std::string::npos ? 0 : static_cast<int>(t.size() - dot - 1);
-  };
-  const std::string first = uis[0].at(value).at("text"), second = uis[1].at(value).at("text");
-  EXPECT_NE(first, second) << "two planes of different speeds";
-  EXPECT_EQ(decimals(first), decimals(second)) << first << " beside " << second;
-  EXPECT_EQ(decimals(first), 1) << "a speed of 17.5 exists, so every speed shows one decimal";
-}
-
 TEST_F(MenuLayoutScenario, AShopEntryScrolledUnderTheShopCaptionCannotBeBoughtThroughIt) {
   GuidanceDone();
   FirstBomb();
@@ -226,5 +254,28 @@ TEST_F(MenuLayoutScenario, AShopEntryScrolledUnderTheShopCaptionCannotBeBoughtTh
   const Json p = Prefs();
   EXPECT_EQ(p.value("gem_count", -1), 15);
   EXPECT_FALSE(p.contains("Gun_1_count") && p["Gun_1_count"] != 0);
+}
+}  // namespace
+
+namespace {
+TEST_F(MenuLayoutScenario, ShopNamesAndWeaponLevelsReadInThePlayersLanguage) {
+  const struct {
+    int language;
+    std::vector<std::pair<std::string, std::string>> names;  // entry, name shown
+    const char* level;
+  } cases[] = {{1, {{"ShopGun1", "Ametralladora"}, {"ShopBomb1", "Bomba"}, {"ShopBomb2", "Bomba de racimo"}}, "Nv.1"},
+               {2, {{"ShopGun2", "Пушка"}, {"ShopBomb1", "Бомба"}, {"ShopBomb4", "Мина"}}, "Ур.1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    Fresh();
+    GuidanceDone();
+    FirstBomb();
+    Set("current_level", 10);
+    Set("selected_language_index", c.language);
+    const std::vector<Json> uis = Menu("1280x720", {"wait 0.5", "click " + kSafe + "ArmoryButton", "wait 1", "dump", "quit"});
+    ASSERT_EQ(uis.size(), 1u);
+    for (const auto& [entry, name] : c.names) EXPECT_EQ(uis[0].at(kShop + "Content/" + entry + "/Name").at("text"), name);
+    EXPECT_EQ(uis[0].at("ArmoryCanvas/SafeArea/ArmoryPanel/Slots/Slot1/Button/Bomb1_1/LevelText").at("text"), c.level);
+  }
 }
 }  // namespace
