@@ -43,6 +43,7 @@ struct UiRenderer::Gl {
     GLuint id = 0;
     uint64_t version = 0;
     uint64_t lastUsed = 0;
+    int width = 0, height = 0;  // of the storage
   };
   GLuint program = 0, vao = 0, vbo = 0, ebo = 0;
   GLint uScreen = -1, uTexSize = -1, uTex = -1;
@@ -90,12 +91,27 @@ struct UiRenderer::Gl {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      if (t.format == PixelFormat::Coverage8) {
+        // White at the stored coverage, premultiplied: every channel reads the one byte.
+        for (GLenum c : {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B, GL_TEXTURE_SWIZZLE_A})
+          glTexParameteri(GL_TEXTURE_2D, c, GL_RED);
+      }
     } else {
       glBindTexture(GL_TEXTURE_2D, e.id);
     }
     if (e.version != t.version) {
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
+      const bool coverage = t.format == PixelFormat::Coverage8;
+      const GLenum format = coverage ? GL_RED : GL_RGBA;
+      glPixelStorei(GL_UNPACK_ALIGNMENT, coverage ? 1 : 4);
+      if (e.width == t.width && e.height == t.height) {
+        // Same storage: a growing glyph atlas only adds glyphs, and the driver keeps one copy.
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width, t.height, format, GL_UNSIGNED_BYTE, t.pixels.data());
+      } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, t.width, t.height, 0, format, GL_UNSIGNED_BYTE,
+                     t.pixels.data());
+        e.width = t.width;
+        e.height = t.height;
+      }
       e.version = t.version;
     }
     e.lastUsed = frame;
