@@ -50,6 +50,9 @@ struct Texture {
   PixelFormat format = PixelFormat::Rgba8;
   std::vector<uint8_t> pixels;
   uint64_t version = 1;
+  // Never changes once made (drawn icons): the renderer keeps the only copy of the pixels, on the
+  // GPU, and hands them back here before it lets that copy go.
+  bool frozen = false;
   void Touch() { ++version; }
 };
 

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -44,6 +45,7 @@ struct UiRenderer::Gl {
     uint64_t version = 0;
     uint64_t lastUsed = 0;
     int width = 0, height = 0;  // of the storage
+    std::weak_ptr<Texture> held;  // a frozen texture whose pixels live only here
   };
   GLuint program = 0, vao = 0, vbo = 0, ebo = 0;
   GLint uScreen = -1, uTexSize = -1, uTex = -1;
@@ -75,14 +77,36 @@ struct UiRenderer::Gl {
   ~Gl() {
     // Only with the context still current; at shutdown the window may already be gone.
     if (!SDL_GL_GetCurrentContext()) return;
-    for (auto& [id, t] : textures) glDeleteTextures(1, &t.id);
+    for (auto& [id, t] : textures) {
+      GiveBack(t);
+      glDeleteTextures(1, &t.id);
+    }
     glDeleteBuffers(1, &vbo);
     glDeleteBuffers(1, &ebo);
     glDeleteVertexArrays(1, &vao);
     glDeleteProgram(program);
   }
 
-  GLuint Bind(const Texture& t) {
+  // Reads a frozen texture's pixels back from its GPU copy, which is about to go.
+  void GiveBack(Tex& e) {
+    const std::shared_ptr<Texture> t = e.held.lock();
+    e.held.reset();
+    if (!t || !t->pixels.empty()) return;
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, e.id, 0);
+    t->pixels.resize(size_t(t->width) * size_t(t->height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());  // row 0 first, as uploaded
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
+    glDeleteFramebuffers(1, &fbo);
+  }
+
+  GLuint Bind(const std::shared_ptr<Texture>& shared) {
+    const Texture& t = *shared;
     Tex& e = textures[t.id];
     if (!e.id) {
       glGenTextures(1, &e.id);
@@ -99,7 +123,8 @@ struct UiRenderer::Gl {
     } else {
       glBindTexture(GL_TEXTURE_2D, e.id);
     }
-    if (e.version != t.version) {
+    const size_t bytes = size_t(t.width) * size_t(t.height) * (t.format == PixelFormat::Coverage8 ? 1 : 4);
+    if (e.version != t.version && t.pixels.size() == bytes) {
       const bool coverage = t.format == PixelFormat::Coverage8;
       const GLenum format = coverage ? GL_RED : GL_RGBA;
       glPixelStorei(GL_UNPACK_ALIGNMENT, coverage ? 1 : 4);
@@ -113,6 +138,10 @@ struct UiRenderer::Gl {
         e.height = t.height;
       }
       e.version = t.version;
+      if (t.frozen && t.format == PixelFormat::Rgba8) {
+        e.held = shared;
+        std::vector<uint8_t>().swap(shared->pixels);
+      }
     }
     e.lastUsed = frame;
     return e.id;
@@ -121,6 +150,7 @@ struct UiRenderer::Gl {
   void DropIdle() {
     for (auto it = textures.begin(); it != textures.end();) {
       if (frame - it->second.lastUsed > kTextureIdleFrames) {
+        GiveBack(it->second);
         glDeleteTextures(1, &it->second.id);
         it = textures.erase(it);
       } else {
@@ -180,7 +210,7 @@ int UiRenderer::Draw(const UiDrawList& list, int width, int height) {
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
-    g.Bind(*c.texture);
+    g.Bind(c.texture);
     glUniform2f(g.uTexSize, float(c.texture->width), float(c.texture->height));
     glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(uintptr_t(c.firstIndex) * sizeof(uint32_t)));
