@@ -168,6 +168,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return {std::nullopt, a + ": expected WIDTHxHEIGHT in pixels, from 320x240 to 7680x4320"};
       cl.width = static_cast<int>(w);
       cl.height = static_cast<int>(h);
+      cl.sizeGiven = true;
     } else if (play && a == "--fps-cap") {
       const std::string* v = needValue(a);
       unsigned long long n = 0;

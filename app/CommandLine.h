@@ -26,6 +26,7 @@ struct CommandLine {
   bool verbose = false;  // debug log lines on stderr too
   std::string screenshot;
   int width = 1280, height = 720;  // the window, in pixels
+  bool sizeGiven = false;          // --size was given: a headless run lays its screens out at it too
   int fpsCap = -1;                 // --fps-cap N: at most N frames a second in a window (0: no cap; -1: the game's)
   int vsync = -1;                  // --vsync on|off (-1: on)
   float sceneScale = 0;            // --scene-scale S: the 3D pass at S times the window's size (0: automatic)

@@ -333,6 +333,9 @@ int RunGame(const CommandLine& cl) {
     }
   }
   if (headless) {
+    // Screens laid out at the asked size, as a window of that size would show them.
+    if (cl.sizeGiven)
+      if (auto* in = world.GetSubsystem<engine::Input>()) in->SetScreen(cl.width, cl.height, 1);
     // Until the level is decided, or the frames or seconds asked for.
     if (opt.frames < 0 && opt.seconds < 0) opt.seconds = 300.0 * cl.levels;
     // One level ends at its decision; a chain ends once its last level has been left.

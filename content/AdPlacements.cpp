@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/ui/Widgets.h"
+#include "foundation/LevelDataHandler.h"
 #include "foundation/ServiceLocator.h"
 #include "play/GameManager.h"
 #include "services/AdButtonController.h"
@@ -17,6 +18,10 @@ AdManager* Ads(engine::World& w) {
 class AppOpenAdOnStart : public engine::Behaviour<AppOpenAdOnStart> {
  public:
   static constexpr float kWaitSeconds = 3.f;
+  void OnStart() override {
+    // A first flight is not greeted by an ad: the player has nothing to come back to yet.
+    if (LevelDataHandler::GetCurrentLevel() <= 1) done_ = true;
+  }
   void OnUpdate() override {
     if (done_) return;
     waited_ += GetWorld().GetTime().unscaledDeltaTime;

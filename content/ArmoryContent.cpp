@@ -235,16 +235,18 @@ ArmoryUIManager* BuildArmoryPanel(engine::World& w, ui::RectTransform& safe, eng
   ui::RectTransform* shop = ui::CreateElement(w, "Content", *shopFrame->GetRectTransform());
   shop->Set({0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {0, 0}, {0, 0});
   shop->GetObject().AddComponent<ui::DumpPosition>();  // and how wide the shop is
-  shopFrame->GetObject().AddComponent<ui::RectMask>();
+  // The entries show, and take taps, only right of the strip's caption.
+  shopFrame->GetObject().AddComponent<ui::RectMask>()->padding = {182, 0, 0, 0};
   auto* scroll = shopFrame->GetObject().AddComponent<ui::ScrollRect>();
   scroll->content = shop;
   scroll->vertical = false;
   scroll->movementType = ui::ScrollRect::Movement::Clamped;
-  // Its name sits in the strip's left margin, over the entries as they scroll by.
-  ui::Image* shopTag = ui::CreateImage(w, "ShopTag", *shopFrame->GetRectTransform(), {170, 220}, Vec4(0.13f, 0.19f, 0.31f, 1),
+  // Its name sits in the strip's left margin.
+  // Beside the strip rather than in it, so the strip's clip leaves it whole.
+  ui::Image* shopTag = ui::CreateImage(w, "ShopTag", p, {170, 220}, Vec4(0.13f, 0.19f, 0.31f, 1),
                                        &ui::icons::Get(ui::icons::Icon::RoundedFill));
   shopTag->raycastTarget = false;
-  shopTag->GetRectTransform()->SetAnchoredPosition({-795, 0});
+  shopTag->GetRectTransform()->SetAnchoredPosition(shopFrame->GetRectTransform()->AnchoredPosition() + Vec2(-795, 0));
   ui::Image* shopGem = ui::CreateImage(w, "GemIcon", *shopTag->GetRectTransform(), {70, 70}, Vec4(1),
                                        &ui::icons::Get(ui::icons::Icon::Gem));
   shopGem->raycastTarget = false;

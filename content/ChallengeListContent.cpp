@@ -18,7 +18,7 @@ using engine::Vec4;
 namespace {
 using engine::ui::RectOf;
 constexpr float kViewWidth = 1500, kSpacing = 345, kEntry = 320;
-const Vec4 kPanel(0.12f, 0.16f, 0.24f, 0.96f), kGold(1, 0.82f, 0.3f, 1);
+const Vec4 kPanel(0.12f, 0.16f, 0.24f, 1), kGold(1, 0.82f, 0.3f, 1);
 
 ui::Text* Label(engine::World& w, ui::RectTransform& parent, const std::string& name, Vec2 size, const std::string& text,
                 int fontSize, Vec4 color, Vec2 at) {

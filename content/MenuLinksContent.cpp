@@ -214,14 +214,21 @@ void BuildShare(engine::World& w, const MenuLinksInputs& in, ui::RectTransform& 
   menu->shareLaterButtonPopupFeedback = Closer(w, in.screens, "ShareDoneFeedback", p.root);
 
   ui::Button* open = SideButton(w, column, "ShareButton", "SHARE", icons::Icon::Plane, kBlue, ui::colors::kWhite, -125);
-  ui::Image* badge = ui::CreateImage(w, "FreeGemsBadge", RectOf(open), {96, 44}, Vec4(0.9f, 0.2f, 0.2f, 1),
+  // The free-gems badge sits beside the icon, inside the button; once shared the icon is alone
+  // in the middle again.
+  ui::Image* badge = ui::CreateImage(w, "FreeGemsBadge", RectOf(open), {84, 40}, Vec4(0.9f, 0.2f, 0.2f, 1),
                                      &icons::Get(icons::Icon::RoundedFill));
   badge->type = ui::ImageType::Sliced;
   badge->raycastTarget = false;
-  Place(badge, {1, 1}, {14, 14});
-  Icon(w, RectOf(badge), "Gem", icons::Icon::Gem, 34, {-26, 0});
-  ui::Text* free = Label(w, RectOf(badge), "Amount", {50, 40}, "+5", 24);
+  Icon(w, RectOf(badge), "Gem", icons::Icon::Gem, 30, {-22, 0});
+  ui::Text* free = Label(w, RectOf(badge), "Amount", {46, 36}, "+" + std::to_string(MenuUIManager::kShareRewardGems), 24);
   At(free, {16, 0});
+  auto* row = open->GetObject().AddComponent<ui::HorizontalLayoutGroup>();
+  row->childAlignment = ui::TextAnchor::MiddleCenter;
+  row->spacing = 6;
+  row->padding.bottom = 36;  // the icon's line, above the caption
+  for (const char* apart : {"Label", "Caption"})
+    if (SceneObject* o = open->GetObject().FindChild(apart)) o->AddComponent<ui::LayoutElement>()->ignoreLayout = true;
   keep.push_back(free);
   menu->shareButtonInMenu = open;
   menu->shareButtonFreeGemsPanel = &badge->GetObject();

@@ -29,6 +29,7 @@
 #include "engine/ui/Widgets.h"
 #include "menu/ArmoryManager.h"
 #include "menu/ButtonAnimator.h"
+#include "menu/CloseGapWhenHidden.h"
 #include "menu/CurrencyManager.h"
 #include "menu/CurrencyUIManager.h"
 #include "menu/DailyRewards.h"
@@ -220,7 +221,7 @@ void BuildDailyRewards(engine::World& w, ui::RectTransform& safe, const std::vec
   ui::Image* shade = ui::CreateImage(w, "DailyRewardsShade", safe, {1920, 1080}, Vec4(0.02f, 0.03f, 0.06f, 0.55f));
   RectOf(shade).Stretch();
   shade->raycastTarget = false;  // a dim only: the menu around the window stays tappable, as before
-  ui::Image* panel = Panel(w, safe, "DailyRewardsWindow", {1560, 780}, Vec4(0.1f, 0.15f, 0.25f, 0.97f));
+  ui::Image* panel = Panel(w, safe, "DailyRewardsWindow", {1560, 780}, content::palette::kMenuPanel);
   Label(w, RectOf(panel), "Title", {900, 90}, "DAILY REWARDS", 64, kGold)
       ->GetObject().GetComponent<ui::RectTransform>()->SetAnchoredPosition({0, 315});
   ui::Text* caption = Label(w, RectOf(panel), "NextDayCaption", {420, 50}, "NEXT REWARD IN", 32, Vec4(0.8f, 0.86f, 0.95f, 1));
@@ -515,7 +516,8 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   upgradePanel->GetObject().SetActive(false);
 
   // Settings panel: the two volumes and the build's version; language buttons come later.
-  ui::Image* settings = Panel(w, *safe, "SettingsPanel", {900, 620});
+  // Opaque: it can open over the calendar, whose texts would read through.
+  ui::Image* settings = Panel(w, *safe, "SettingsPanel", {900, 620}, content::palette::kMenuPanel);
   Label(w, RectOf(settings), "Title", {600, 80}, "SETTINGS", 60, kGold)
       ->GetObject().GetComponent<ui::RectTransform>()->SetAnchoredPosition({0, 240});
   auto sliderRow = [&](const std::string& rowName, const std::string& title, float y) {
@@ -697,6 +699,15 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   menu->gemsParentTranfrom = flyingGems;
   menu->currecyGemRectTransform = &RectOf(gems.text);
   BuildDailyRewards(w, *safe, data.dailyRewards, {currency, currencyUi, armory, planes, menu}, dailyTexts);
+  // Before the daily button is offered the gem box takes its place.
+  if (SceneObject* daily = safe->GetObject().FindChild("DailyRewardsButton")) {
+    auto* gap = screens->AddComponent<CloseGapWhenHidden>();
+    gap->above = daily;
+    gap->lift = 130;
+    for (engine::Component* c : {static_cast<engine::Component*>(gemBox), static_cast<engine::Component*>(boxGlow),
+                                 static_cast<engine::Component*>(gemTimer)})
+      gap->column.emplace_back(&RectOf(c));
+  }
   {
     content::MenuTutorialInputs tutorial;
     tutorial.armoryManager = armory;

@@ -66,15 +66,12 @@ TutorialFocusOverlay* BuildOverlay(engine::World& w) {
   root->Stretch();
   auto* overlay = root->GetObject().AddComponent<TutorialFocusOverlay>();
   for (const char* name : {"DimTop", "DimBottom", "DimLeft", "DimRight"}) {
-    ui::Image* pane = ui::CreateImage(w, name, *root, {10, 10}, Vec4(0.01f, 0.02f, 0.05f, 0.72f));
+    ui::Image* pane = ui::CreateImage(w, name, *root, {10, 10}, overlay->dimColor);
     overlay->panes.emplace_back(pane);
   }
-  ui::Image* frame = ui::CreateImage(w, "Frame", *root, {10, 10}, Vec4(1, 0.82f, 0.25f, 1),
-                                     &ui::icons::Get(ui::icons::Icon::Panel));
-  frame->type = ui::ImageType::Sliced;
-  frame->fillCenter = false;
+  ui::Image* frame = ui::CreateImage(w, "Frame", *root, {10, 10}, ui::colors::kWhite, nullptr);
   frame->raycastTarget = false;
-  overlay->frame = frame->GetRectTransform();
+  overlay->frame = frame;
   ui::Image* arrow = ui::CreateImage(w, "Arrow", *root, {170, 170}, Vec4(1, 0.82f, 0.25f, 1),
                                      &ui::icons::Get(ui::icons::Icon::Arrow));
   arrow->raycastTarget = false;

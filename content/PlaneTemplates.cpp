@@ -22,6 +22,8 @@
 #include "plane/PlaneInputController.h"
 #include "plane/PlaneParticleSystemController.h"
 #include "plane/PlaneReviveController.h"
+#include "weapons/BombSight.h"
+#include "weapons/MultipleBombController.h"
 
 using engine::SceneObject;
 
@@ -47,6 +49,43 @@ engine::TexturePtr SightPicture() {
       img.Set(x, y, engine::Vec4(engine::Vec3(white), std::max(alpha, white)));
     }
   return std::make_shared<engine::Texture>(std::move(img), engine::FilterMode::Bilinear, engine::WrapMode::Clamp);
+}
+
+// The bomb sight: a ring round a dot, marking the ground where the bomb will land.
+engine::TexturePtr BombSightPicture() {
+  constexpr int kSize = 64;
+  engine::Image img;
+  img.width = img.height = kSize;
+  img.rgba.assign(kSize * kSize * 4, 0);
+  const float c = kSize * 0.5f;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const float dx = float(x) + 0.5f - c, dy = float(y) + 0.5f - c;
+      const float r = std::sqrt(dx * dx + dy * dy);
+      const float d = std::min(std::fabs(r - 24.f) - 3.f, r - 5.f);  // ring and centre dot
+      if (d > 3.f) continue;
+      // White inside, a dark edge so it reads on pale ground too.
+      const float white = std::clamp(0.5f - d, 0.f, 1.f);
+      const float alpha = std::clamp(3.f - d, 0.f, 1.f) * 0.9f;
+      img.Set(x, y, engine::Vec4(engine::Vec3(white), std::max(alpha, white)));
+    }
+  return std::make_shared<engine::Texture>(std::move(img), engine::FilterMode::Bilinear, engine::WrapMode::Clamp);
+}
+
+void AddBombSight(engine::World& w, SceneObject* root) {
+  SceneObject* o = w.Templates().CreateObject("BombSight", root);
+  auto* sprite = o->AddComponent<engine::SpriteRenderer>();
+  sprite->sprite = BombSightPicture();
+  sprite->size = {5.f, 5.f};
+  sprite->billboard = true;
+  sprite->sortingOrder = 11;
+  sprite->SetEnabled(false);
+  auto* sight = o->AddComponent<BombSight>();
+  sight->sight = sprite;
+  if (SceneObject* bombs = root->FindChild("Bombs")) sight->bombs = bombs->GetComponent<MultipleBombController>();
+  // What a falling bomb stops on.
+  sight->layerMask = engine::Layers::Bit(layers::kGround) | engine::Layers::Bit(layers::kEnemy) |
+                     engine::Layers::Bit(layers::kDebris);
 }
 
 void AddGunSight(engine::World& w, SceneObject* root) {
@@ -105,6 +144,7 @@ void BuildPlaneTemplates(engine::World& w, GameContent& content) {
     root->AddComponent<PlaneCameraController>();
     AddWeaponGroups(w, root);
     AddGunSight(w, root);
+    AddBombSight(w, root);
     AddPlanePresentation(w, root, rotate, model);
     content.playerPlanes.push_back(root);
   }

@@ -3,15 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/ui/Icons.h"
 #include "engine/ui/Widgets.h"
 #include "presentation/Localization.h"
 
 namespace ui = engine::ui;
 using engine::Vec2;
 using engine::Vec3;
+using engine::Vec4;
 
 void TutorialFocusOverlay::Focus(engine::SceneObject* target, bool block, const std::string& hint) {
   target_ = target;
+  hintPlaced_ = false;
   litCompanion_ = {};
   block_ = block;
   hint_ = hint;
@@ -55,8 +60,144 @@ void TutorialFocusOverlay::OnUpdate() {
 void TutorialFocusOverlay::ShowParts(bool shown) {
   for (auto& p : panes)
     if (ui::Image* i = p.Get()) i->GetObject().SetActive(shown);
-  for (ui::RectTransform* r : {frame.Get(), arrow.Get(), hintPanel.Get()})
+  if (ui::Image* f = frame.Get()) f->GetObject().SetActive(shown);
+  for (ui::RectTransform* r : {arrow.Get(), hintPanel.Get()})
     if (r) r->GetObject().SetActive(shown);
+}
+
+namespace {
+// The part of `r` inside the screen rect given by two corners mapped to `root`'s space.
+bool ToRoot(const ui::RectTransform& root, const ui::Rect& screen, ui::Rect& out) {
+  Vec2 a, b;
+  if (!root.ScreenToLocal(screen.Min(), a) || !root.ScreenToLocal(screen.Max(), b)) return false;
+  out = ui::Rect::FromMinMax(glm::min(a, b), glm::max(a, b));
+  return true;
+}
+
+float Overlap(const ui::Rect& a, const ui::Rect& b) {
+  const ui::Rect i = a.Intersect(b);
+  return i.Empty() ? 0.f : i.width * i.height;
+}
+}  // namespace
+
+float TutorialFocusOverlay::TargetCornerRadius(const ui::RectTransform& root) const {
+  const engine::SceneObject* t = target_.Get();
+  auto* img = t ? t->GetComponent<ui::Image>() : nullptr;
+  auto* rt = t ? t->GetComponent<ui::RectTransform>() : nullptr;
+  if (!img || !rt || !img->sprite.Valid() || img->sprite.cornerRadius <= 0) return 0;
+  const ui::Sprite& sp = img->sprite;
+  const ui::Rect local = rt->GetRect();
+  if (local.width <= 0 || local.height <= 0) return 0;
+  const float ppu = sp.pixelsPerUnit * std::max(img->pixelsPerUnitMultiplier, 1e-4f);
+  float r = sp.cornerRadius / ppu;
+  if (img->type == ui::ImageType::Sliced) {
+    // Borders shrink with a rect smaller than them, and the corners with them.
+    const Vec4 b = sp.border / ppu;
+    const float sx = b.x + b.z > local.width ? local.width / (b.x + b.z) : 1.f;
+    const float sy = b.y + b.w > local.height ? local.height / (b.y + b.w) : 1.f;
+    r *= std::min(sx, sy);
+  } else {
+    const Vec2 size = sp.Size();
+    if (size.x > 0 && size.y > 0) r *= std::min(local.width / size.x, local.height / size.y);
+  }
+  // From the target's canvas units to the overlay's.
+  const ui::Rect screen = rt->ScreenRect(), rootScreen = root.ScreenRect(), rootLocal = root.GetRect();
+  if (rootScreen.width <= 0 || rootLocal.width <= 0) return r;
+  return r * (screen.width / local.width) / (rootScreen.width / rootLocal.width);
+}
+
+// A rounded outline with the dim colour outside its corners, nine-sliced over the hole; one per
+// radius in whole units.
+const ui::Sprite& TutorialFocusOverlay::FrameSprite(int radius) {
+  auto found = frameSprites_.find(radius);
+  if (found != frameSprites_.end()) return found->second;
+  namespace sdf = ui::icons::sdf;
+  const float border = std::max<float>(radius, kFrameWidth) + 2;
+  const int n = static_cast<int>(border) * 2 + 2;
+  ui::icons::Bitmap b(n, n);
+  const Vec2 c(n * 0.5f), half(n * 0.5f);
+  const float r = static_cast<float>(radius), inner = std::max(r - kFrameWidth, 0.f);
+  b.Fill([&](Vec2 p) { return -sdf::Box(p, c, half, r); }, dimColor);
+  b.Fill([&](Vec2 p) { return std::max(sdf::Box(p, c, half, r), -sdf::Box(p, c, half - Vec2(kFrameWidth), inner)); },
+         frameColor);
+  return frameSprites_[radius] = ui::Sprite::Whole(b.ToTexture(), Vec4(border));
+}
+
+// Every shown text and control of the other canvases, in the root's space; big panels and
+// backdrops are the screen itself and do not count.
+void TutorialFocusOverlay::CollectContent(const ui::RectTransform& root, const ui::Rect& area,
+                                          std::vector<ui::Rect>& out) const {
+  const engine::SceneObject* own = &GetObject();
+  while (own->Parent()) own = own->Parent();
+  const float big = area.width * area.height * 0.15f;
+  std::vector<const engine::SceneObject*> stack;
+  for (engine::Scene* scene : GetWorld().LoadedScenes())
+    for (engine::SceneObject* o : scene->RootObjects())
+      if (o != own) stack.push_back(o);
+  while (!stack.empty()) {
+    const engine::SceneObject* o = stack.back();
+    stack.pop_back();
+    if (o->IsDestroying() || !o->ActiveInHierarchy()) continue;
+    for (const auto& ch : o->Children()) stack.push_back(ch.get());
+    auto* g = o->GetComponent<ui::Graphic>();
+    auto* rt = o->GetComponent<ui::RectTransform>();
+    if (!g || !rt || !g->Enabled() || g->DrawColor().w < 0.05f) continue;
+    if (auto* t = o->GetComponent<ui::Text>(); t && t->text.empty()) continue;
+    ui::Rect r;
+    if (!ToRoot(root, rt->ScreenRect(), r) || r.width * r.height > big || Overlap(r, area) <= 0) continue;
+    // With a little air round it, so the bar does not sit on its edge.
+    out.push_back(ui::Rect::FromMinMax(r.Min() - Vec2(10), r.Max() + Vec2(10)));
+  }
+}
+
+float TutorialFocusOverlay::HintCost(const ui::Rect& bar, const ui::Rect& keepClear,
+                                     const std::vector<ui::Rect>& content) const {
+  if (Overlap(bar, keepClear) > 0) return 1e30f;
+  float cost = 0;
+  for (const ui::Rect& r : content) cost += Overlap(bar, r);
+  // Near the control it explains, and in the middle rather than aside.
+  return cost + 15 * std::abs(bar.Center().y - keepClear.Center().y) + 2 * std::abs(bar.Center().x - keepClear.Center().x);
+}
+
+void TutorialFocusOverlay::PlaceHint(const ui::Rect& area, const ui::Rect& keepClear) {
+  ui::RectTransform* h = hintPanel.Get();
+  auto* root = GetObject().GetComponent<ui::RectTransform>();
+  if (!h || !root) return;
+  // As wide as its line needs.
+  Vec2 size = h->SizeDelta();
+  if (ui::Text* t = hintText.Get()) {
+    const float widest = std::max(area.width - 2 * kHintMargin, 200.f);
+    size.x = std::clamp(t->PreferredWidth() + 110, std::min(480.f, widest), std::min(1400.f, widest));
+    if (auto* tr = t->GetRectTransform()) tr->SetSizeDelta({size.x - 40, tr->SizeDelta().y});
+  }
+  std::vector<ui::Rect> content;
+  CollectContent(*root, area, content);
+  const float lowX = area.x + kHintMargin, highX = area.Max().x - kHintMargin - size.x;
+  const float lowY = area.y + kHintMargin, highY = area.Max().y - kHintMargin - size.y;
+  auto bar = [&](Vec2 at) { return ui::Rect{at.x, at.y, size.x, size.y}; };
+  float best = 1e30f;
+  Vec2 bestAt{area.Center().x - size.x * 0.5f, area.Center().y - size.y * 0.5f};
+  // Centred on the control or on the screen, or beside the control.
+  for (float left : {keepClear.Center().x - size.x * 0.5f, area.Center().x - size.x * 0.5f, keepClear.x - 20 - size.x,
+                     keepClear.Max().x + 20}) {
+    const float x = std::clamp(left, lowX, std::max(lowX, highX));
+    for (float y = lowY; y <= highY; y += 10) {
+      const float c = HintCost(bar({x, y}), keepClear, content);
+      if (c < best) {
+        best = c;
+        bestAt = {x, y};
+      }
+    }
+  }
+  // Stays put while the screen settles unless the new place is clearly better.
+  if (hintPlaced_) {
+    const float now = HintCost(bar(hintAt_), keepClear, content);
+    if (now < 1e29f && now <= best + 400) bestAt = hintAt_;
+  }
+  hintAt_ = bestAt;
+  hintPlaced_ = true;
+  const Vec2 pivot = root->Pivot();
+  h->Set(pivot, pivot, {0, 0}, bestAt, size);
 }
 
 // Everything is placed in the overlay root's own space, from the target's rect on the screen, so
@@ -71,12 +212,10 @@ void TutorialFocusOverlay::Layout() {
   ShowParts(true);
   Vec2 lo(1e9f), hi(-1e9f);
   auto span = [&](const engine::SceneObject& o) {
-    const ui::Rect screen = o.GetComponent<ui::RectTransform>()->ScreenRect();
-    Vec2 a, b;
-    root->ScreenToLocal(screen.Min(), a);
-    root->ScreenToLocal(screen.Max(), b);
-    lo = glm::min(lo, glm::min(a, b));
-    hi = glm::max(hi, glm::max(a, b));
+    ui::Rect r;
+    if (!ToRoot(*root, o.GetComponent<ui::RectTransform>()->ScreenRect(), r)) return;
+    lo = glm::min(lo, r.Min());
+    hi = glm::max(hi, r.Max());
   };
   span(*target_);
   if (const engine::SceneObject* c = litCompanion_.Get();
@@ -102,8 +241,17 @@ void TutorialFocusOverlay::Layout() {
       p->raycastTarget = block_;
     }
   const ui::Rect hole = ui::Rect::FromMinMax(lo, hi);
-  if (ui::RectTransform* f = frame.Get()) put(*f, hole);
+  if (ui::Image* f = frame.Get()) {
+    // Round the control's corners at the padding's distance, so the outline runs parallel to it.
+    const float radius = std::min({TargetCornerRadius(*root) + kPadding, hole.width * 0.5f, hole.height * 0.5f});
+    f->sprite = FrameSprite(static_cast<int>(std::lround(std::max(radius, 0.f))));
+    f->type = ui::ImageType::Sliced;
+    f->fillCenter = false;
+    f->color = ui::colors::kWhite;
+    put(*f->GetRectTransform(), hole);
+  }
   const float bob = kArrowBob * 0.5f * (1 - std::cos(static_cast<float>(clock_) * 3.14159265f / kArrowBobSeconds));
+  ui::Rect keepClear = hole;
   if (ui::RectTransform* r = arrow.Get()) {
     const Vec2 size = r->SizeDelta();
     // Above the hole, pointing down; below it, pointing up, when the top of the screen is too near.
@@ -111,14 +259,12 @@ void TutorialFocusOverlay::Layout() {
     const Vec2 centre{hole.Center().x, above ? hi.y + size.y * 0.5f + bob : lo.y - size.y * 0.5f - bob};
     r->Set(pivot, pivot, {0.5f, 0.5f}, centre, size);
     r->GetTransform().SetLocalEulerAngles(Vec3(0, 0, above ? 180 : 0));
+    // The chevron is drawn along the edge next to the hole: that band, bobbing, stays clear.
+    const float reach = size.y * 0.2f + kArrowBob + 6;
+    keepClear = ui::Rect::FromMinMax({lo.x, above ? lo.y : lo.y - reach}, {hi.x, above ? hi.y + reach : hi.y});
   }
-  if (ui::RectTransform* h = hintPanel.Get()) {
-    // On the other half of the screen from the control, so it never covers it.
-    const Vec2 size = h->SizeDelta();
-    const float middle = area.Center().y;
-    const float y = hole.Center().y < middle ? middle + area.height * 0.18f : middle - area.height * 0.18f;
-    h->Set(pivot, pivot, {0, 0}, {area.Center().x - size.x * 0.5f, y - size.y * 0.5f}, size);
-  }
+  keepClear = ui::Rect::FromMinMax(keepClear.Min() - Vec2(12), keepClear.Max() + Vec2(12));
+  PlaceHint(area, keepClear);
 }
 
 void FocusOnTargetAction::Begin(engine::SceneObject* target) {

@@ -2,6 +2,7 @@
 // The menu tutorial's spotlight: the screen dimmed around one control, a frame and a bobbing arrow
 // on it and a line of advice. While it blocks, the dark panes catch every tap outside the hole, so
 // only the control in the light can be pressed. The feedback steps below aim it.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,10 +19,16 @@ class TutorialFocusOverlay : public engine::Behaviour<TutorialFocusOverlay> {
   static constexpr float kPadding = 14;
   static constexpr float kArrowBob = 18;  // canvas units up and down
   static constexpr float kArrowBobSeconds = 0.45f;
+  static constexpr float kFrameWidth = 6;
+  static constexpr float kHintMargin = 40;  // from the screen's edges
 
   // Top, bottom, left and right of the hole, in the overlay root's space.
   std::vector<engine::Ref<engine::ui::Image>> panes;
-  engine::Ref<engine::ui::RectTransform> frame;   // drawn round the hole
+  // Drawn round the hole, rounded like the lit control; its corners outside the curve are dimmed
+  // like the panes, so the light follows the control's shape.
+  engine::Ref<engine::ui::Image> frame;
+  engine::Vec4 frameColor{1, 0.82f, 0.25f, 1};
+  engine::Vec4 dimColor{0.01f, 0.02f, 0.05f, 0.72f};
   engine::Ref<engine::ui::RectTransform> arrow;   // points down at the hole (turned when there is no room)
   engine::Ref<engine::ui::Text> hintText;
   engine::Ref<engine::ui::RectTransform> hintPanel;
@@ -46,6 +53,19 @@ class TutorialFocusOverlay : public engine::Behaviour<TutorialFocusOverlay> {
  private:
   void Layout();
   void ShowParts(bool shown);
+  // Radius of the lit control's corners in the overlay's units.
+  float TargetCornerRadius(const engine::ui::RectTransform& root) const;
+  const engine::ui::Sprite& FrameSprite(int radius);
+  // The hint bar where it hides the least of the screen's other controls and texts, never over
+  // the hole or the arrow.
+  void PlaceHint(const engine::ui::Rect& area, const engine::ui::Rect& keepClear);
+  float HintCost(const engine::ui::Rect& bar, const engine::ui::Rect& keepClear,
+                 const std::vector<engine::ui::Rect>& content) const;
+  void CollectContent(const engine::ui::RectTransform& root, const engine::ui::Rect& area,
+                      std::vector<engine::ui::Rect>& out) const;
+  std::map<int, engine::ui::Sprite> frameSprites_;
+  engine::Vec2 hintAt_{0};
+  bool hintPlaced_ = false;
   engine::Ref<engine::SceneObject> target_, litCompanion_;
   bool block_ = false;
   std::string hint_;

@@ -1,5 +1,7 @@
 #include "menu/PlaneUIManager.h"
 
+#include <cmath>
+#include <iomanip>
 #include <sstream>
 #include <string>
 
@@ -22,10 +24,23 @@ void SetText(engine::ui::Text* t, const std::string& s) {
   if (t) t->SetText(s);
 }
 
-// The shortest text that reads back as the same float: 16 for 16.0, 17.5, 108.
-std::string FloatText(float v) {
+// Decimals a statistic's values need, at most two: every plane's figures of that statistic are
+// written with the same number, so 17.5 never stands beside a bare 18.
+int DecimalsOf(const PlaneManager* m, PlaneUpgradeType type) {
+  int decimals = 0;
+  if (!m) return decimals;
+  for (const PlaneData& d : m->planeDatas)
+    for (int level = 1; level <= d.GetMaxUpgradeCount(type); ++level) {
+      const float v = d.GetUpgradeDataByLevel(type, level)->UpgradeValue;
+      while (decimals < 2 && std::abs(v * std::pow(10.f, decimals) - std::round(v * std::pow(10.f, decimals))) > 1e-3f)
+        ++decimals;
+    }
+  return decimals;
+}
+
+std::string FloatText(float v, int decimals) {
   std::ostringstream s;
-  s << v;
+  s << std::fixed << std::setprecision(decimals) << v;
   return s.str();
 }
 }  // namespace
@@ -162,7 +177,7 @@ void PlaneUIManager::UpdateUI(PlaneUpgradeType type, const PlaneData::PlaneUpgra
   const float v = current->UpgradeValue;
   const float v2 = next ? next->UpgradeValue : v;
   SetText(cost, v != v2 ? std::to_string(current->NextUpgradeCost) : "Max");
-  SetText(value, FloatText(v));
+  SetText(value, FloatText(v, DecimalsOf(m, type)));
   SetInteractable(button, owned && v != v2);
   if (fill) fill->fillAmount = max > 0 ? v / max : 0.f;
 }

@@ -7,6 +7,7 @@
 #include "plane/Plane.h"
 #include "play/GameManager.h"
 #include "weapons/HitRules.h"
+#include "weapons/MultipleGunController.h"
 #include "weapons/WeaponTargets.h"
 
 void GunSight::OnLateUpdate() {
@@ -22,7 +23,14 @@ void GunSight::OnLateUpdate() {
   GameManager* gm = gameManager_->Get();
   auto* physics = GetWorld().GetSubsystem<engine::PhysicsWorld>();
   const engine::SceneObject* from = origin.Get();
-  const bool flying = p && gm && gm->GameStarted() && !gm->GameOver() && !p->IsCollided && p->CurrentHealth() > 0;
+  if (!guns_->Get()) {
+    if (const engine::SceneObject* g = origin.Get()) guns_ = engine::Ref<MultipleGunController>(g->GetComponent<MultipleGunController>());
+  }
+  // No sight without a gun fitted (the first level flies with a bomb only): it would promise fire.
+  const MultipleGunController* guns = guns_->Get();
+  const bool armed = !guns || !guns->gunners.empty();
+  const bool flying =
+      armed && p && gm && gm->GameStarted() && !gm->GameOver() && !p->IsCollided && p->CurrentHealth() > 0;
   if (!flying || !physics || !from) {
     onTarget_ = false;
     if (s->Enabled()) s->SetEnabled(false);

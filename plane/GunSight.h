@@ -9,6 +9,7 @@
 #include "engine/render/MeshRenderer.h"
 
 class GameManager;
+class MultipleGunController;
 class Plane;
 
 class GunSight : public engine::Behaviour<GunSight> {
@@ -29,4 +30,5 @@ class GunSight : public engine::Behaviour<GunSight> {
   // Found once (the game manager may register after the sight starts, so until found).
   engine::Fresh<engine::Ref<Plane>> plane_;
   engine::Fresh<engine::Ref<GameManager>> gameManager_;
+  engine::Fresh<engine::Ref<MultipleGunController>> guns_;
 };

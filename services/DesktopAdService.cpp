@@ -23,7 +23,21 @@ class AdOverlay : public engine::Behaviour<AdOverlay> {
   engine::Ref<ui::Text> closeLabel;
   std::function<void()> finished, closed;
 
+  // A phone's app is paused behind a full-screen ad; so is the game behind the stand-in.
+  void Freeze() {
+    engine::Time& time = GetWorld().GetTime();
+    resumeScale_ = time.timeScale;
+    time.timeScale = 0;
+    frozen_ = true;
+  }
+  void Thaw() {
+    if (!frozen_) return;
+    frozen_ = false;
+    engine::Time& time = GetWorld().GetTime();
+    if (time.timeScale == 0) time.timeScale = resumeScale_ > 0 ? resumeScale_ : 1.f;
+  }
   void OnStart() override { Show(); }
+  void OnDestroy() override { Thaw(); }
   void OnUpdate() override {
     if (done_) return;
     remaining -= GetWorld().GetTime().unscaledDeltaTime;
@@ -49,6 +63,7 @@ class AdOverlay : public engine::Behaviour<AdOverlay> {
   void Close() {
     if (closing_) return;
     closing_ = true;
+    Thaw();
     std::function<void()> onClosed = std::move(closed);
     GetWorld().Destroy(&GetObject());
     if (onClosed) onClosed();
@@ -57,6 +72,8 @@ class AdOverlay : public engine::Behaviour<AdOverlay> {
  private:
   bool done_ = false;
   bool closing_ = false;
+  bool frozen_ = false;
+  float resumeScale_ = 1;
 };
 
 template <class Base>
@@ -240,6 +257,7 @@ bool DesktopAdService::OpenOverlay(Kind kind, std::function<void()> finished, st
   overlay->rewarded = kind == Kind::Rewarded;
   overlay->unattended = unattended;
   overlay->finished = std::move(finished);
+  overlay->Freeze();
   std::weak_ptr<DesktopAdService> weak = weak_from_this();
   overlay->closed = [weak, closed = std::move(closed)] {
     if (auto service = weak.lock()) service->overlay_.Reset();

@@ -86,6 +86,8 @@ def main():
     root = Path(sys.argv[1] if len(sys.argv) > 1 else "assets/levels")
     for path in sorted(root.glob("level_*.json")):
         level = int(path.stem.split("_")[1])
+        if level == 1:  # the flying lesson is laid out by hand: flat, targets after the start limit
+            continue
         doc = json.loads(path.read_text())
         # Start from bare terrain so the script can be run again.
         for row in doc["terrainGrid"]:

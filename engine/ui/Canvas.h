@@ -110,6 +110,14 @@ class SafeArea : public Behaviour<SafeArea> {
 };
 
 // Clips every graphic below it to its rect (screen-aligned bounds), for drawing and raycasts.
-class RectMask : public Behaviour<RectMask> {};
+// `padding` (left, bottom, right, top, in its own units) narrows the clip of its children only:
+// a scroll strip whose own frame also holds a caption at one end.
+class RectMask : public Behaviour<RectMask> {
+ public:
+  Vec4 padding{0};
+  Rect Inset(const Rect& r) const {
+    return Rect::FromMinMax(r.Min() + Vec2(padding.x, padding.y), r.Max() - Vec2(padding.z, padding.w));
+  }
+};
 
 }  // namespace engine::ui

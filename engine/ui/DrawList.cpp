@@ -112,11 +112,23 @@ struct Collector {
     if (auto* cg = o.GetComponent<CanvasGroup>(); cg && cg->Enabled())
       alpha = cg->ignoreParentGroups ? cg->alpha : alpha * cg->alpha;
     if (alpha <= 0.f) return;
+    Rect childClip;
+    bool insetChildren = false;
     if (auto* m = o.GetComponent<RectMask>(); m && m->Enabled()) {
       Rect s = rt->ScreenRect();
+      const Rect before = clip;
+      const bool wasClipped = clipped;
       clip = clipped ? clip.Intersect(s) : s;
       clipped = true;
       if (clip.Empty()) return;
+      if (m->padding != Vec4(0) && r.width > 0 && r.height > 0) {
+        // The padding in screen pixels, from this rect's own scale on screen.
+        const Vec2 k(s.width / r.width, s.height / r.height);
+        const Rect in = Rect::FromMinMax(s.Min() + Vec2(m->padding.x, m->padding.y) * k,
+                                         s.Max() - Vec2(m->padding.z, m->padding.w) * k);
+        childClip = wasClipped ? before.Intersect(in) : in;
+        insetChildren = true;
+      }
     }
     const Mat4& m = o.GetTransform().LocalToWorld();
     graphics.clear();
@@ -128,7 +140,8 @@ struct Collector {
       g->Populate(mb);
       mb.End();
     }
-    for (const auto& child : o.Children()) Visit(*child, &r, alpha, clipped, clip);
+    if (insetChildren && childClip.Empty()) return;
+    for (const auto& child : o.Children()) Visit(*child, &r, alpha, clipped, insetChildren ? childClip : clip);
   }
 };
 }  // namespace

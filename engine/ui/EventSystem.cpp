@@ -26,7 +26,9 @@ void CollectHits(SceneObject& o, const Rect* parentRect, Canvas& canvas, Vec2 p,
     mapped = true;
     return haveLocal;
   };
-  if (auto* m = o.GetComponent<RectMask>(); m && m->Enabled() && !(map() && r.Contains(local))) return;
+  const RectMask* mask = o.GetComponent<RectMask>();
+  if (mask && !mask->Enabled()) mask = nullptr;
+  if (mask && !(map() && r.Contains(local))) return;
   if (blocks) {
     scratch.clear();
     o.GetComponents<Graphic>(scratch);
@@ -43,6 +45,7 @@ void CollectHits(SceneObject& o, const Rect* parentRect, Canvas& canvas, Vec2 p,
       }
     }
   }
+  if (mask && mask->padding != Vec4(0) && !mask->Inset(r).Contains(local)) return;
   for (const auto& ch : o.Children()) CollectHits(*ch, &r, canvas, p, blocks, out, scratch);
 }
 

@@ -150,7 +150,9 @@ Sprite MakeButton() {
   b.Fill([&](Vec2 p) { return Box(p, {48, 46}, {44, 42}, 22); }, Hex(0x9A9A9A));
   b.Shade([&](Vec2 p) { return Box(p, {48, 44}, {41, 38}, 19); }, [](Vec2 p) { return Mix(Hex(0xFFFFFF), Hex(0xD6D6D6), (p.y - 6) / 76); });
   b.Fill([&](Vec2 p) { return Box(p, {48, 16}, {28, 2.5f}, 2.5f); }, Hex(0xFFFFFF, 0.6f));
-  return Sprite::Whole(b.ToTexture(), Vec4(32, 34, 32, 32));
+  Sprite s = Sprite::Whole(b.ToTexture(), Vec4(32, 34, 32, 32));
+  s.cornerRadius = 22;
+  return s;
 }
 
 Sprite MakePanel() {
@@ -158,7 +160,9 @@ Sprite MakePanel() {
   b.Fill([&](Vec2 p) { return Box(p, {48, 50}, {44, 44}, 22); }, Hex(0x000000, 0.4f));
   b.Fill([&](Vec2 p) { return Box(p, {48, 47}, {44, 44}, 22); }, Hex(0xFFFFFF));
   b.Shade([&](Vec2 p) { return Box(p, {48, 47}, {39, 39}, 18); }, [](Vec2 p) { return Mix(Hex(0xC8C8C8), Hex(0x9C9C9C), (p.y - 8) / 80); });
-  return Sprite::Whole(b.ToTexture(), Vec4(32, 32, 32, 32));
+  Sprite s = Sprite::Whole(b.ToTexture(), Vec4(32, 32, 32, 32));
+  s.cornerRadius = 22;
+  return s;
 }
 
 Sprite MakeCircle() {
@@ -193,7 +197,9 @@ Sprite MakeCheck() {
 Sprite MakeRoundedFill() {
   Bitmap b(32, 32);
   b.Fill([](Vec2 p) { return Box(p, {16, 16}, {15, 15}, 10); }, Hex(0xFFFFFF));
-  return Sprite::Whole(b.ToTexture(), Vec4(12, 12, 12, 12));
+  Sprite s = Sprite::Whole(b.ToTexture(), Vec4(12, 12, 12, 12));
+  s.cornerRadius = 10;
+  return s;
 }
 
 Sprite MakeStar() {

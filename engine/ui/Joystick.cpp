@@ -14,6 +14,10 @@ JoystickWidget CreateJoystickWidget(World& world, RectTransform& parent, float d
   root->SetAnchors(anchor, anchor);
   // Invisible but hit by the pointer, so a touch anywhere on the pad reaches the joystick.
   root->GetObject().AddComponent<Image>()->color = colors::kClear;
+  // A dark rim and a faint shade behind the white ring, so the pad still reads over snow and cloud.
+  Image* backing = CreateImage(world, "Backing", *root, {diameter * 1.05f, diameter * 1.05f}, Hex(0x000000, 0.6f),
+                               &icons::Get(icons::Icon::Circle));
+  backing->raycastTarget = false;
   Image* bg = CreateImage(world, "Background", *root, {diameter, diameter}, colors::kWhite, &icons::Get(icons::Icon::Circle));
   bg->raycastTarget = false;
   RectTransform* brt = bg->GetRectTransform();

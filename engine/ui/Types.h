@@ -63,6 +63,8 @@ struct Sprite {
   Rect rect;
   Vec4 border{0};
   float pixelsPerUnit = 1.f;
+  // Radius in pixels of a rounded shape's corners (0: square), so an outline can follow it.
+  float cornerRadius = 0;
 
   bool Valid() const { return texture != nullptr; }
   Vec2 Size() const { return Vec2(rect.width, rect.height) / pixelsPerUnit; }

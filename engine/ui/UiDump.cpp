@@ -26,6 +26,11 @@ void Collect(const SceneObject& o, const std::string& parentPath, nlohmann::json
   if ((isUi || marked) && !o.Name().empty()) {
     nlohmann::json e;
     e["active"] = o.ActiveInHierarchy();
+    if (auto* rect = o.GetComponent<RectTransform>(); rect && o.ActiveInHierarchy()) {
+      // Where it is on screen, in pixels from the bottom-left corner: x, y, width, height.
+      const Rect r = rect->ScreenRect();
+      e["rect"] = {r.x, r.y, r.width, r.height};
+    }
     if (auto* s = o.GetComponent<Selectable>()) e["interactable"] = s->IsInteractable() && s->Enabled();
     if (auto* g = o.GetComponent<Graphic>()) e["raycast"] = g->raycastTarget;
     if (auto* t = o.GetComponent<Text>()) {

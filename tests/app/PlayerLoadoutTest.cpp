@@ -51,7 +51,9 @@ TEST(PlayerLoadoutTest, EachLevelFlysTheBestPlaneWithEverySlotFilled) {
     std::sort(slots.begin(), slots.end());
     EXPECT_EQ(std::adjacent_find(slots.begin(), slots.end()), slots.end()) << "one copy per slot";
     EXPECT_EQ(guns, c.guns);
-    if (c.guns > 0) EXPECT_EQ(slots.size(), plane.SlotConfigDatas().size());
+    if (c.guns > 0) {
+      EXPECT_EQ(slots.size(), plane.SlotConfigDatas().size());
+    }
   }
   engine::Prefs::Install(nullptr);
 }

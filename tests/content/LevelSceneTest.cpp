@@ -41,7 +41,11 @@
 #include "services/AdManager.h"
 #include "services/AdsSettings.h"
 #include "tests/support/UiTap.h"
+#include "weapons/Bomb.h"
+#include "weapons/BombSight.h"
 #include "weapons/Bomber.h"
+#include "weapons/MultipleBombController.h"
+#include "foundation/ArmoryDataHandler.h"
 #include "weapons/Gunner.h"
 #include "weapons/Launcher.h"
 
@@ -274,6 +278,17 @@ TEST_F(LevelScene, KeysTurnTheHeadingGraduallyHoldItAndFlipDirectionOverTheTop) 
 // something: gold on a vehicle in reach, plain at the reach's end over empty ground. Flying level
 // into that vehicle a moment away warns "PULL UP!" as the ground does.
 TEST_F(LevelScene, GunSightShowsWhereTheGunsPointAndAVehicleAheadWarns) {
+  // The first level flies with its bomb only: no sight that would promise gunfire.
+  Play(1);
+  world.FindFirst<CampaignGameManager>()->StartGame({1, 0});
+  Frames(2);
+  ASSERT_NE(world.FindFirst<GunSight>(), nullptr);
+  EXPECT_FALSE(world.FindFirst<GunSight>()->sight->Enabled()) << "no gun fitted, no sight";
+  // Gun 1 fitted to plane 1's gun slot, as the armory stores it.
+  ArmoryDataHandler::SetArmoryItemCountById(ArmoryType::Gun, 1, 1);
+  const BasicArmoryProperties gun(ArmoryType::Gun, 1, 1);
+  ArmoryDataHandler::SetAssignedPlaneId(gun, 1);
+  ArmoryDataHandler::SetAssignedSlotId(gun, 1, 2);
   Play(3);
   auto* gm = world.FindFirst<CampaignGameManager>();
   FixedJoystick* stick = world.FindFirst<FixedJoystick>();
@@ -308,6 +323,62 @@ TEST_F(LevelScene, GunSightShowsWhereTheGunsPointAndAVehicleAheadWarns) {
   const Vec3 nose = plane->GetTransform().Position();
   EXPECT_NEAR(glm::length(sight->sight->GetTransform().Position() - nose), sight->range, sight->towardCamera + 4.f)
       << "nothing in reach: the sight at the reach's end";
+}
+
+// The bomb sight marks where the next bomb lands, however high the plane flies (the dotted path
+// ends after two seconds of fall, in mid-air from higher up): a bomb dropped there lands on the
+// mark. Over a vehicle the mark is gold; while the bomber reloads there is none.
+TEST_F(LevelScene, BombSightMarksWhereTheBombLandsFromAnyHeight) {
+  Play(1);
+  auto* gm = world.FindFirst<CampaignGameManager>();
+  FixedJoystick* stick = world.FindFirst<FixedJoystick>();
+  Plane* plane = world.FindFirst<Plane>();
+  BombSight* sight = world.FindFirst<BombSight>();
+  ASSERT_TRUE(gm && stick && plane && sight && sight->sight);
+  Frames(2);
+  EXPECT_FALSE(sight->sight->Enabled()) << "no mark before the start";
+  gm->StartGame({1, 0});
+  stick->SetInputDirection({1, 0});
+  stick->SetLerpInputDirection({1, 0});
+  Bomber* bomber = world.FindFirst<MultipleBombController>()->ActiveBomber();
+  ASSERT_NE(bomber, nullptr);
+  Vehicle* jeep = nullptr;
+  for (Vehicle* v : All<Vehicle>())
+    if (!jeep || v->GetTransform().Position().z < jeep->GetTransform().Position().z) jeep = v;
+  ASSERT_NE(jeep, nullptr);
+  const float groundY = jeep->GetTransform().Position().y;
+  for (float above : {12.f, 20.f, 45.f}) {
+    SCOPED_TRACE(above);
+    // Level over open ground well short of the jeep.
+    plane->GetTransform().SetPosition({0, groundY + above, 0});
+    Frames(1);
+    ASSERT_TRUE(sight->sight->Enabled());
+    EXPECT_FALSE(sight->OnTarget());
+    const float markZ = sight->sight->GetTransform().Position().z;
+    const float pathEndZ = bomber->LineRenderer()->GetPosition(bomber->PointCount() - 1).z;
+    bomber->Fire();
+    Frames(1);
+    EXPECT_FALSE(sight->sight->Enabled()) << "reloading: no mark";
+    Bomb* bomb = nullptr;
+    for (Bomb* b : All<Bomb>())
+      if (b->GetObject().ActiveInHierarchy() && !b->IsExploded()) bomb = b;
+    ASSERT_NE(bomb, nullptr);
+    float landedZ = 0;
+    for (int i = 0; i < 120 * 6 && !bomb->IsExploded(); ++i) {
+      landedZ = bomb->GetTransform().Position().z;
+      Frames(1);
+    }
+    EXPECT_TRUE(bomb->IsExploded());
+    EXPECT_NEAR(landedZ, markZ, 2.5f) << "lands on the mark (the path ends at z " << pathEndZ << ")";
+    Frames(120 * 3);  // reloaded
+  }
+  // Over the jeep: the plane so far behind it that the fall ends on it.
+  const Vec3 at = jeep->GetTransform().Position();
+  const float fall = std::sqrt(2 * 20.f / 9.81f) * plane->MoveSpeed();
+  plane->GetTransform().SetPosition({0, at.y + 20.f, at.z - fall});
+  Frames(1);
+  EXPECT_TRUE(sight->OnTarget());
+  EXPECT_EQ(sight->sight->color, sight->onTargetColor);
 }
 
 namespace {
@@ -378,10 +449,14 @@ bool Logged(const LogCapture& log, const std::string& start) {
   return false;
 }
 
-// The non-rewarded ads are asked for in play: app-open at start-up, a banner with the end panels,
-// an interstitial on the end panel's OK from the ad buttons' level on.
+// The non-rewarded ads are asked for in play: app-open at start-up (not before a first win), a banner
+// with the end panels, an interstitial on the end panel's OK from the ad buttons' level on.
 TEST_F(LevelScene, AppOpenBannerAndInterstitialAreAskedForInPlay) {
   LogCapture log;
+  world.LoadSceneNow(0);
+  Frames(480);
+  EXPECT_FALSE(Logged(log, "Showing app open ad.")) << "a first start goes straight to the first flight";
+  LevelDataHandler::SetCurrentLevel(2);
   world.LoadSceneNow(0);
   Frames(120);
   EXPECT_TRUE(Logged(log, "Showing app open ad."));

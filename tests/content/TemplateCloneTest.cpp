@@ -39,6 +39,7 @@
 #include "level/TerrainPiece.h"
 #include "level/TroopBlockerController.h"
 #include "plane/GunSight.h"
+#include "weapons/BombSight.h"
 #include "plane/Plane.h"
 #include "plane/PlaneBoundaryController.h"
 #include "plane/PlaneCameraController.h"
@@ -305,6 +306,9 @@ void RegisterKinds() {
   });
   Kind<GunSight>([](auto& t, auto& c, auto& k) {
     R(origin), R(sight), F(layerMask), F(range), F(towardCamera), F(idleColor), F(onTargetColor);
+  });
+  Kind<BombSight>([](auto& t, auto& c, auto& k) {
+    R(bombs), R(sight), F(layerMask), F(maxFallSeconds), F(stepSeconds), F(towardCamera), F(idleColor), F(onTargetColor);
   });
   Kind<WreckLandingController>([](auto& t, auto& c, auto& k) { F(layer), RS(intactColliders); });
   Kind<DestroyedMeshMaterialController>([](auto& t, auto& c, auto& k) { RS(meshRenderersToChangeColor), R(explodable); });

@@ -104,8 +104,9 @@ class WreckRest : public ::testing::Test, protected fixture::GameWorld {
                                  << o.GetTransform().Position().z;
     EXPECT_LE(r->lowest - r->support, 0.06f) << what << " hangs above what is under it";
     EXPECT_GE(r->lowest, r->terrain - 0.12f) << what << " sank into the ground";
-    if (const auto* rb = o.GetComponent<Rigidbody>(); rb && !rb->IsKinematic())
+    if (const auto* rb = o.GetComponent<Rigidbody>(); rb && !rb->IsKinematic()) {
       EXPECT_LT(glm::length(rb->Velocity()), 0.5f) << what << " is still moving";
+    }
   }
 };
 

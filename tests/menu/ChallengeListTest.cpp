@@ -159,8 +159,9 @@ TEST(ChallengeEntriesTest, EachEntryShowsItsStateFromTheStoreAndTheClock) {
     }
     EXPECT_EQ(c->IsLocked(), std::string(k.shown) == "Lock" || std::string(k.shown) == "Timer");
     EXPECT_NEAR(c->RemainingSeconds(), k.remaining, 1.5);
-    if (std::string(k.shown) == "Lock")
+    if (std::string(k.shown) == "Lock") {
       EXPECT_EQ(c->unlockLevelText->text, "Complete level 5 to unlock this challenge");
+    }
   }
 }
 
@@ -251,7 +252,9 @@ TEST_F(MenuChallengesTest, TheFirstEntryOpensOnceLevelFiveIsCompletedAndStartFol
     OpenMenu(level);
     ChallengesUIItemController* first = list->challengesUIItemControllers[0].Get();
     EXPECT_EQ(first->IsLocked(), level == 5);
-    if (level == 5) EXPECT_EQ(first->unlockLevelText->text, "Complete level 5 to unlock this challenge");
+    if (level == 5) {
+      EXPECT_EQ(first->unlockLevelText->text, "Complete level 5 to unlock this challenge");
+    }
     EXPECT_EQ(list->startChallengeButton->IsInteractable(), level == 6);
     EXPECT_EQ(list->PlayableChallengesCount(), level == 6 ? 1 : 0);
   }

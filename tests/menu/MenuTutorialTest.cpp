@@ -132,11 +132,15 @@ class MenuTutorialTest : public ::testing::Test, protected fixture::GameWorld {
     }
     for (const auto& v : screen->EquipArmorySlotUIs()) {
       EXPECT_TRUE(v->Button()->Enabled()) << v->GetObject().Name();
-      if (ArmoryItemUI* icon = v->HeldItem()) EXPECT_TRUE(icon->raycastImage->raycastTarget) << icon->GetObject().Name();
+      if (ArmoryItemUI* icon = v->HeldItem()) {
+        EXPECT_TRUE(icon->raycastImage->raycastTarget) << icon->GetObject().Name();
+      }
     }
     for (const auto& v : screen->UnequipArmorySlotUIs()) {
       EXPECT_TRUE(v->Button()->Interactable()) << v->GetObject().Name();
-      if (ArmoryItemUI* icon = v->HeldItem()) EXPECT_TRUE(icon->raycastImage->raycastTarget) << icon->GetObject().Name();
+      if (ArmoryItemUI* icon = v->HeldItem()) {
+        EXPECT_TRUE(icon->raycastImage->raycastTarget) << icon->GetObject().Name();
+      }
     }
     EXPECT_FALSE(Path(kPanel + "Slots/TutorialSlotPlaceholder")) << "placeholder left behind";
   }
@@ -362,8 +366,9 @@ TEST_F(MenuTutorialTest, AChainCutShortLeavesNothingDimmedOrBlocked) {
         tutorial->GetObject().SetActive(false);
       }
       ExpectScreenFree();
-      if (ArmoryItemUI* gun = tutorial->unequippedGunArmoryItemUI.Get())
+      if (ArmoryItemUI* gun = tutorial->unequippedGunArmoryItemUI.Get()) {
         EXPECT_EQ(gun->GetObject().Parent()->Parent()->Name(), "Place1") << "the gun icon went home";
+      }
       // Drops in the new visit reach no tutorial left over from the old one.
       ArmoryItemUI::OnDropInToSlot.Raise(nullptr, nullptr);
       LevelDataHandler::SetCurrentLevel(1);

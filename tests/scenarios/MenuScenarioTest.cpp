@@ -187,7 +187,8 @@ TEST_F(MenuScenario, StatisticUpgradesPayTheirCostAndStopAtTheTop) {
   EXPECT_EQ(m.prefs["1_plane_Speed_level"], 2);
   EXPECT_EQ(m.prefs["coin_count"], 50);  // planes.json: Sparrow's speed level 1 costs 100
   EXPECT_EQ(m.Ui(kSpeedButton + "/Cost", 0)["text"], "200");
-  EXPECT_EQ(m.Ui(kSafe + "UpgradePanel/SpeedRow/Value", 0)["text"], "17");
+  // Written with the one decimal another plane's 17.5 needs.
+  EXPECT_EQ(m.Ui(kSafe + "UpgradePanel/SpeedRow/Value", 0)["text"], "17.0");
   ASSERT_NE(m.First("CurrencyManager.OnLowCoin"), nullptr);
   const Json* up = m.First("PlaneManager.OnPlaneUpgradeDataModified");
   ASSERT_NE(up, nullptr);
@@ -270,7 +271,7 @@ TEST_F(MenuScenario, TamperedPlaneIdAndLevelAreBoundedInTheMenuAndTheLevel) {
   EXPECT_EQ(count(m.err, "PlaneManager: stored current_plane_id 99"), 1) << m.err;
   EXPECT_EQ(count(m.err, "PlaneManager: stored Speed level 99"), 1) << m.err;
   EXPECT_EQ(m.Ui(kSafe + "PlaneName", 0)["text"], "Sparrow");
-  EXPECT_EQ(m.Ui(kSafe + "UpgradePanel/SpeedRow/Value", 0)["text"], "21") << "the top of the table";
+  EXPECT_EQ(m.Ui(kSafe + "UpgradePanel/SpeedRow/Value", 0)["text"], "21.0") << "the top of the table";
   EXPECT_EQ(m.prefs["current_plane_id"], 1) << "showing the owned plane stores it";
 
   // The level on its own, with the same tampering.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "engine/core/Log.h"
@@ -115,6 +116,46 @@ TEST_F(DesktopAdServiceTest, InterstitialActionRunsOnceAfterTheOverlayCloses) {
   Seconds(1);
   EXPECT_EQ(runs, 1);
   EXPECT_TRUE(ads->interstitialAd && ads->interstitialAd->CanShowAd()) << "a fresh one is loaded";
+}
+
+// The game stands still behind every full-screen ad (a player cannot fly under it) and runs on
+// at its own speed once the ad is gone, whichever way it goes.
+TEST_F(DesktopAdServiceTest, GameTimeStopsBehindAFullScreenAd) {
+  Start({true, false, 2});
+  struct Case {
+    const char* name;
+    std::function<void()> show;
+    bool tapClose;
+  };
+  const Case cases[] = {{"interstitial closed", [&] { ads->ShowInterstitial([] {}); }, true},
+                        {"rewarded skipped", [&] { ads->ShowRewardedVideo([] {}); }, true},
+                        {"rewarded watched", [&] { ads->ShowRewardedVideo([] {}); }, false},
+                        {"app open", [&] { ads->ShowAppOpenAd(); }, true}};
+  for (const Case& c : cases) {
+    world.GetTime().timeScale = 0.75f;
+    Seconds(0.1f);
+    c.show();
+    ASSERT_TRUE(service->Overlay()) << c.name;
+    Seconds(0.5f);
+    EXPECT_EQ(world.GetTime().timeScale, 0.f) << c.name;
+    EXPECT_EQ(world.GetTime().deltaTime, 0.f) << c.name;
+    if (c.tapClose) {
+      TapClose();
+    } else {
+      Seconds(2.5f);
+      TapClose();
+    }
+    EXPECT_FALSE(service->Overlay()) << c.name;
+    EXPECT_EQ(world.GetTime().timeScale, 0.75f) << c.name;
+  }
+  // A world torn down under an open ad does not leave the next one frozen.
+  world.GetTime().timeScale = 1;
+  Seconds(0.1f);
+  ads->ShowRewardedVideo([] {});
+  ASSERT_TRUE(service->Overlay());
+  world.Destroy(service->Overlay());
+  Seconds(0.04f);
+  EXPECT_EQ(world.GetTime().timeScale, 1.f);
 }
 
 TEST_F(DesktopAdServiceTest, NoFillAndShowFailuresComeFromTheSettings) {
