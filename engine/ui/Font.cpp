@@ -72,7 +72,7 @@ FontAtlas& FontAtlas::Get(const std::string& path, int pixelSize) {
   return *it->second;
 }
 
-FontAtlas::FontAtlas(const std::string& path, int pixelSize) : size_(pixelSize), path_(path) {
+FontAtlas::FontAtlas(const std::string& path, int pixelSize) : path_(path), size_(pixelSize) {
   texture_ = std::make_shared<Texture>(kAtlasWidth, kAtlasFirstHeight, PixelFormat::Coverage8);
   if (!EnsureTtf()) return;
   TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
