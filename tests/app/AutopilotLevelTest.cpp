@@ -2,32 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
-#include <string>
 #include <vector>
 
 #include "app/Autopilot.h"
-#include "content/AdsContent.h"
-#include "content/AuthoredData.h"
-#include "content/GameContent.h"
-#include "content/GameLayers.h"
-#include "content/Scenes.h"
 #include "enemies/Vehicle.h"
-#include "engine/audio/AudioSystem.h"
-#include "engine/core/Paths.h"
 #include "engine/core/World.h"
-#include "engine/feedback/FeedbackSoundManager.h"
-#include "engine/input/Input.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/store/PreferenceStore.h"
-#include "engine/ui/EventSystem.h"
 #include "foundation/ArmoryDataHandler.h"
 #include "foundation/LevelDataHandler.h"
-#include "foundation/ServiceLocator.h"
 #include "plane/FixedJoystick.h"
 #include "plane/Plane.h"
 #include "play/CampaignGameManager.h"
-#include "services/AdsSettings.h"
+#include "tests/support/GameWorld.h"
 #include "weapons/Bomb.h"
 #include "weapons/BombSight.h"
 
@@ -36,34 +21,11 @@ using namespace engine;
 
 class AutopilotLevel : public ::testing::Test {
  protected:
-  std::unique_ptr<PreferenceStore> store = PreferenceStore::InMemory();
-  World world;
-  GameContent content;
+  fixture::GameWorld game;
+  World& world = game.world;
 
-  void SetUp() override {
-    Prefs::Install(store.get());
-    ServiceLocator::ResetStatics();
-    world.AddSubsystem<Input>();
-    world.AddSubsystem<ui::UiEventSystem>(world);
-    world.AddSubsystem<PhysicsWorld>();
-    AudioSettings audio;
-    audio.output = AudioSettings::Output::Off;
-    auto& sound = world.AddSubsystem<AudioSystem>(audio);
-    world.AddSubsystem<FeedbackSoundManager>(sound);
-    layers::Define(world);
-    std::string error;
-    ASSERT_TRUE(LoadAuthoredData(Paths::Assets(), content.data, error)) << error;
-    AdsSettings ads;
-    ASSERT_TRUE(LoadAdsSettings(Paths::Assets() / "settings.json", ads, error)) << error;
-    BuildGameTemplates(world, content);
-    RegisterScenes(world, content);
-    InstallAds(world, ads, true);
-  }
-  void TearDown() override {
-    CampaignGameManager::IsCompletedLevelFirstTime = false;
-    Prefs::Install(nullptr);
-    ServiceLocator::ResetStatics();
-  }
+  void SetUp() override { ASSERT_TRUE(game.loaded) << game.loadError; }
+  void TearDown() override { CampaignGameManager::IsCompletedLevelFirstTime = false; }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world.Step(1.f / 120);
   }
