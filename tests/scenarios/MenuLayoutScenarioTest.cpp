@@ -330,3 +330,22 @@ TEST_F(MenuLayoutScenario, ShopNamesAndWeaponLevelsReadInThePlayersLanguage) {
   }
 }
 }  // namespace
+
+namespace {
+TEST_F(MenuLayoutScenario, TheRateUsGiftNamesItsGunInThePlayersLanguage) {
+  for (const auto& [language, name] : std::vector<std::pair<int, std::string>>{{0, "Cannon"}, {2, "Пушка"}, {3, "機関砲"}}) {
+    SCOPED_TRACE(language);
+    Fresh();
+    GuidanceDone();
+    FirstBomb();
+    Set("current_level", 20);
+    Set("selected_language_index", language);
+    const std::vector<Json> uis =
+        Menu("1280x720", {"wait 0.5", "click " + kSafe + "SideButtons/RateUsButton", "wait 0.5", "dump", "quit"});
+    ASSERT_EQ(uis.size(), 1u);
+    const std::string gun = kSafe + "RateUsPanel/Box/Gift/Gun/Amount";
+    ASSERT_TRUE(Shown(uis[0], gun));
+    EXPECT_EQ(uis[0].at(gun).at("text"), name);
+  }
+}
+}  // namespace
