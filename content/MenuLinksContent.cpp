@@ -151,7 +151,8 @@ void BuildRateUs(engine::World& w, const MenuLinksInputs& in, ui::RectTransform&
     ui::Text* t = Label(w, *cell, "Amount", {200, 60}, part.text, 40);
     t->alignment = ui::TextAnchor::MiddleLeft;
     At(t, {75, 0});
-    keep.push_back(t);
+    // The figures stay as written; the gun's name is a table word and takes the player's language.
+    if (std::string(part.name) != "Gun") keep.push_back(t);
   }
   // Five stars: a dim one under each bright one, so the choice shows as a filled row.
   ui::RectTransform* stars = ui::CreateElement(w, "Stars", *p.box, {900, 150}, {0, -90});

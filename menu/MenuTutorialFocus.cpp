@@ -126,14 +126,19 @@ const ui::Sprite& TutorialFocusOverlay::FrameSprite(int radius) {
 // Every shown text and control of the other canvases, in the root's space; big panels and
 // backdrops are the screen itself and do not count.
 void TutorialFocusOverlay::CollectContent(const ui::RectTransform& root, const ui::Rect& area,
-                                          std::vector<ui::Rect>& out) const {
+                                          const engine::SceneObject* window, std::vector<ui::Rect>& out) const {
   const engine::SceneObject* own = &GetObject();
   while (own->Parent()) own = own->Parent();
   const float big = area.width * area.height * 0.15f;
   std::vector<const engine::SceneObject*> stack;
-  for (engine::Scene* scene : GetWorld().LoadedScenes())
-    for (engine::SceneObject* o : scene->RootObjects())
-      if (o != own) stack.push_back(o);
+  // Over a window only the window's own content shows; what lies behind it does not count.
+  if (window) {
+    for (const auto& ch : window->Children()) stack.push_back(ch.get());
+  } else {
+    for (engine::Scene* scene : GetWorld().LoadedScenes())
+      for (engine::SceneObject* o : scene->RootObjects())
+        if (o != own) stack.push_back(o);
+  }
   while (!stack.empty()) {
     const engine::SceneObject* o = stack.back();
     stack.pop_back();
@@ -159,45 +164,125 @@ float TutorialFocusOverlay::HintCost(const ui::Rect& bar, const ui::Rect& keepCl
   return cost + 15 * std::abs(bar.Center().y - keepClear.Center().y) + 2 * std::abs(bar.Center().x - keepClear.Center().x);
 }
 
+// The panel the lit control sits on, when that is a window drawn over the screen (the calendar):
+// its nearest shown ancestor with a picture that spans a good part of the screen both ways, but not
+// all of it.
+const engine::SceneObject* TutorialFocusOverlay::TargetWindow(const ui::RectTransform& root, const ui::Rect& area,
+                                                              ui::Rect& out) const {
+  const engine::SceneObject* t = target_.Get();
+  const float screen = area.width * area.height;
+  if (screen <= 0) return nullptr;
+  for (const engine::SceneObject* o = t ? t->Parent() : nullptr; o; o = o->Parent()) {
+    auto* img = o->GetComponent<ui::Image>();
+    auto* rt = o->GetComponent<ui::RectTransform>();
+    if (!img || !rt || !img->Enabled() || img->DrawColor().w < 0.5f) continue;
+    ui::Rect r;
+    if (!ToRoot(root, rt->ScreenRect(), r)) continue;
+    r = r.Intersect(area);
+    // A strip (the shop's row) is not a window: the bar could find no room on it.
+    if (r.Empty() || r.width < area.width * 0.4f || r.height < area.height * 0.4f) continue;
+    if (r.width * r.height > screen * 0.9f) return nullptr;
+    out = r;
+    return o;
+  }
+  return nullptr;
+}
+
 void TutorialFocusOverlay::PlaceHint(const ui::Rect& area, const ui::Rect& keepClear) {
   ui::RectTransform* h = hintPanel.Get();
   auto* root = GetObject().GetComponent<ui::RectTransform>();
   if (!h || !root) return;
-  // As wide as its line needs.
-  Vec2 size = h->SizeDelta();
-  if (ui::Text* t = hintText.Get()) {
-    const float widest = std::max(area.width - 2 * kHintMargin, 200.f);
-    size.x = std::clamp(t->PreferredWidth() + 110, std::min(480.f, widest), std::min(1400.f, widest));
-    if (auto* tr = t->GetRectTransform()) tr->SetSizeDelta({size.x - 40, tr->SizeDelta().y});
+  // Inside the screen's margins, and inside the window the control sits on.
+  ui::Rect bounds = ui::Rect::FromMinMax(area.Min() + Vec2(kHintMargin), area.Max() - Vec2(kHintMargin));
+  ui::Rect windowRect;
+  const engine::SceneObject* window = TargetWindow(*root, area, windowRect);
+  if (window) {
+    const ui::Rect inner = ui::Rect::FromMinMax(windowRect.Min() + Vec2(kHintWindowMargin),
+                                                windowRect.Max() - Vec2(kHintWindowMargin));
+    if (!inner.Intersect(bounds).Empty()) bounds = inner.Intersect(bounds);
   }
   std::vector<ui::Rect> content;
-  CollectContent(*root, area, content);
-  const float lowX = area.x + kHintMargin, highX = area.Max().x - kHintMargin - size.x;
-  const float lowY = area.y + kHintMargin, highY = area.Max().y - kHintMargin - size.y;
-  auto bar = [&](Vec2 at) { return ui::Rect{at.x, at.y, size.x, size.y}; };
+  CollectContent(*root, area, window, content);
+
+  // The shapes the bar may take: its line on one row or wrapped to two, at its own text size or a
+  // little smaller; each step away from one full-size row costs, so it is taken only for room.
+  struct Shape {
+    Vec2 size;
+    int fontSize;
+    float penalty;
+  };
+  std::vector<Shape> shapes;
+  const float height = h->SizeDelta().y;
+  ui::Text* t = hintText.Get();
+  ui::RectTransform* tr = t ? t->GetRectTransform() : nullptr;
+  if (t && tr) {
+    if (hintFontSize_ <= 0) hintFontSize_ = t->fontSize;
+    const float widest = std::min(bounds.width, 1400.f);
+    const float textHeight = tr->SizeDelta().y;
+    for (int fs = hintFontSize_, step = 0; fs >= kHintMinFontSize; fs -= 4, ++step) {
+      // The smallest sizes only when nothing bigger fits at all.
+      if (step >= 3 && !shapes.empty()) break;
+      t->fontSize = fs;
+      const float penalty = 2500.f * step;
+      const float line = t->PreferredWidth();
+      if (line + 110 <= widest)
+        shapes.push_back({{std::clamp(line + 110, std::min(480.f, widest), widest), height}, fs, penalty});
+      // Two rows: a little over half the line, as far as the words allow.
+      for (float w = std::min(line * 0.5f + 110, widest); w <= widest + 0.5f; w += 30) {
+        tr->SetSizeDelta({w - kHintTextPad, textHeight});
+        if (t->PreferredHeight() <= textHeight) {
+          shapes.push_back({{w, height}, fs, penalty + 3000});
+          break;
+        }
+      }
+    }
+    if (shapes.empty()) shapes.push_back({{widest, height}, kHintMinFontSize, 0});
+  } else {
+    shapes.push_back({{std::min(h->SizeDelta().x, bounds.width), height}, 0, 0});
+  }
+
+  auto bar = [](Vec2 at, Vec2 size) { return ui::Rect{at.x, at.y, size.x, size.y}; };
   float best = 1e30f;
-  Vec2 bestAt{area.Center().x - size.x * 0.5f, area.Center().y - size.y * 0.5f};
-  // Centred on the control or on the screen, or beside the control.
-  for (float left : {keepClear.Center().x - size.x * 0.5f, area.Center().x - size.x * 0.5f, keepClear.x - 20 - size.x,
-                     keepClear.Max().x + 20}) {
-    const float x = std::clamp(left, lowX, std::max(lowX, highX));
-    for (float y = lowY; y <= highY; y += 10) {
-      const float c = HintCost(bar({x, y}), keepClear, content);
-      if (c < best) {
-        best = c;
-        bestAt = {x, y};
+  size_t bestShape = 0;
+  Vec2 bestAt{bounds.Center().x - shapes[0].size.x * 0.5f, bounds.Center().y - shapes[0].size.y * 0.5f};
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    const Vec2 size = shapes[i].size;
+    const float lowX = bounds.x, highX = std::max(bounds.x, bounds.Max().x - size.x);
+    const float lowY = bounds.y, highY = std::max(bounds.y, bounds.Max().y - size.y);
+    // Centred on the control or on the screen, or beside the control.
+    for (float left : {keepClear.Center().x - size.x * 0.5f, bounds.Center().x - size.x * 0.5f, keepClear.x - 20 - size.x,
+                       keepClear.Max().x + 20}) {
+      const float x = std::clamp(left, lowX, highX);
+      for (float y = lowY; y <= highY; y += 10) {
+        const float c = HintCost(bar({x, y}, size), keepClear, content) + shapes[i].penalty;
+        if (c < best) {
+          best = c;
+          bestShape = i;
+          bestAt = {x, y};
+        }
       }
     }
   }
   // Stays put while the screen settles unless the new place is clearly better.
-  if (hintPlaced_) {
-    const float now = HintCost(bar(hintAt_), keepClear, content);
-    if (now < 1e29f && now <= best + 400) bestAt = hintAt_;
+  if (hintPlaced_ && hintShape_ < shapes.size()) {
+    const ui::Rect was = bar(hintAt_, shapes[hintShape_].size);
+    const float now = HintCost(was, keepClear, content) + shapes[hintShape_].penalty;
+    if (now < 1e29f && now <= best + 400 && was.Intersect(bounds).width >= was.width - 0.5f &&
+        was.Intersect(bounds).height >= was.height - 0.5f) {
+      bestAt = hintAt_;
+      bestShape = hintShape_;
+    }
   }
   hintAt_ = bestAt;
+  hintShape_ = bestShape;
   hintPlaced_ = true;
+  const Shape& shape = shapes[bestShape];
+  if (t && tr) {
+    t->fontSize = shape.fontSize;
+    tr->SetSizeDelta({shape.size.x - kHintTextPad, tr->SizeDelta().y});
+  }
   const Vec2 pivot = root->Pivot();
-  h->Set(pivot, pivot, {0, 0}, bestAt, size);
+  h->Set(pivot, pivot, {0, 0}, bestAt, shape.size);
 }
 
 // Everything is placed in the overlay root's own space, from the target's rect on the screen, so

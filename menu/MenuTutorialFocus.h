@@ -21,6 +21,9 @@ class TutorialFocusOverlay : public engine::Behaviour<TutorialFocusOverlay> {
   static constexpr float kArrowBobSeconds = 0.45f;
   static constexpr float kFrameWidth = 6;
   static constexpr float kHintMargin = 40;  // from the screen's edges
+  static constexpr float kHintWindowMargin = 24;  // from the edges of a window the control sits on
+  static constexpr float kHintTextPad = 40;  // the bar's width beyond its text's
+  static constexpr int kHintMinFontSize = 26;
 
   // Top, bottom, left and right of the hole, in the overlay root's space.
   std::vector<engine::Ref<engine::ui::Image>> panes;
@@ -62,9 +65,13 @@ class TutorialFocusOverlay : public engine::Behaviour<TutorialFocusOverlay> {
   float HintCost(const engine::ui::Rect& bar, const engine::ui::Rect& keepClear,
                  const std::vector<engine::ui::Rect>& content) const;
   void CollectContent(const engine::ui::RectTransform& root, const engine::ui::Rect& area,
-                      std::vector<engine::ui::Rect>& out) const;
+                      const engine::SceneObject* window, std::vector<engine::ui::Rect>& out) const;
+  const engine::SceneObject* TargetWindow(const engine::ui::RectTransform& root, const engine::ui::Rect& area,
+                                          engine::ui::Rect& out) const;
   std::map<int, engine::ui::Sprite> frameSprites_;
   engine::Vec2 hintAt_{0};
+  size_t hintShape_ = 0;
+  int hintFontSize_ = 0;  // the text's own size, before any shrinking to fit
   bool hintPlaced_ = false;
   engine::Ref<engine::SceneObject> target_, litCompanion_;
   bool block_ = false;

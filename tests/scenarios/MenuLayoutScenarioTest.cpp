@@ -71,18 +71,29 @@ class MenuLayoutScenario : public ::testing::Test {
     const Json& r = ui.at(path).at("rect");
     return {r[0], r[1], r[2], r[3]};
   }
+  // The guidance bar lies whole on the window and inside its safe area.
+  static void ExpectHintOnScreen(const Json& ui, const std::string& where) {
+    if (!Shown(ui, kHint)) return;
+    const Box hint = Rect(ui, kHint);
+    EXPECT_TRUE(hint.Inside(Rect(ui, "MenuTutorialCanvas/Focus"))) << where;
+    if (Shown(ui, "MenuCanvas/SafeArea")) {
+      EXPECT_TRUE(hint.Inside(Rect(ui, "MenuCanvas/SafeArea"))) << where;
+    }
+  }
   std::string dir;
 };
 
 TEST_F(MenuLayoutScenario, TheGuidanceLineLeavesWhatItPointsAtAndTheCalendarReadable) {
   struct Case {
     const char* size;
-    int language;  // 0 English, 1 Spanish (longer lines)
+    int language;  // 0 English, 1 Spanish, 2 Russian
   };
   std::vector<Case> cases;
   for (const char* s : kSizes) cases.push_back({s, 0});
   cases.push_back({"2400x1080", 1});
   cases.push_back({"1024x768", 1});
+  // Russian: the longest lines.
+  for (const char* s : kSizes) cases.push_back({s, 2});
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.size) + " language " + std::to_string(c.language));
     Fresh();
@@ -108,8 +119,17 @@ TEST_F(MenuLayoutScenario, TheGuidanceLineLeavesWhatItPointsAtAndTheCalendarRead
     ASSERT_TRUE(Shown(calendar, kHint));
     ASSERT_TRUE(Shown(calendar, kWindow + "ClaimAllButton"));
     const Box claimHint = Rect(calendar, kHint);
-    EXPECT_TRUE(claimHint.Inside(screen));
+    ExpectHintOnScreen(menu, "menu");
+    ExpectHintOnScreen(calendar, "calendar");
+    // On the calendar, not half on it and half on the dimmed menu behind, nor over its day cards.
+    EXPECT_TRUE(claimHint.Inside(Rect(calendar, "MenuCanvas/SafeArea/DailyRewardsWindow")));
     EXPECT_FALSE(claimHint.Meets(Rect(calendar, kWindow + "ClaimAllButton")));
+    for (int day = 1; day <= 7; ++day) {
+      const std::string card = kWindow + "Day" + std::to_string(day);
+      if (Shown(calendar, card)) {
+        EXPECT_FALSE(claimHint.Meets(Rect(calendar, card))) << card;
+      }
+    }
     for (const std::string part : {"Title", "DayText", "ItemIcon", "ItemNameText", "GetButton"})
       for (int day = 1; day <= 7; ++day) {
         const std::string path = part == std::string("Title") ? kWindow + "Title"
@@ -124,64 +144,95 @@ TEST_F(MenuLayoutScenario, TheGuidanceLineLeavesWhatItPointsAtAndTheCalendarRead
 TEST_F(MenuLayoutScenario, TheFreeGunGuidanceLineLeavesEachLitControl) {
   const std::string panel = "ArmoryCanvas/SafeArea/ArmoryPanel/";
   const std::string gun = panel + "Inventory/Content/Place1/Button/Gun1_1";
-  for (const char* size : kSizes) {
-    SCOPED_TRACE(size);
-    Fresh();
-    std::ofstream out(dir + "/steps.txt");
-    for (const std::string& step : std::vector<std::string>{"await " + kSafe + "GunUnlockPanel/Panel/EquipButton", "wait 0.5", "click " + kSafe + "GunUnlockPanel/Panel/EquipButton",
-          "wait 0.5", "dump", "click " + kSafe + "PlaneOffer/UpgradeButton", "wait 0.5", "dump", "await " + gun,
-          "drag " + gun + " " + panel + "Slots/Slot2/Button", "wait 0.5", "dump", "click " + panel + "BackButton", "wait 0.5",
-          "dump", "quit"})
-      out << step << "\n";
-    out.close();
-    // A fresh player wins levels 1 and 2; the menu after them leads through fitting the free gun.
-    RunOutput r = RunPropwash({"--headless", "--seed", "7", "--autopilot", "--levels", "2", "--linger", "1", "--size", size,
-                               "--data-dir", dir, "--ui-script", dir + "/steps.txt"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    std::vector<Json> uis;
-    for (const auto& line : Lines(r.out)) {
-      Json j = Json::parse(line, nullptr, false);
-      if (!j.is_discarded() && j.contains("ui")) uis.push_back(j["ui"]);
+  for (const char* size : kSizes)
+    for (int language : {0, 2}) {
+      SCOPED_TRACE(std::string(size) + " language " + std::to_string(language));
+      Fresh();
+      Set("selected_language_index", language);
+      std::ofstream out(dir + "/steps.txt");
+      for (const std::string& step : std::vector<std::string>{"await " + kSafe + "GunUnlockPanel/Panel/EquipButton", "wait 0.5", "click " + kSafe + "GunUnlockPanel/Panel/EquipButton",
+            "wait 0.5", "dump", "click " + kSafe + "PlaneOffer/UpgradeButton", "wait 0.5", "dump", "await " + gun,
+            "drag " + gun + " " + panel + "Slots/Slot2/Button", "wait 0.5", "dump", "click " + panel + "BackButton", "wait 0.5",
+            "dump", "quit"})
+        out << step << "\n";
+      out.close();
+      // A fresh player wins levels 1 and 2; the menu after them leads through fitting the free gun.
+      RunOutput r = RunPropwash({"--headless", "--seed", "7", "--autopilot", "--levels", "2", "--linger", "1", "--size", size,
+                                 "--data-dir", dir, "--ui-script", dir + "/steps.txt"});
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      std::vector<Json> uis;
+      for (const auto& line : Lines(r.out)) {
+        Json j = Json::parse(line, nullptr, false);
+        if (!j.is_discarded() && j.contains("ui")) uis.push_back(j["ui"]);
+      }
+      ASSERT_EQ(uis.size(), 4u);
+      const std::vector<std::vector<std::string>> lit = {
+          {kSafe + "PlaneOffer/UpgradeButton", kSafe + "PlayButton"},
+          {gun, panel + "Slots/Slot2/Button", panel + "Slots/Slot1/Button"},
+          {panel + "BackButton", panel + "Slots/Slot2/Button"},
+          {kSafe + "PlayButton", kSafe + "PlaneOffer/UpgradeButton"}};
+      for (size_t i = 0; i < uis.size(); ++i) {
+        ASSERT_TRUE(Shown(uis[i], kHint)) << "step " << i;
+        ExpectHintOnScreen(uis[i], "step " + std::to_string(i));
+        const Box hint = Rect(uis[i], kHint);
+        for (const std::string& b : lit[i])
+          if (Shown(uis[i], b)) {
+            EXPECT_FALSE(hint.Meets(Rect(uis[i], b))) << "step " << i << ": " << b;
+          }
+      }
     }
-    ASSERT_EQ(uis.size(), 4u);
-    const std::vector<std::vector<std::string>> lit = {
-        {kSafe + "PlaneOffer/UpgradeButton", kSafe + "PlayButton"},
-        {gun, panel + "Slots/Slot2/Button", panel + "Slots/Slot1/Button"},
-        {panel + "BackButton", panel + "Slots/Slot2/Button"},
-        {kSafe + "PlayButton", kSafe + "PlaneOffer/UpgradeButton"}};
-    for (size_t i = 0; i < uis.size(); ++i) {
-      ASSERT_TRUE(Shown(uis[i], kHint)) << "step " << i;
-      const Box hint = Rect(uis[i], kHint);
-      for (const std::string& b : lit[i])
-        if (Shown(uis[i], b)) {
-          EXPECT_FALSE(hint.Meets(Rect(uis[i], b))) << "step " << i << ": " << b;
-        }
-    }
-  }
 }
 
 TEST_F(MenuLayoutScenario, TheShopGuidanceLineLeavesTheArmoryButtonAndTheLitEntry) {
-  for (const char* size : kSizes) {
-    SCOPED_TRACE(size);
-    Fresh();
-    FirstBomb();
-    Set("reward_claimed_1", 1);
-    Set("current_level", 5);
-    Set("gem_count", 45);  // the shop's last entry
-    const std::vector<Json> uis =
-        Menu(size, {"wait 0.5", "dump", "click " + kSafe + "ArmoryButton", "wait 1.5", "dump", "quit"});
-    ASSERT_EQ(uis.size(), 2u);
-    ASSERT_TRUE(Shown(uis[0], kHint));
-    const Box hint = Rect(uis[0], kHint);
-    for (const std::string& b : {kSafe + "ArmoryButton", kSafe + "PlaneOffer/UpgradeButton", kSafe + "PlayButton"})
-      if (Shown(uis[0], b)) {
-        EXPECT_FALSE(hint.Meets(Rect(uis[0], b))) << b;
+  for (const char* size : kSizes)
+    for (int language : {0, 2}) {
+      SCOPED_TRACE(std::string(size) + " language " + std::to_string(language));
+      Fresh();
+      FirstBomb();
+      Set("reward_claimed_1", 1);
+      Set("current_level", 5);
+      Set("gem_count", 45);  // the shop's last entry
+      Set("selected_language_index", language);
+      const std::vector<Json> uis =
+          Menu(size, {"wait 0.5", "dump", "click " + kSafe + "ArmoryButton", "wait 0.5", "dump", "wait 1", "dump", "quit"});
+      ASSERT_EQ(uis.size(), 3u);
+      for (const Json& ui : uis) ExpectHintOnScreen(ui, "shop");
+      ASSERT_TRUE(Shown(uis[0], kHint));
+      const Box hint = Rect(uis[0], kHint);
+      for (const std::string& b : {kSafe + "ArmoryButton", kSafe + "PlaneOffer/UpgradeButton", kSafe + "PlayButton"})
+        if (Shown(uis[0], b)) {
+          EXPECT_FALSE(hint.Meets(Rect(uis[0], b))) << b;
+        }
+      ASSERT_TRUE(Shown(uis[2], kHint));
+      const std::string buy = kShop + "Content/ShopBomb4/BuyButton";
+      ASSERT_TRUE(Shown(uis[2], buy));
+      EXPECT_FALSE(Rect(uis[2], kHint).Meets(Rect(uis[2], buy)));
+    }
+}
+
+TEST_F(MenuLayoutScenario, TheBombUpgradeGuidanceLineStaysOnScreen) {
+  const std::string slot = "ArmoryCanvas/SafeArea/ArmoryPanel/Slots/Slot1/Button";
+  for (const char* size : kSizes)
+    for (int language : {0, 2}) {
+      SCOPED_TRACE(std::string(size) + " language " + std::to_string(language));
+      Fresh();
+      FirstBomb();
+      Set("reward_claimed_1", 1);
+      Set("first_armory_purchase_status", 1);
+      Set("current_level", 10);
+      Set("coin_count", 100000);
+      Set("selected_language_index", language);
+      const std::vector<Json> uis =
+          Menu(size, {"wait 0.5", "dump", "click " + kSafe + "ArmoryButton", "wait 1", "dump", "quit"});
+      ASSERT_EQ(uis.size(), 2u);
+      for (const Json& ui : uis) {
+        ASSERT_TRUE(Shown(ui, kHint));
+        ExpectHintOnScreen(ui, "bomb");
       }
-    ASSERT_TRUE(Shown(uis[1], kHint));
-    const std::string buy = kShop + "Content/ShopBomb4/BuyButton";
-    ASSERT_TRUE(Shown(uis[1], buy));
-    EXPECT_FALSE(Rect(uis[1], kHint).Meets(Rect(uis[1], buy)));
-  }
+      EXPECT_FALSE(Rect(uis[0], kHint).Meets(Rect(uis[0], kSafe + "ArmoryButton")));
+      ASSERT_TRUE(Shown(uis[1], slot));
+      EXPECT_FALSE(Rect(uis[1], kHint).Meets(Rect(uis[1], slot)));
+    }
 }
 
 TEST_F(MenuLayoutScenario, TheFreeGemsBadgeStaysOnTheShareButton) {
@@ -276,6 +327,25 @@ TEST_F(MenuLayoutScenario, ShopNamesAndWeaponLevelsReadInThePlayersLanguage) {
     ASSERT_EQ(uis.size(), 1u);
     for (const auto& [entry, name] : c.names) EXPECT_EQ(uis[0].at(kShop + "Content/" + entry + "/Name").at("text"), name);
     EXPECT_EQ(uis[0].at("ArmoryCanvas/SafeArea/ArmoryPanel/Slots/Slot1/Button/Bomb1_1/LevelText").at("text"), c.level);
+  }
+}
+}  // namespace
+
+namespace {
+TEST_F(MenuLayoutScenario, TheRateUsGiftNamesItsGunInThePlayersLanguage) {
+  for (const auto& [language, name] : std::vector<std::pair<int, std::string>>{{0, "Cannon"}, {2, "Пушка"}, {3, "機関砲"}}) {
+    SCOPED_TRACE(language);
+    Fresh();
+    GuidanceDone();
+    FirstBomb();
+    Set("current_level", 20);
+    Set("selected_language_index", language);
+    const std::vector<Json> uis =
+        Menu("1280x720", {"wait 0.5", "click " + kSafe + "SideButtons/RateUsButton", "wait 0.5", "dump", "quit"});
+    ASSERT_EQ(uis.size(), 1u);
+    const std::string gun = kSafe + "RateUsPanel/Box/Gift/Gun/Amount";
+    ASSERT_TRUE(Shown(uis[0], gun));
+    EXPECT_EQ(uis[0].at(gun).at("text"), name);
   }
 }
 }  // namespace
