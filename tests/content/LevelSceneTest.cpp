@@ -567,7 +567,9 @@ TEST_F(LevelScene, LosePanelOkSitsUnderThePercentageWithNoEmptyRow) {
     EXPECT_LE(gap, ok.height) << "an empty row between the percentage and OK";
     EXPECT_FALSE(Overlap(skip, ok)) << "a double tap on the revive's NO THANKS would leave the level";
     for (const ui::Button* b : {ui->keepMoneyButton.Get(), ui->losePanelNoThanksButton.Get(), ui->loseRetryButton.Get()})
-      if (b->GetObject().ActiveInHierarchy()) EXPECT_FALSE(Overlap(rectOf(b), ok)) << b->GetObject().Name();
+      if (b->GetObject().ActiveInHierarchy()) {
+        EXPECT_FALSE(Overlap(rectOf(b), ok)) << b->GetObject().Name();
+      }
   }
 }
 
