@@ -25,6 +25,7 @@
 #include "plane/PlaneReviveController.h"
 #include "play/GameUIManager.h"
 #include "services/AdManager.h"
+#include "weapons/BombSight.h"
 #include "weapons/Bomber.h"
 #include "weapons/Gunner.h"
 #include "weapons/Missile.h"
@@ -54,7 +55,9 @@ float Autopilot::GroundAheadHeight(float z) const {
   // Standing enemies (towers, the warship) are as solid as the hills; flying ones are not.
   const engine::LayerMask ground = engine::Layers::GetMask({"Ground", "Enemy", "Friendly"});
   float highest = 0;
-  for (float dz = -10; dz <= lookAhead; dz += 5) {
+  // Looked at closer than the narrowest thing standing (a watchtower is 3.4 across), or one is
+  // seen only on some frames and the plane skims it.
+  for (float dz = -10; dz <= lookAhead; dz += 2.5f) {
     const auto hits = physics->RaycastAll({0, 300, z + dz * heading_}, {0, -1, 0}, 400, ground);
     for (size_t i = 0; i < hits.size(); ++i) {
       const auto& hit = hits[i];
@@ -152,9 +155,11 @@ void Autopilot::OnUpdate() {
   const float target = ground + safeHeight;
   float climb = std::clamp((target - p.y) * 0.06f, -0.5f, 0.6f);
   // With a target ahead, point the nose at it so the guns fire, but never dive below a safe margin.
-  // Breaking off close in, so a target the guns have not finished is flown over, not into.
-  if (auto aim = guns.empty() ? std::nullopt : TargetAhead(p); aim && glm::length(*aim - p) > 24.f) {
-    const Vec2 to = glm::normalize(Vec2((aim->z - p.z) * heading_, aim->y - p.y));
+  // Breaking off close in, so a ground target the guns have not finished is flown over, not into.
+  // An enemy plane is kept in the sights to the end: left alive it shoots the plane in the back,
+  // and flying into one only knocks it about.
+  if (auto aim = guns.empty() ? std::nullopt : TargetAhead(p); aim && (aim->flying || glm::length(aim->at - p) > 24.f)) {
+    const Vec2 to = glm::normalize(Vec2((aim->at.z - p.z) * heading_, aim->at.y - p.y));
     const float wanted = to.y / std::max(to.x, 0.2f);
     climb = p.y < ground + safeHeight * 0.6f ? std::max(wanted, climb) : std::clamp(wanted, -0.7f, 0.7f);
   }
@@ -211,7 +216,8 @@ std::optional<float> Autopilot::DodgeMissile(const Vec3& p, float ground) const 
   return dodge;
 }
 
-// Presses the bomb button when the dotted drop path on screen meets the ground on a standing target.
+// Presses the bomb button when the dotted drop path on screen meets the ground on a standing target,
+// or the bomb sight turns gold.
 void Autopilot::TryBomb(Plane& plane) {
   GameUIManager* screens = nullptr;
   ServiceLocator::ForSceneOf(*this)->TryGet<GameUIManager>(screens);
@@ -227,16 +233,28 @@ void Autopilot::TryBomb(Plane& plane) {
     return e && !e->IsExploded();
   };
   const engine::LayerMask seen = ground | targets | engine::Layers::GetMask({"Friendly"});
+  auto besideFriend = [&](const Vec3& at, float radius) {
+    for (engine::Collider* c : physics->OverlapSphere(at, radius, seen))
+      if (WearsFriendlyFlag(c->GetObject())) return true;
+    return false;
+  };
+  // From higher up the path ends in mid-air; the bomb sight, gold over a vehicle, shows where it lands.
+  std::vector<BombSight*> sights;
+  plane.GetObject().GetComponentsInChildren<BombSight>(sights, false);
+  for (const BombSight* sight : sights) {
+    const engine::SpriteRenderer* mark = sight->sight.Get();
+    if (!sight->OnTarget() || !mark || !mark->Enabled()) continue;
+    // The mark is drawn a little toward the camera from where the bomb lands.
+    if (!besideFriend(mark->GetTransform().Position(), 8.f + sight->towardCamera)) button->Press();
+    return;
+  }
   for (const engine::LineRenderer* path : paths) {
     for (int i = 1; i < path->PositionCount(); ++i) {
       const Vec3 a = path->GetPosition(i - 1), b = path->GetPosition(i);
       auto hit = physics->Raycast(a, b - a, glm::length(b - a), seen);
       if (!hit || !hit->object) continue;
       // A bomb landing on or beside a flagged target is never dropped.
-      bool nearFriend = WearsFriendlyFlag(*hit->object);
-      for (engine::Collider* c : physics->OverlapSphere(hit->point, 8.f, seen))
-        nearFriend |= WearsFriendlyFlag(c->GetObject());
-      if (nearFriend) break;
+      if (WearsFriendlyFlag(*hit->object) || besideFriend(hit->point, 8.f)) break;
       bool worth = !hit->object->CompareTag("Ground") && standing(*hit->object);
       if (!worth)
         for (engine::Collider* c : physics->OverlapSphere(hit->point, 3.f, engine::Layers::GetMask({"Troops"})))
@@ -247,13 +265,15 @@ void Autopilot::TryBomb(Plane& plane) {
   }
 }
 
-// The nearest standing target in a cone ahead of the nose, as a player would pick it out.
-std::optional<Vec3> Autopilot::TargetAhead(const Vec3& nose) const {
+// The nearest standing target in a cone ahead of the nose, as a player would pick it out. An enemy
+// plane comes before anything on the ground: its guns sweep round as it loops and hit whatever is
+// near, while the ground waits. It is followed closer in and higher up, since it loops about.
+std::optional<Autopilot::Aim> Autopilot::TargetAhead(const Vec3& nose) const {
   auto* physics = GetWorld().GetSubsystem<engine::PhysicsWorld>();
   if (!physics) return std::nullopt;
   const engine::LayerMask targets = engine::Layers::GetMask({"Enemy", "Troops"});
   if (!targets) return std::nullopt;
-  std::optional<Vec3> best;
+  std::optional<Aim> best;
   float bestDistance = 0;
   for (engine::Collider* c : physics->OverlapSphere(nose + Vec3(0, 0, aimRange * 0.5f * heading_), aimRange * 0.5f, targets)) {
     const engine::SceneObject& o = c->GetObject();
@@ -261,10 +281,11 @@ std::optional<Vec3> Autopilot::TargetAhead(const Vec3& nose) const {
     if (!e || e->IsExploded() || WearsFriendlyFlag(o)) continue;  // wrecks and allies are no targets
     const Vec3 at = o.GetTransform().TransformPoint(c->Center());  // the middle of what is seen
     const float dz = (at.z - nose.z) * heading_, dy = at.y - nose.y;
-    if (dz < 8 || std::abs(dy) > dz * 0.7f) continue;
+    const bool flying = o.GetComponentInParent<Plane>(true) != nullptr;
+    if (dz < (flying ? 3.f : 8.f) || std::abs(dy) > dz * (flying ? 1.f : 0.7f)) continue;
     const float d = dz * dz + dy * dy;
-    if (!best || d < bestDistance) {
-      best = at;
+    if (!best || flying > best->flying || (flying == best->flying && d < bestDistance)) {
+      best = Aim{at, flying};
       bestDistance = d;
     }
   }

@@ -25,7 +25,11 @@ class Autopilot : public engine::Behaviour<Autopilot> {
 
  private:
   float GroundAheadHeight(float z) const;
-  std::optional<engine::Vec3> TargetAhead(const engine::Vec3& nose) const;
+  struct Aim {
+    engine::Vec3 at;
+    bool flying;  // an enemy plane
+  };
+  std::optional<Aim> TargetAhead(const engine::Vec3& nose) const;
   void Push(class FixedJoystick& stick, engine::Vec2 direction);
   void TryBomb(class Plane& plane);
   std::optional<float> DodgeMissile(const engine::Vec3& planePosition, float ground) const;

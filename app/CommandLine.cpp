@@ -53,7 +53,7 @@ const char* Usage() {
   return "usage: propwash [--headless] [--frames N] [--seconds S] [--data-dir DIR] [--assets DIR]\n"
          "                [--seed N] [--scene N] [--level N] [--levels N] [--autopilot[=dive]] [--events] [--screenshot FILE.png]\n"
          "                [--size WIDTHxHEIGHT] [--verbose] [--clock-offset S] [--player-loadout] [--debug-panel]\n"
-         "                [--fps-cap N] [--vsync on|off]\n"
+         "                [--fps-cap N] [--vsync on|off] [--scene-scale S]\n"
          "                [--notification-permission granted|denied|ask] [--share-result done|cancel]\n"
          "                [--opened-from-notification ID] [--probe-url http://127.0.0.1:PORT/PATH]\n"
          "                [--ui-script FILE] [--ui-dump] [--linger S]\n"
@@ -175,6 +175,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       if (!v || !ParseNumber(*v, n) || (n != 0 && (n < 10 || n > 1000)))
         return {std::nullopt, a + ": expected 0 (no cap) or frames a second from 10 to 1000"};
       cl.fpsCap = static_cast<int>(n);
+    } else if (play && a == "--scene-scale") {
+      const std::string* v = needValue(a);
+      double d = -1;
+      if (!v || !ParseDouble(*v, d) || !(d == 0 || (d >= 0.5 && d <= 1)))
+        return {std::nullopt, a + ": expected 0 (automatic) or a scale from 0.5 to 1"};
+      cl.sceneScale = float(d);
     } else if (play && a == "--vsync") {
       const std::string* v = needValue(a);
       if (!v || (*v != "on" && *v != "off")) return {std::nullopt, a + ": expected on or off"};

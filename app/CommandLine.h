@@ -29,6 +29,7 @@ struct CommandLine {
   bool sizeGiven = false;          // --size was given: a headless run lays its screens out at it too
   int fpsCap = -1;                 // --fps-cap N: at most N frames a second in a window (0: no cap; -1: the game's)
   int vsync = -1;                  // --vsync on|off (-1: on)
+  float sceneScale = 0;            // --scene-scale S: the 3D pass at S times the window's size (0: automatic)
   double clockOffsetSeconds = 0;   // shifts the wall clock (tests of locks and timers)
   // Platform stand-ins: the system's answers and a loopback connectivity probe.
   std::string notificationPermission = "granted";  // granted, denied or ask

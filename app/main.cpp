@@ -310,6 +310,7 @@ int RunGame(const CommandLine& cl) {
   opt.width = cl.width;
   opt.height = cl.height;
   opt.frameRateOverride = cl.fpsCap;
+  if (auto* renderer = world.GetSubsystem<engine::Renderer>()) renderer->settings.sceneScale = cl.sceneScale;
   if (cl.vsync >= 0) {
     opt.vsync = cl.vsync > 0;
     engine::Screen::Requested().vsync = opt.vsync;  // the command line wins over the stored setting

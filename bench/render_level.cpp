@@ -1,7 +1,7 @@
 // The busiest campaign level rendered in flight through the offscreen video driver (llvmpipe when
 // there is no GPU) at 1280x720 and 1920x1080, and the main menu: whole frames (logic, physics, 3D
 // and UI) with the wall time, the CPU time of every thread (llvmpipe shades on all cores) and the
-// draw calls.
+// draw calls (the upscale of a 3D pass drawn smaller counts as one).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -60,6 +60,7 @@ void RenderScene(benchmark::State& state, int scene, const char* press = nullptr
   ui.screen.height = window->DrawableHeight();
   world.AddSubsystem<engine::PhysicsWorld>();
   auto& renderer = world.AddSubsystem<engine::Renderer>();
+  renderer.settings.sceneScale = float(state.range(2)) / 100.f;  // 0: the game's automatic scale
   world.AddSubsystem<engine::ui::UiRenderer>();
   layers::Define(world);
   BuildGameTemplates(world, content);
@@ -101,6 +102,7 @@ void RenderScene(benchmark::State& state, int scene, const char* press = nullptr
   state.counters["draw_calls_max"] = draws.empty() ? 0 : draws.back();
   state.counters["ui_draw_calls"] = renderer.Stats().uiDrawCalls;
   state.counters["cpu_ms_per_frame"] = cpu * 1000.0 / frames;
+  state.counters["scene_h"] = renderer.Stats().sceneHeight;  // the 3D pass's rows
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   renderer.ReleaseGpu();
 }
@@ -110,13 +112,16 @@ void BM_RenderMenu(benchmark::State& state) { RenderScene(state, 2); }
 void BM_RenderMenuArmory(benchmark::State& state) { RenderScene(state, 2, "MenuCanvas/SafeArea/ArmoryButton"); }
 void BM_RenderMenuDaily(benchmark::State& state) { RenderScene(state, 2, "MenuCanvas/SafeArea/DailyRewardsButton"); }
 
-BENCHMARK(BM_RenderMenu)->Args({1280, 720})->ArgNames({"w", "h"})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RenderMenuArmory)->Args({1280, 720})->ArgNames({"w", "h"})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RenderMenuDaily)->Args({1280, 720})->ArgNames({"w", "h"})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderMenu)->Args({1280, 720, 0})->ArgNames({"w", "h", "scale_pct"})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderMenuArmory)->Args({1280, 720, 0})->ArgNames({"w", "h", "scale_pct"})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderMenuDaily)->Args({1280, 720, 0})->ArgNames({"w", "h", "scale_pct"})->Unit(benchmark::kMillisecond)->UseRealTime();
+// scale_pct: the 3D pass's size in percent of the window's, 0 for the game's automatic choice (on
+// llvmpipe 75 at 1920x1080); 1920x1080 at 100 shows what the scaling saves.
 BENCHMARK(BM_RenderLevel)
-    ->Args({1280, 720})
-    ->Args({1920, 1080})
-    ->ArgNames({"w", "h"})
+    ->Args({1280, 720, 0})
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 100})
+    ->ArgNames({"w", "h", "scale_pct"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0)

@@ -465,7 +465,8 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
   reviveFill->fillMethod = ui::FillMethod::Horizontal;
   m->reviveButton = reviveButton;
   m->reviveButtonTimerFill = reviveFill;
-  m->skipButton = PanelButton(w, revive, "SkipButton", "NO THANKS", Vec4(0.4f, 0.45f, 0.5f, 1), {0, -200}, {300, 90});
+  // Low enough that a second tap on it never lands on the lose panel's OK that replaces it.
+  m->skipButton = PanelButton(w, revive, "SkipButton", "NO THANKS", Vec4(0.4f, 0.45f, 0.5f, 1), {0, -260}, {300, 90});
   AfterRewardedAd(reviveButton, [m] {
     Plane* p = nullptr;
     if (ServiceLocator::ForSceneOf(*m)->TryGet<Plane>(p) && p)
@@ -487,7 +488,10 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
   RectOf(m->losePercentageText.Get()).SetAnchoredPosition({0, 0});
   m->keepMoneyButton = PanelButton(w, lose, "KeepMoneyButton", "KEEP COINS", Vec4(0.95f, 0.6f, 0.15f, 1), {-170, -180});
   m->losePanelNoThanksButton = PanelButton(w, lose, "NoThanksButton", "NO THANKS", Vec4(0.4f, 0.45f, 0.5f, 1), {170, -180});
-  m->loseOkButton = PanelButton(w, lose, "OkButton", "OK", Vec4(0.3f, 0.72f, 0.3f, 1), {0, -300}, {260, 90});
+  // In the campaign OK only comes once the pair above has gone, so it takes their row and no empty
+  // row is left under the percentage; with a challenge it shows beside KEEP COINS and stays below.
+  const Vec2 loseOkAt = refs.challengeId > 0 ? Vec2(0, -300) : Vec2(0, -150);
+  m->loseOkButton = PanelButton(w, lose, "OkButton", "OK", Vec4(0.3f, 0.72f, 0.3f, 1), loseOkAt, {260, 90});
   m->loseRetryButton = PanelButton(w, lose, "RetryButton", "RETRY", Vec4(0.2f, 0.6f, 0.9f, 1), {300, -300}, {220, 90});
   m->loseOkButton->GetObject().SetActive(false);
   if (refs.challengeId > 0) {
@@ -500,6 +504,8 @@ GameUIManager* AddGameScreens(engine::World& w, ui::RectTransform& canvas, const
     if (auto* rm = dynamic_cast<CampaignRewardManager*>(m->rewardManager.Get())) rm->KeepAllRewardsOnLose();
     if (auto* rm = dynamic_cast<ChallengeRewardManager*>(m->rewardManager.Get())) rm->KeepCoinRewardsOnLose();
     m->keepMoneyButton->GetObject().SetActive(false);
+    // Nothing is left to pass on once the coins are kept.
+    m->losePanelNoThanksButton->GetObject().SetActive(false);
     m->loseOkButton->GetObject().SetActive(true);
   });
 

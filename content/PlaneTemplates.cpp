@@ -28,8 +28,10 @@
 using engine::SceneObject;
 
 namespace {
-// A white ring with four ticks and a dark rim, tinted by the sight's colour.
-engine::TexturePtr SightPicture() {
+// A 64-pixel sight drawn from a signed distance to its strokes (negative inside): white strokes with
+// a dark edge `edge` pixels wide, so it reads on pale ground too; tinted by the sight's colour.
+template <class Distance>
+engine::TexturePtr SightTexture(float edge, Distance distance) {
   constexpr int kSize = 64;
   engine::Image img;
   img.width = img.height = kSize;
@@ -37,39 +39,32 @@ engine::TexturePtr SightPicture() {
   const float c = kSize * 0.5f;
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) {
-      const float dx = float(x) + 0.5f - c, dy = float(y) + 0.5f - c;
-      const float r = std::sqrt(dx * dx + dy * dy);
-      float d = std::fabs(r - 20.f) - 2.5f;  // the ring
-      const float ax = std::fabs(dx), ay = std::fabs(dy);
-      if (ay < 2.f && ax > 22.f && ax < 31.f) d = std::min(d, -0.5f);  // ticks
-      if (ax < 2.f && ay > 22.f && ay < 31.f) d = std::min(d, -0.5f);
-      if (d > 2.5f) continue;
+      const float d = distance(float(x) + 0.5f - c, float(y) + 0.5f - c);
+      if (d > edge) continue;
       const float white = std::clamp(0.5f - d, 0.f, 1.f);
-      const float alpha = std::clamp(2.5f - d, 0.f, 1.f) * 0.9f;
+      const float alpha = std::clamp(edge - d, 0.f, 1.f) * 0.9f;
       img.Set(x, y, engine::Vec4(engine::Vec3(white), std::max(alpha, white)));
     }
   return std::make_shared<engine::Texture>(std::move(img), engine::FilterMode::Bilinear, engine::WrapMode::Clamp);
 }
 
+// The gun sight: a ring with four ticks.
+engine::TexturePtr SightPicture() {
+  return SightTexture(2.5f, [](float dx, float dy) {
+    float d = std::fabs(std::sqrt(dx * dx + dy * dy) - 20.f) - 2.5f;  // the ring
+    const float ax = std::fabs(dx), ay = std::fabs(dy);
+    if (ay < 2.f && ax > 22.f && ax < 31.f) d = std::min(d, -0.5f);  // ticks
+    if (ax < 2.f && ay > 22.f && ay < 31.f) d = std::min(d, -0.5f);
+    return d;
+  });
+}
+
 // The bomb sight: a ring round a dot, marking the ground where the bomb will land.
 engine::TexturePtr BombSightPicture() {
-  constexpr int kSize = 64;
-  engine::Image img;
-  img.width = img.height = kSize;
-  img.rgba.assign(kSize * kSize * 4, 0);
-  const float c = kSize * 0.5f;
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) {
-      const float dx = float(x) + 0.5f - c, dy = float(y) + 0.5f - c;
-      const float r = std::sqrt(dx * dx + dy * dy);
-      const float d = std::min(std::fabs(r - 24.f) - 3.f, r - 5.f);  // ring and centre dot
-      if (d > 3.f) continue;
-      // White inside, a dark edge so it reads on pale ground too.
-      const float white = std::clamp(0.5f - d, 0.f, 1.f);
-      const float alpha = std::clamp(3.f - d, 0.f, 1.f) * 0.9f;
-      img.Set(x, y, engine::Vec4(engine::Vec3(white), std::max(alpha, white)));
-    }
-  return std::make_shared<engine::Texture>(std::move(img), engine::FilterMode::Bilinear, engine::WrapMode::Clamp);
+  return SightTexture(3.f, [](float dx, float dy) {
+    const float r = std::sqrt(dx * dx + dy * dy);
+    return std::min(std::fabs(r - 24.f) - 3.f, r - 5.f);  // ring and centre dot
+  });
 }
 
 void AddBombSight(engine::World& w, SceneObject* root) {

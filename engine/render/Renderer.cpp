@@ -147,6 +147,15 @@ int ShadowMapSizeFor(int width, int height, int most) {
   return std::max(16, std::min(size, most));
 }
 
+float SceneScaleFor(int width, int height, bool software, float asked) {
+  if (asked > 0) return std::clamp(asked, 0.5f, 1.f);
+  if (!software || width <= 0 || height <= 0) return 1.f;
+  constexpr double kPixels = 1440.0 * 810.0;
+  const double pixels = double(width) * double(height);
+  if (pixels <= kPixels) return 1.f;
+  return std::max(0.5f, float(std::sqrt(kPixels / pixels)));
+}
+
 std::string GlslPrefix() {
   return epoxy_is_desktop_gl() ? "#version 330 core\n"
                                : "#version 300 es\nprecision highp float;\nprecision highp int;\n"
@@ -189,6 +198,9 @@ struct Renderer::Gl {
   GLuint instanceVbo = 0, dynVao = 0, dynVbo = 0, emptyVao = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 0;
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;  // the scaled 3D pass's target
+  int sceneW = 0, sceneH = 0;
+  bool software = false;  // a rasteriser on the CPU (llvmpipe, softpipe, SwiftShader)
   std::vector<Item> opaque, transparent, casters;
   std::vector<Batch> batches;
   std::vector<Instance> instances;
@@ -229,6 +241,11 @@ struct Renderer::Gl {
     glUniform1i(glGetUniformLocation(dyn, "uTex"), 0);
     glUseProgram(0);
     softCircle = Textures::SoftCircle(64);
+    if (const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
+      const std::string r = name;
+      software = r.find("llvmpipe") != std::string::npos || r.find("softpipe") != std::string::npos ||
+                 r.find("SwiftShader") != std::string::npos;
+    }
     ok = true;
     return true;
   }
@@ -242,6 +259,34 @@ struct Renderer::Gl {
     glDeleteVertexArrays(1, &emptyVao);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (shadowTex) glDeleteTextures(1, &shadowTex);
+    DropSceneTarget();
+  }
+
+  void DropSceneTarget() {
+    if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+    if (sceneColor) glDeleteRenderbuffers(1, &sceneColor);
+    if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
+    sceneFbo = sceneColor = sceneDepth = 0;
+    sceneW = sceneH = 0;
+  }
+
+  void EnsureSceneTarget(int w, int h) {
+    if (sceneFbo && sceneW == w && sceneH == h) return;
+    DropSceneTarget();
+    sceneW = w;
+    sceneH = h;
+    glGenRenderbuffers(1, &sceneColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glGenRenderbuffers(1, &sceneDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &sceneFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
   GLint U(GLuint p, const char* name) { return glGetUniformLocation(p, name); }
@@ -253,7 +298,9 @@ struct Renderer::Gl {
     shadowSize = size;
     glGenTextures(1, &shadowTex);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // 16 bits cover the light's box (a few hundred units) finely enough for the polygon offset below,
+    // at half the memory and bandwidth of 24 (stored as 32) for a software rasteriser.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -489,6 +536,20 @@ void Renderer::Render(World& world) {
     stats_.renderMs = float((NowSeconds() - t0) * 1000.0);
     return;
   }
+  // The 3D pass at a lower resolution where asked (or a software rasteriser meets a large screen).
+  const float sceneScale = SceneScaleFor(W, H, g.software, settings.sceneScale);
+  const int SW = std::max(1, int(std::lround(float(W) * sceneScale))), SH = std::max(1, int(std::lround(float(H) * sceneScale)));
+  const bool scaled = SW < W || SH < H;
+  if (scaled) {
+    g.EnsureSceneTarget(SW, SH);
+    glBindFramebuffer(GL_FRAMEBUFFER, g.sceneFbo);
+    glViewport(0, 0, SW, SH);
+  } else if (g.sceneFbo) {
+    g.DropSceneTarget();
+  }
+  const GLuint target = scaled ? g.sceneFbo : 0;
+  stats_.sceneWidth = scaled ? SW : W;
+  stats_.sceneHeight = scaled ? SH : H;
   const Mat4 V = cam->ViewMatrix(), P = cam->ProjectionMatrix(), VP = P * V;
   const Vec3 camPos = cam->GetTransform().Position();
   const Vec3 camFwd = cam->GetTransform().Forward();
@@ -597,7 +658,7 @@ void Renderer::Render(World& world) {
 
   // --- Shadow map ---
   if (shadows) {
-    g.EnsureShadowMap(ShadowMapSizeFor(W, H, settings.shadowMapSize));
+    g.EnsureShadowMap(ShadowMapSizeFor(stats_.sceneWidth, stats_.sceneHeight, settings.shadowMapSize));
     glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
     glViewport(0, 0, g.shadowSize, g.shadowSize);
     glEnable(GL_DEPTH_TEST);
@@ -614,8 +675,8 @@ void Renderer::Render(World& world) {
       ++stats_.batches;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, W, H);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, stats_.sceneWidth, stats_.sceneHeight);
   }
 
   // --- Lit meshes ---
@@ -786,6 +847,16 @@ void Renderer::Render(World& world) {
     }
   };
   drawDynamic(VP, settings.fog);
+
+  if (scaled) {
+    // Up to the screen, filtered; the overlay and the UI then draw at full size.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, SW, SH, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, W, H);
+    ++stats_.drawCalls;
+  }
 
   // --- Debug overlay ---
   if (settings.debugOverlay) {

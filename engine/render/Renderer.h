@@ -31,7 +31,15 @@ struct RenderSettings {
   // Waits for the previous frame to be drawn before queueing the next: a software driver otherwise
   // queues frames ahead, holding their memory.
   bool oneFrameInFlight = true;
+  // The 3D pass draws into a target this fraction of the screen's size, scaled up onto the screen;
+  // what draws after it (the UI) stays at full size. 0 is automatic: SceneScaleFor below.
+  float sceneScale = 0.f;
 };
+
+// The automatic 3D scale: 1 on a GPU; on a software rasteriser, which pays for every shaded pixel,
+// the scale that brings a larger screen down to about 1440x810 pixels' worth (0.75 at 1920x1080,
+// 1 at 1280x720 and below), never under 0.5. `asked` in (0, 1] is taken as it is (clamped to 0.5).
+float SceneScaleFor(int width, int height, bool softwareRasteriser, float asked);
 
 // Shadow map size for a target: the largest power of two within the longer side, from 512 up to
 // `most`. More texels than pixels cost the software rasteriser time and memory and show nothing.
@@ -46,6 +54,8 @@ struct RenderStats {
   int particles = 0;
   float frameMs = 0;      // wall time between the last two Render calls
   float renderMs = 0;     // CPU time spent in Render
+  int sceneWidth = 0;     // the 3D pass's target, in pixels (the screen's size unless scaled)
+  int sceneHeight = 0;
 };
 
 struct RenderFrame {

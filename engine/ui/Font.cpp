@@ -59,6 +59,8 @@ bool EnsureTtf() {
   return ok;
 }
 constexpr int kAtlasWidth = 512;
+// Rows start few and double as glyphs arrive: most sizes only ever hold a few dozen glyphs.
+constexpr int kAtlasFirstHeight = 32;
 }  // namespace
 
 FontAtlas& FontAtlas::Get(const std::string& path, int pixelSize) {
@@ -70,8 +72,8 @@ FontAtlas& FontAtlas::Get(const std::string& path, int pixelSize) {
   return *it->second;
 }
 
-FontAtlas::FontAtlas(const std::string& path, int pixelSize) : size_(pixelSize), path_(path) {
-  texture_ = std::make_shared<Texture>(kAtlasWidth, 256);
+FontAtlas::FontAtlas(const std::string& path, int pixelSize) : path_(path), size_(pixelSize) {
+  texture_ = std::make_shared<Texture>(kAtlasWidth, kAtlasFirstHeight, PixelFormat::Coverage8);
   if (!EnsureTtf()) return;
   TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
   if (!f) {
@@ -161,11 +163,9 @@ const Glyph& FontAtlas::GetGlyph(uint32_t cp) {
         Texture& t = *texture_;
         for (int y = 0; y < rgba->h; ++y) {
           const uint8_t* src = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
-          uint8_t* dst = &t.pixels[((int(g.atlas.y) + y) * t.width + int(g.atlas.x)) * 4];
-          for (int x = 0; x < rgba->w; ++x) {
-            // White glyphs, premultiplied: every channel is the coverage.
-            dst[x * 4 + 0] = dst[x * 4 + 1] = dst[x * 4 + 2] = dst[x * 4 + 3] = src[x * 4 + 3];
-          }
+          uint8_t* dst = &t.pixels[size_t(int(g.atlas.y) + y) * size_t(t.width) + size_t(g.atlas.x)];
+          const int w = std::min(rgba->w, t.width - int(g.atlas.x));  // a glyph wider than the atlas is cut
+          for (int x = 0; x < w; ++x) dst[x] = src[x * 4 + 3];
         }
         t.Touch();
         SDL_FreeSurface(rgba);

@@ -16,6 +16,7 @@ void Bitmap::Blend(int x, int y, const Color& c, float coverage) {
 
 std::shared_ptr<Texture> Bitmap::ToTexture() const {
   auto t = std::make_shared<Texture>(w_, h_);
+  t->frozen = true;
   for (size_t i = 0; i < px_.size(); ++i)
     for (int k = 0; k < 4; ++k) t->pixels[i * 4 + k] = uint8_t(std::clamp(px_[i][k], 0.f, 1.f) * 255.f + 0.5f);
   return t;

@@ -27,7 +27,8 @@ Rect Rect::Intersect(const Rect& o) const {
 }
 
 Texture::Texture() : id(g_nextTextureId++) {}
-Texture::Texture(int w, int h) : id(g_nextTextureId++), width(w), height(h), pixels(size_t(w) * h * 4, 0) {}
+Texture::Texture(int w, int h, PixelFormat f)
+    : id(g_nextTextureId++), width(w), height(h), format(f), pixels(size_t(w) * h * (f == PixelFormat::Rgba8 ? 4 : 1), 0) {}
 
 Sprite Sprite::Whole(std::shared_ptr<Texture> t, Vec4 border) {
   Sprite s;

@@ -37,15 +37,22 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
-// RGBA8 pixels with premultiplied alpha, row 0 at the top. `version` bumps when pixels change so the
-// renderer re-uploads.
+// Rgba8: four bytes a pixel, premultiplied alpha. Coverage8: one byte a pixel, drawn as white at
+// that coverage (glyphs), a quarter of the memory here and in the driver.
+enum class PixelFormat { Rgba8, Coverage8 };
+
+// Pixels with row 0 at the top. `version` bumps when pixels change so the renderer re-uploads.
 struct Texture {
   Texture();
-  Texture(int w, int h);
+  Texture(int w, int h, PixelFormat format = PixelFormat::Rgba8);
   const uint64_t id;  // unique per texture; the renderer keys its GPU copies by it
   int width = 0, height = 0;
+  PixelFormat format = PixelFormat::Rgba8;
   std::vector<uint8_t> pixels;
   uint64_t version = 1;
+  // Never changes once made (drawn icons): the renderer keeps the only copy of the pixels, on the
+  // GPU, and hands them back here before it lets that copy go.
+  bool frozen = false;
   void Touch() { ++version; }
 };
 

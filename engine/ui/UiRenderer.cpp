@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -43,6 +44,8 @@ struct UiRenderer::Gl {
     GLuint id = 0;
     uint64_t version = 0;
     uint64_t lastUsed = 0;
+    int width = 0, height = 0;  // of the storage
+    std::weak_ptr<Texture> held;  // a frozen texture whose pixels live only here
   };
   GLuint program = 0, vao = 0, vbo = 0, ebo = 0;
   GLint uScreen = -1, uTexSize = -1, uTex = -1;
@@ -74,14 +77,36 @@ struct UiRenderer::Gl {
   ~Gl() {
     // Only with the context still current; at shutdown the window may already be gone.
     if (!SDL_GL_GetCurrentContext()) return;
-    for (auto& [id, t] : textures) glDeleteTextures(1, &t.id);
+    for (auto& [id, t] : textures) {
+      GiveBack(t);
+      glDeleteTextures(1, &t.id);
+    }
     glDeleteBuffers(1, &vbo);
     glDeleteBuffers(1, &ebo);
     glDeleteVertexArrays(1, &vao);
     glDeleteProgram(program);
   }
 
-  GLuint Bind(const Texture& t) {
+  // Reads a frozen texture's pixels back from its GPU copy, which is about to go.
+  void GiveBack(Tex& e) {
+    const std::shared_ptr<Texture> t = e.held.lock();
+    e.held.reset();
+    if (!t || !t->pixels.empty()) return;
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, e.id, 0);
+    t->pixels.resize(size_t(t->width) * size_t(t->height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, t->width, t->height, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());  // row 0 first, as uploaded
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
+    glDeleteFramebuffers(1, &fbo);
+  }
+
+  GLuint Bind(const std::shared_ptr<Texture>& shared) {
+    const Texture& t = *shared;
     Tex& e = textures[t.id];
     if (!e.id) {
       glGenTextures(1, &e.id);
@@ -90,13 +115,33 @@ struct UiRenderer::Gl {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      if (t.format == PixelFormat::Coverage8) {
+        // White at the stored coverage, premultiplied: every channel reads the one byte.
+        for (GLenum c : {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B, GL_TEXTURE_SWIZZLE_A})
+          glTexParameteri(GL_TEXTURE_2D, c, GL_RED);
+      }
     } else {
       glBindTexture(GL_TEXTURE_2D, e.id);
     }
-    if (e.version != t.version) {
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data());
+    const size_t bytes = size_t(t.width) * size_t(t.height) * (t.format == PixelFormat::Coverage8 ? 1 : 4);
+    if (e.version != t.version && t.pixels.size() == bytes) {
+      const bool coverage = t.format == PixelFormat::Coverage8;
+      const GLenum format = coverage ? GL_RED : GL_RGBA;
+      glPixelStorei(GL_UNPACK_ALIGNMENT, coverage ? 1 : 4);
+      if (e.width == t.width && e.height == t.height) {
+        // Same storage: a growing glyph atlas only adds glyphs, and the driver keeps one copy.
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width, t.height, format, GL_UNSIGNED_BYTE, t.pixels.data());
+      } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, t.width, t.height, 0, format, GL_UNSIGNED_BYTE,
+                     t.pixels.data());
+        e.width = t.width;
+        e.height = t.height;
+      }
       e.version = t.version;
+      if (t.frozen && t.format == PixelFormat::Rgba8) {
+        e.held = shared;
+        std::vector<uint8_t>().swap(shared->pixels);
+      }
     }
     e.lastUsed = frame;
     return e.id;
@@ -105,6 +150,7 @@ struct UiRenderer::Gl {
   void DropIdle() {
     for (auto it = textures.begin(); it != textures.end();) {
       if (frame - it->second.lastUsed > kTextureIdleFrames) {
+        GiveBack(it->second);
         glDeleteTextures(1, &it->second.id);
         it = textures.erase(it);
       } else {
@@ -164,7 +210,7 @@ int UiRenderer::Draw(const UiDrawList& list, int width, int height) {
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
-    g.Bind(*c.texture);
+    g.Bind(c.texture);
     glUniform2f(g.uTexSize, float(c.texture->width), float(c.texture->height));
     glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(uintptr_t(c.firstIndex) * sizeof(uint32_t)));

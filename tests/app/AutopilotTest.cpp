@@ -62,6 +62,32 @@ TEST(AutopilotTest, PointsTheNoseAtTheNearestStandingTargetAheadOnly) {
   }
 }
 
+// An enemy plane as its template has it: the plane's body and box on the enemy layer.
+TEST(AutopilotTest, AnEnemyPlaneComesFirstAndIsFollowedCloserInThanAGroundTarget) {
+  struct Case {
+    const char* name;
+    Vec3 at;
+    bool flying;
+    float expectedClimb;  // dy / dz towards it (at most 0.7), or the cruise climb when left alone
+  } cases[] = {
+      {"plane close in", {0, 48, 12}, true, 8.f / 12.f},
+      {"ground target close in", {0, 48, 12}, false, 0},
+      {"plane steeply above", {0, 52, 13}, true, 0.7f},
+      {"ground target steeply above", {0, 52, 13}, false, 0},
+  };
+  for (const auto& c : cases) {
+    Sky s;
+    const float cruise = s.Climb();
+    if (c.flying) s.MakePlane("enemy", c.at)->GetObject().SetLayer(12);
+    else s.TargetAt(c.at);
+    EXPECT_NEAR(s.Climb(), c.expectedClimb == 0 ? cruise : c.expectedClimb, 0.02f) << c.name;
+  }
+  Sky s;
+  s.TargetAt({0, 32, 20});  // nearer, below
+  s.MakePlane("enemy", {0, 55, 40})->GetObject().SetLayer(12);
+  EXPECT_NEAR(s.Climb(), 15.f / 40.f, 0.02f) << "the plane before the nearer ground target";
+}
+
 TEST(AutopilotTest, NeverAimsAtATargetWearingTheAlliedFlag) {
   Sky s;
   const float cruise = s.Climb();
@@ -79,6 +105,25 @@ TEST(AutopilotTest, NeverDivesAtATargetWhenFlyingLow) {
   ASSERT_GT(cruise, 0);
   s.TargetAt({0, 0, 30});
   EXPECT_NEAR(s.Climb(), cruise, 0.02f);
+}
+
+// A watchtower as narrow as the game's (3.4 across, 7.4 high) standing on the ground ahead, placed
+// at each point between two looks a little apart: it is always seen and flown over.
+TEST(AutopilotTest, SeesANarrowTowerStandingAheadWhereverItStands) {
+  for (float z : {20.f, 21.f, 22.f, 23.f, 24.f}) {
+    Sky s;
+    s.plane->GetTransform().SetPosition({0, 15, 0});
+    SceneObject* ground = s.Ground({0, -5, 0}, {10, 10, 400});
+    ground->SetLayer(8);
+    SceneObject* tower = s.world.CreateObject("tower");
+    tower->SetLayer(12);
+    tower->GetTransform().SetPosition({0, 0, z});
+    auto* box = tower->AddComponent<BoxCollider>();
+    box->SetSize({3.4f, 7.4f, 3.4f});
+    box->SetCenter({0, 3.7f, 0});
+    const float over = 7.4f + s.pilot->safeHeight;
+    EXPECT_NEAR(s.Climb(), (over - 15.f) * 0.06f, 0.02f) << "tower at z " << z;
+  }
 }
 
 TEST(AutopilotTest, TurnsBackOnlyOnceTheLastTargetIsWellBehindAndOutOnceAllAreDown) {

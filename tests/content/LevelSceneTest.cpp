@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@
 #include "plane/PlaneReviveController.h"
 #include "play/CampaignGameManager.h"
 #include "play/GameUIManager.h"
+#include "play/RewardManager.h"
 #include "services/AdManager.h"
 #include "services/AdsSettings.h"
 #include "tests/support/UiTap.h"
@@ -529,6 +531,43 @@ TEST_F(LevelScene, EndPanelsAndTheBannerKeepClearOfTheHudAtEveryAspect) {
       EXPECT_FALSE(Overlap(rectOf(banner), rectOf(Named(world, box))))
           << "banner over " << box << " " << rectOf(banner).x << "," << rectOf(banner).width << " / "
           << rectOf(Named(world, box)).x << "," << rectOf(Named(world, box)).width;
+  }
+}
+
+// After a loss the panel's way out sits right under the percentage line, both once the coins are
+// passed on and when there were none, never on top of another button still shown nor under the
+// revive offer's NO THANKS it replaces.
+TEST_F(LevelScene, LosePanelOkSitsUnderThePercentageWithNoEmptyRow) {
+  events->screen.width = 1024;
+  events->screen.height = 768;
+  for (const bool passOnCoins : {false, true}) {
+    SCOPED_TRACE(passOnCoins ? "coins passed on" : "no coins");
+    Play(5);  // the first levels restart on a loss instead
+    auto* gm = world.FindFirst<CampaignGameManager>();
+    gm->StartGame({1, 0});
+    Frames(2);
+    if (passOnCoins) world.FindFirst<RewardManager>()->AddReward(7);
+    gm->Lose();
+    Frames(10);
+    GameUIManager* ui = Screens();
+    ASSERT_TRUE(ui->skipButton->GetObject().ActiveInHierarchy());
+    auto rectOf = [](const Component* c) { return c->GetObject().GetComponent<ui::RectTransform>()->ScreenRect(); };
+    const ui::Rect skip = rectOf(ui->skipButton.Get());
+    ui->OnClickReviveSkipButton();
+    Frames(120 * 3);
+    if (passOnCoins) {
+      ASSERT_TRUE(ui->losePanelNoThanksButton->GetObject().ActiveInHierarchy());
+      ui->OnClickLosePanelNoThanksButton();
+      Frames(10);
+    }
+    ASSERT_TRUE(ui->loseOkButton->GetObject().ActiveInHierarchy());
+    const ui::Rect perc = rectOf(ui->losePercentageText.Get()), ok = rectOf(ui->loseOkButton.Get());
+    const float gap = std::abs((ok.y + ok.height / 2) - (perc.y + perc.height / 2)) - (ok.height + perc.height) / 2;
+    EXPECT_GE(gap, 0.f);
+    EXPECT_LE(gap, ok.height) << "an empty row between the percentage and OK";
+    EXPECT_FALSE(Overlap(skip, ok)) << "a double tap on the revive's NO THANKS would leave the level";
+    for (const ui::Button* b : {ui->keepMoneyButton.Get(), ui->losePanelNoThanksButton.Get(), ui->loseRetryButton.Get()})
+      if (b->GetObject().ActiveInHierarchy()) EXPECT_FALSE(Overlap(rectOf(b), ok)) << b->GetObject().Name();
   }
 }
 

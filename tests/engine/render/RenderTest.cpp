@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include <SDL2/SDL.h>
+#include <epoxy/gl.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -159,6 +160,49 @@ TEST_F(OneFrame, ManyObjectsOfOneMeshAreFewDrawCalls) {
   EXPECT_EQ(renderer_->Stats().instances, 600);
   // Sky-less clear, one batch for both colours; shadows add one more pass of the same batch.
   EXPECT_LE(renderer_->Stats().drawCalls, 3);
+}
+
+TEST(SceneScale, SoftwareRasterisersDrawLargeScreensSmallerAndAskedScalesAreBounded) {
+  struct Case {
+    int w, h;
+    bool software;
+    float asked, want;
+  } cases[] = {
+      {1920, 1080, true, 0, 0.75f},  // about 1440x810 of 3D
+      {1280, 720, true, 0, 1},       {1440, 810, true, 0, 1},    {3840, 2160, true, 0, 0.5f},
+      {1920, 1080, false, 0, 1},     // a GPU draws every pixel
+      {1920, 1080, false, 0.6f, 0.6f}, {1920, 1080, true, 1, 1}, {1280, 720, true, 0.2f, 0.5f},
+      {1280, 720, true, 7, 1},       {0, 0, true, 0, 1},
+  };
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(SceneScaleFor(c.w, c.h, c.software, c.asked), c.want) << c.w << "x" << c.h << " asked " << c.asked;
+}
+
+// A 3D pass drawn at half size and scaled up covers the whole screen with the same picture; what
+// draws after it (the UI) finds the screen bound at full size.
+TEST_F(OneFrame, AHalfSizeSceneFillsTheScreenWithTheSamePicture) {
+  AddBox({0, 0, -4}, Vec3(3), MakeMaterial(Vec4(1, 0, 0, 1), ShaderKind::Unlit));
+  AddBox({0, 0, 4}, Vec3(3), MakeMaterial(Vec4(0, 0, 1, 1), ShaderKind::Unlit));
+  renderer_->settings.sceneScale = 1;
+  const Image full = Draw();
+  EXPECT_EQ(renderer_->Stats().sceneHeight, 120);
+  renderer_->settings.sceneScale = 0.5f;
+  const Image half = Draw();
+  EXPECT_EQ(renderer_->Stats().sceneWidth, 80);
+  EXPECT_EQ(renderer_->Stats().sceneHeight, 60);
+  ASSERT_EQ(half.width, full.width);
+  int differ = 0;
+  for (int y = 0; y < full.height; ++y)
+    for (int x = 0; x < full.width; ++x) differ += glm::length(full.At(x, y) - half.At(x, y)) > 0.1f;
+  EXPECT_LT(differ, full.width * full.height / 20);  // edges only
+  EXPECT_GT(half.At(80 - 25, 60).x, 0.9f);
+  EXPECT_GT(half.At(80 + 25, 60).z, 0.9f);
+  GLint bound = -1, viewport[4] = {};
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(bound, 0);
+  EXPECT_EQ(viewport[2], 160);
+  EXPECT_EQ(viewport[3], 120);
 }
 
 TEST_F(OneFrame, HiddenRenderersAreNotDrawn) {

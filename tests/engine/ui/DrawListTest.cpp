@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "UiFixture.h"
@@ -162,6 +163,30 @@ TEST_F(DrawListTest, Utf8AndBoldFacesRender) {
   UiDrawList l = Build();
   EXPECT_EQ(l.vertices.size(), 2u * 5u * 4u);
   EXPECT_EQ(l.commands.size(), 2u);  // one atlas per face and size
+}
+
+// An atlas per face and size: one byte a glyph pixel, and only as many rows as its glyphs need
+// (thirteen sizes on the HUD once held 7 MB of mostly empty RGBA, twice: here and in the driver).
+TEST(GlyphAtlas, StartsSmallAndGrowsKeepingTheGlyphsItHas) {
+  FontAtlas& f = FontAtlas::Get(kDefaultFont, 57);  // a size no other test uses
+  ASSERT_TRUE(f.Ok());
+  const Texture& t = *f.Atlas();
+  EXPECT_EQ(t.format, PixelFormat::Coverage8);
+  const Glyph a = f.GetGlyph('A');
+  EXPECT_LE(t.pixels.size(), size_t(512 * 128));
+  auto coverage = [&](const Rect& r) {
+    std::vector<uint8_t> out;
+    for (int y = int(r.y); y < int(r.y + r.height); ++y)
+      for (int x = int(r.x); x < int(r.x + r.width); ++x) out.push_back(t.pixels[size_t(y) * size_t(t.width) + size_t(x)]);
+    return out;
+  };
+  const std::vector<uint8_t> before = coverage(a.atlas);
+  EXPECT_GT(*std::max_element(before.begin(), before.end()), 250);  // white where the letter is
+  const int height = t.height;
+  for (uint32_t cp = 0x410; cp < 0x450; ++cp) f.GetGlyph(cp);  // Cyrillic, more than a few rows
+  EXPECT_GT(t.height, height);
+  EXPECT_EQ(t.pixels.size(), size_t(t.width) * size_t(t.height));
+  EXPECT_EQ(coverage(f.GetGlyph('A').atlas), before);
 }
 
 TEST_F(DrawListTest, IconsAreDrawnAndShared) {

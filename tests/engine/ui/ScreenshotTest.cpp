@@ -214,3 +214,49 @@ TEST(UiScreenshot, SampleScreenRendersPanelTextAndWidgets) {
     std::printf("sample screen written to %s\n", PROPWASH_UI_SHOT);
   }
 }
+
+// A drawn icon never changes: once uploaded its pixels live only in the driver, and they come back
+// before the GPU copy goes (idle, or the renderer closing), so a later renderer draws it again.
+TEST(UiScreenshot, FrozenTexturesLiveOnTheGpuAndComeBackBeforeItLetsThemGo) {
+  GlWindow gl;
+  if (!gl.context) GTEST_SKIP() << "no offscreen GL context: " << gl.error;
+  World world;
+  world.CreateEmptyScene("icons");
+  auto& events = world.AddSubsystem<UiEventSystem>(world);
+  events.screen.width = kW;
+  events.screen.height = kH;
+  RectTransform* canvas = CreateCanvas(world, "Canvas");
+  icons::Bitmap b(8, 4);
+  b.Shade([](Vec2) { return -1.f; }, [](Vec2 p) { return p.y < 2 ? Hex(0xFF8000) : Hex(0x0040FF); });  // orange over blue
+  const Sprite sprite = Sprite::Whole(b.ToTexture());
+  const std::vector<uint8_t> original = sprite.texture->pixels;
+  auto* image = CreateImage(world, "Icon", *canvas, {400, 200}, colors::kWhite, &sprite);
+  UpdateLayout(world);
+  const Rect r = image->GetRectTransform()->ScreenRect();
+  auto draw = [&](UiRenderer& renderer) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    renderer.Render(world);
+    Frame f;
+    f.rgba.resize(size_t(kW) * kH * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, f.rgba.data());
+    return f;
+  };
+  const Vec2 top = r.PointAt({0.5f, 0.8f}), bottom = r.PointAt({0.5f, 0.2f});  // screen y grows upwards
+  {
+    auto renderer = std::make_unique<UiRenderer>();
+    const Frame f = draw(*renderer);
+    ExpectColorNear(f.At(top), Vec3(0xFF, 0x80, 0x00), 6.f, "top half");
+    ExpectColorNear(f.At(bottom), Vec3(0x00, 0x40, 0xFF), 6.f, "bottom half");
+    EXPECT_TRUE(sprite.texture->pixels.empty());
+    draw(*renderer);  // drawn again from the GPU copy alone
+    EXPECT_TRUE(sprite.texture->pixels.empty());
+    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+  }
+  EXPECT_EQ(sprite.texture->pixels, original);
+  UiRenderer next;
+  const Frame f = draw(next);
+  ExpectColorNear(f.At(top), Vec3(0xFF, 0x80, 0x00), 6.f, "top half, second renderer");
+  ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
