@@ -233,8 +233,11 @@ void BuildDailyRewards(engine::World& w, ui::RectTransform& safe, const std::vec
   written.push_back(timer);
   ui::Button* close = Button(w, RectOf(panel), "CloseButton", {90, 90}, "\u2716", Vec4(0.8f, 0.25f, 0.2f, 1), 44);
   Place(close, {1, 1}, {-20, -20});
-  ui::Button* claimAll = Button(w, RectOf(panel), "ClaimAllButton", {420, 120}, "CLAIM ALL", kGreen, 52);
+  // Wide enough for the longest language on one line, with air to the button's rounded ends.
+  ui::Button* claimAll = Button(w, RectOf(panel), "ClaimAllButton", {500, 120}, "CLAIM ALL", kGreen, 52);
   RectOf(claimAll).SetAnchoredPosition({0, -300});
+  if (SceneObject* label = claimAll->GetObject().FindChild("Label"))
+    if (auto* r = label->GetComponent<ui::RectTransform>()) r->Stretch({30, 10, 30, 4});
 
   auto* window = panel->GetObject().AddComponent<DailyRewardsWindow>();
   window->remainingTimeText = timer;

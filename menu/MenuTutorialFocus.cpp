@@ -220,8 +220,6 @@ void TutorialFocusOverlay::PlaceHint(const ui::Rect& area, const ui::Rect& keepC
     const float widest = std::min(bounds.width, 1400.f);
     const float textHeight = tr->SizeDelta().y;
     for (int fs = hintFontSize_, step = 0; fs >= kHintMinFontSize; fs -= 4, ++step) {
-      // The smallest sizes only when nothing bigger fits at all.
-      if (step >= 3 && !shapes.empty()) break;
       t->fontSize = fs;
       const float penalty = 2500.f * step;
       const float line = t->PreferredWidth();
