@@ -79,14 +79,15 @@ MenuChallengeList* AddChallengeList(engine::World& w, ui::RectTransform& canvas,
   const int n = static_cast<int>(goals.size());
   ui::Image* dim = ui::CreateImage(w, "ChallengesPanel", canvas, {1920, 1080}, Vec4(0, 0, 0, 0.55f));
   RectOf(dim).Stretch();
-  ui::Image* box = ui::CreateImage(w, "Box", RectOf(dim), {1700, 900}, kPanel, &ui::icons::Get(ui::icons::Icon::Panel));
+  // 830 tall: the menu canvas keeps its width, so a 20:9 screen leaves it 864 units of height.
+  ui::Image* box = ui::CreateImage(w, "Box", RectOf(dim), {1700, 830}, kPanel, &ui::icons::Get(ui::icons::Icon::Panel));
   box->type = ui::ImageType::Sliced;
   ui::RectTransform& panel = RectOf(box);
-  Label(w, panel, "Title", {1200, 110}, "CHALLENGES", 80, kGold, {0, 370})->fontStyle = ui::FontStyle::Bold;  // as every panel's title
+  Label(w, panel, "Title", {1200, 110}, "CHALLENGES", 80, kGold, {0, 345})->fontStyle = ui::FontStyle::Bold;  // as every panel's title
 
   // The carousel: a horizontal scroll list whose scrollbar runs from the first entry (0) to the last (1).
   ui::Image* frame = ui::CreateImage(w, "Carousel", panel, {kViewWidth, 520}, Vec4(0, 0, 0, 0.25f));
-  RectOf(frame).SetAnchoredPosition({0, 30});
+  RectOf(frame).SetAnchoredPosition({0, 25});
   auto* scroll = frame->GetObject().AddComponent<ui::ScrollRect>();
   scroll->vertical = false;
   scroll->movementType = ui::ScrollRect::Movement::Clamped;
@@ -102,7 +103,7 @@ MenuChallengeList* AddChallengeList(engine::World& w, ui::RectTransform& canvas,
 
   ui::Image* track = ui::CreateImage(w, "Scrollbar", panel, {900, 16}, Vec4(0, 0, 0, 0.35f),
                                      &ui::icons::Get(ui::icons::Icon::RoundedFill));
-  RectOf(track).SetAnchoredPosition({0, -255});
+  RectOf(track).SetAnchoredPosition({0, -252});
   auto* bar = track->GetObject().AddComponent<ui::Scrollbar>();
   ui::RectTransform* area = ui::CreateElement(w, "Sliding Area", RectOf(track));
   area->Stretch();
@@ -123,9 +124,9 @@ MenuChallengeList* AddChallengeList(engine::World& w, ui::RectTransform& canvas,
   }
 
   ui::Button* start = ui::CreateButton(w, "StartButton", panel, {380, 130}, "START", Vec4(0.3f, 0.72f, 0.3f, 1));
-  RectOf(start).SetAnchoredPosition({180, -360});
+  RectOf(start).SetAnchoredPosition({180, -335});
   ui::Button* back = ui::CreateButton(w, "BackButton", panel, {300, 110}, "BACK", Vec4(0.4f, 0.45f, 0.5f, 1));
-  RectOf(back).SetAnchoredPosition({-220, -360});
+  RectOf(back).SetAnchoredPosition({-220, -335});
   engine::SceneObject* panelObject = &dim->GetObject();
   back->onClick.Add([panelObject] { panelObject->SetActive(false); });
 

@@ -253,6 +253,26 @@ TEST_F(MenuLayoutScenario, TheFreeGemsBadgeStaysOnTheShareButton) {
   }
 }
 
+// The challenge list sits on the width-keeping menu canvas: at 20:9 it has the least height.
+TEST_F(MenuLayoutScenario, TheChallengeListFitsTheScreenAtEveryAspect) {
+  const std::string panel = "MenuCanvas/ChallengesPanel/Box";
+  for (const char* size : kSizes) {
+    SCOPED_TRACE(size);
+    Fresh();
+    GuidanceDone();
+    Set("current_level", 7);
+    const std::vector<Json> uis = Menu(size, {"wait 0.5", "click " + kSafe + "ChallengesButton", "wait 0.5", "dump", "quit"});
+    ASSERT_EQ(uis.size(), 1u);
+    ASSERT_TRUE(Shown(uis[0], panel));
+    const Box box = Rect(uis[0], panel);
+    EXPECT_TRUE(box.Inside(Rect(uis[0], "MenuCanvas")));
+    for (const char* part : {"/Title", "/Scrollbar", "/StartButton", "/BackButton", "/Carousel"}) {
+      ASSERT_TRUE(Shown(uis[0], panel + part)) << part;
+      EXPECT_TRUE(Rect(uis[0], panel + part).Inside(box)) << part;
+    }
+  }
+}
+
 TEST_F(MenuLayoutScenario, TheGemBoxTakesTheDailyButtonsPlaceUntilThatIsOffered) {
   for (const char* size : kSizes) {
     SCOPED_TRACE(size);
