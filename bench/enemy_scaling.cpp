@@ -9,6 +9,7 @@
 #include "content/GameContent.h"
 #include "content/GameLayers.h"
 #include "content/Scenes.h"
+#include "enemies/EnemyManager.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/EventSystem.h"
 #include "foundation/Bootstrapper.h"
@@ -30,7 +31,8 @@ LevelData Repeated(const LevelData& d, int copies) {
   return out;
 }
 
-// The timed frame on its own, so an instruction count can pick it out:
+// The timed frame on its own, so an instruction count can pick it out (on a shared machine the
+// times of one size differ by half from run to run; the count does not):
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*TimedFrame*' bench_enemy_scaling ...
 [[gnu::noinline]] void TimedFrame(engine::World& world, float dt) { world.Step(dt); }
 
@@ -73,10 +75,17 @@ void BM_EnemyScaling(benchmark::State& state) {
     keepInTheFight();
     world.Step(dt);
   }
+  // Shown beside the time, so a size that timed a frozen clock or a thinned-out fight stands out:
+  // every size should report 4 game seconds and its enemies' health untouched.
+  auto* enemies = world.FindFirst<EnemyManager>();
+  const double start = world.GetTime().time;
   for (auto _ : state) {
     keepInTheFight();
     TimedFrame(world, dt);
   }
+  state.counters["game_seconds"] = world.GetTime().time - start;
+  if (enemies && enemies->TotalEnemyHealth() > 0)
+    state.counters["enemy_health_left"] = enemies->CurrentEnemyHealth() / enemies->TotalEnemyHealth();
   state.counters["enemies"] = EnemyCount(content.data.levels[busiest]);
   state.counters["copies"] = copies;
   state.counters["bodies"] = double(world.GetSubsystem<engine::PhysicsWorld>()->BodyCount());
