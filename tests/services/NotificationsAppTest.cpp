@@ -78,7 +78,9 @@ TEST(NotificationsAppTest, GrantedAtLevelEightThenLevelNine) {
   const json stored = json::parse(prefs.out);
   EXPECT_EQ(stored.value("first_notification_permission_request_status", 0), 1);
   for (const auto& [key, value] : stored.items())  // the menu's own keys besides
-    if (key.find("notification") != std::string::npos) EXPECT_EQ(key, "first_notification_permission_request_status");
+    if (key.find("notification") != std::string::npos) {
+      EXPECT_EQ(key, "first_notification_permission_request_status");
+    }
 
   RunOutput again = RunPropwash({"--headless", "--scene", "2", "--level", "9", "--frames", "10", "--data-dir", data});
   ASSERT_EQ(again.exitCode, 0) << again.err;
