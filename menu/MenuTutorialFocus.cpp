@@ -74,6 +74,10 @@ bool ToRoot(const ui::RectTransform& root, const ui::Rect& screen, ui::Rect& out
   return true;
 }
 
+bool SameRect(const ui::Rect& a, const ui::Rect& b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
 float Overlap(const ui::Rect& a, const ui::Rect& b) {
   const ui::Rect i = a.Intersect(b);
   return i.Empty() ? 0.f : i.width * i.height;
@@ -188,6 +192,41 @@ const engine::SceneObject* TutorialFocusOverlay::TargetWindow(const ui::RectTran
   return nullptr;
 }
 
+const std::vector<TutorialFocusOverlay::HintShape>& TutorialFocusOverlay::HintShapes(float widest, float height, bool& remeasured) {
+  ui::Text* t = hintText.Get();
+  ui::RectTransform* tr = t ? t->GetRectTransform() : nullptr;
+  const std::string text = t ? t->text : std::string();
+  remeasured = hintShapes_.empty() || text != hintShapesText_ || hintShapesRoom_ != Vec2(widest, height);
+  if (!remeasured) return hintShapes_;
+  hintShapesText_ = text;
+  hintShapesRoom_ = {widest, height};
+  hintShapes_.clear();
+  if (!t || !tr) {
+    ui::RectTransform* h = hintPanel.Get();
+    hintShapes_.push_back({{std::min(h ? h->SizeDelta().x : widest, widest), height}, 0, 0});
+    return hintShapes_;
+  }
+  if (hintFontSize_ <= 0) hintFontSize_ = t->fontSize;
+  const float textHeight = tr->SizeDelta().y;
+  for (int fs = hintFontSize_, step = 0; fs >= kHintMinFontSize; fs -= 4, ++step) {
+    t->fontSize = fs;
+    const float penalty = 2500.f * step;
+    const float line = t->PreferredWidth();
+    if (line + 110 <= widest)
+      hintShapes_.push_back({{std::clamp(line + 110, std::min(480.f, widest), widest), height}, fs, penalty});
+    // Two rows: a little over half the line, as far as the words allow.
+    for (float w = std::min(line * 0.5f + 110, widest); w <= widest + 0.5f; w += 30) {
+      tr->SetSizeDelta({w - kHintTextPad, textHeight});
+      if (t->PreferredHeight() <= textHeight) {
+        hintShapes_.push_back({{w, height}, fs, penalty + 3000});
+        break;
+      }
+    }
+  }
+  if (hintShapes_.empty()) hintShapes_.push_back({{widest, height}, kHintMinFontSize, 0});
+  return hintShapes_;
+}
+
 void TutorialFocusOverlay::PlaceHint(const ui::Rect& area, const ui::Rect& keepClear) {
   ui::RectTransform* h = hintPanel.Get();
   auto* root = GetObject().GetComponent<ui::RectTransform>();
@@ -204,40 +243,14 @@ void TutorialFocusOverlay::PlaceHint(const ui::Rect& area, const ui::Rect& keepC
   std::vector<ui::Rect> content;
   CollectContent(*root, area, window, content);
 
-  // The shapes the bar may take: its line on one row or wrapped to two, at its own text size or a
-  // little smaller; each step away from one full-size row costs, so it is taken only for room.
-  struct Shape {
-    Vec2 size;
-    int fontSize;
-    float penalty;
-  };
-  std::vector<Shape> shapes;
-  const float height = h->SizeDelta().y;
-  ui::Text* t = hintText.Get();
-  ui::RectTransform* tr = t ? t->GetRectTransform() : nullptr;
-  if (t && tr) {
-    if (hintFontSize_ <= 0) hintFontSize_ = t->fontSize;
-    const float widest = std::min(bounds.width, 1400.f);
-    const float textHeight = tr->SizeDelta().y;
-    for (int fs = hintFontSize_, step = 0; fs >= kHintMinFontSize; fs -= 4, ++step) {
-      t->fontSize = fs;
-      const float penalty = 2500.f * step;
-      const float line = t->PreferredWidth();
-      if (line + 110 <= widest)
-        shapes.push_back({{std::clamp(line + 110, std::min(480.f, widest), widest), height}, fs, penalty});
-      // Two rows: a little over half the line, as far as the words allow.
-      for (float w = std::min(line * 0.5f + 110, widest); w <= widest + 0.5f; w += 30) {
-        tr->SetSizeDelta({w - kHintTextPad, textHeight});
-        if (t->PreferredHeight() <= textHeight) {
-          shapes.push_back({{w, height}, fs, penalty + 3000});
-          break;
-        }
-      }
-    }
-    if (shapes.empty()) shapes.push_back({{widest, height}, kHintMinFontSize, 0});
-  } else {
-    shapes.push_back({{std::min(h->SizeDelta().x, bounds.width), height}, 0, 0});
-  }
+  bool remeasured = false;
+  const std::vector<HintShape>& shapes = HintShapes(std::min(bounds.width, 1400.f), h->SizeDelta().y, remeasured);
+  if (!remeasured && hintPlaced_ && hintShape_ < shapes.size() && SameRect(bounds, hintBounds_) && SameRect(keepClear, hintKeepClear_) &&
+      std::equal(content.begin(), content.end(), hintContent_.begin(), hintContent_.end(), SameRect))
+    return;
+  hintBounds_ = bounds;
+  hintKeepClear_ = keepClear;
+  hintContent_ = std::move(content);
 
   auto bar = [](Vec2 at, Vec2 size) { return ui::Rect{at.x, at.y, size.x, size.y}; };
   float best = 1e30f;
@@ -252,7 +265,7 @@ void TutorialFocusOverlay::PlaceHint(const ui::Rect& area, const ui::Rect& keepC
                        keepClear.Max().x + 20}) {
       const float x = std::clamp(left, lowX, highX);
       for (float y = lowY; y <= highY; y += 10) {
-        const float c = HintCost(bar({x, y}, size), keepClear, content) + shapes[i].penalty;
+        const float c = HintCost(bar({x, y}, size), keepClear, hintContent_) + shapes[i].penalty;
         if (c < best) {
           best = c;
           bestShape = i;
@@ -264,7 +277,7 @@ void TutorialFocusOverlay::PlaceHint(const ui::Rect& area, const ui::Rect& keepC
   // Stays put while the screen settles unless the new place is clearly better.
   if (hintPlaced_ && hintShape_ < shapes.size()) {
     const ui::Rect was = bar(hintAt_, shapes[hintShape_].size);
-    const float now = HintCost(was, keepClear, content) + shapes[hintShape_].penalty;
+    const float now = HintCost(was, keepClear, hintContent_) + shapes[hintShape_].penalty;
     if (now < 1e29f && now <= best + 400 && was.Intersect(bounds).width >= was.width - 0.5f &&
         was.Intersect(bounds).height >= was.height - 0.5f) {
       bestAt = hintAt_;
@@ -274,7 +287,9 @@ void TutorialFocusOverlay::PlaceHint(const ui::Rect& area, const ui::Rect& keepC
   hintAt_ = bestAt;
   hintShape_ = bestShape;
   hintPlaced_ = true;
-  const Shape& shape = shapes[bestShape];
+  const HintShape& shape = shapes[bestShape];
+  ui::Text* t = hintText.Get();
+  ui::RectTransform* tr = t ? t->GetRectTransform() : nullptr;
   if (t && tr) {
     t->fontSize = shape.fontSize;
     tr->SetSizeDelta({shape.size.x - kHintTextPad, tr->SizeDelta().y});

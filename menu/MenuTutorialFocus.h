@@ -68,7 +68,22 @@ class TutorialFocusOverlay : public engine::Behaviour<TutorialFocusOverlay> {
                       const engine::SceneObject* window, std::vector<engine::ui::Rect>& out) const;
   const engine::SceneObject* TargetWindow(const engine::ui::RectTransform& root, const engine::ui::Rect& area,
                                           engine::ui::Rect& out) const;
+  // The shapes the bar may take: its line on one row or wrapped to two, at its own text size or a
+  // little smaller, each with what it costs to step away from one full-size row.
+  struct HintShape {
+    engine::Vec2 size;
+    int fontSize;
+    float penalty;
+  };
+  // Measured again only when the text or the room for it changes: measuring resizes the text.
+  const std::vector<HintShape>& HintShapes(float widest, float height, bool& remeasured);
   std::map<int, engine::ui::Sprite> frameSprites_;
+  std::vector<HintShape> hintShapes_;
+  std::string hintShapesText_;
+  engine::Vec2 hintShapesRoom_{-1};
+  // What the last placement saw: an unchanged screen keeps the bar where it is, without a search.
+  std::vector<engine::ui::Rect> hintContent_;
+  engine::ui::Rect hintBounds_, hintKeepClear_;
   engine::Vec2 hintAt_{0};
   size_t hintShape_ = 0;
   int hintFontSize_ = 0;  // the text's own size, before any shrinking to fit
