@@ -704,13 +704,12 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
   menu->currecyGemRectTransform = &RectOf(gems.text);
   BuildDailyRewards(w, *safe, data.dailyRewards, {currency, currencyUi, armory, planes, menu}, dailyTexts);
   // Before the daily button is offered the gem box takes its place.
-  if (SceneObject* daily = safe->GetObject().FindChild("DailyRewardsButton")) {
+  SceneObject* dailyButton = safeObject->FindChild("DailyRewardsButton");
+  if (dailyButton) {
     auto* gap = screens->AddComponent<CloseGapWhenHidden>();
-    gap->above = daily;
+    gap->above = dailyButton;
     gap->lift = 130;
-    for (engine::Component* c : {static_cast<engine::Component*>(gemBox), static_cast<engine::Component*>(boxGlow),
-                                 static_cast<engine::Component*>(gemTimer)})
-      gap->column.emplace_back(&RectOf(c));
+    gap->column = {&RectOf(gemBox), &RectOf(boxGlow), &RectOf(gemTimer)};
   }
   {
     content::MenuTutorialInputs tutorial;
@@ -723,7 +722,7 @@ void BuildMenuScene(engine::Scene& scene, const GameContent& content) {
     tutorial.planeUpgradeBackButton = back;
     tutorial.playButton = play;
     tutorial.armoryButton = armoryButton;
-    if (SceneObject* b = safeObject->FindChild("DailyRewardsButton")) tutorial.dailyRewardsButton = b->GetComponent<ui::Button>();
+    if (dailyButton) tutorial.dailyRewardsButton = dailyButton->GetComponent<ui::Button>();
     if (SceneObject* d = safeObject->FindChild("DailyRewardsWindow")) tutorial.dailyRewardsWindow = d->GetComponent<DailyRewardsWindow>();
     content::BuildMenuTutorial(w, tutorial);
   }
