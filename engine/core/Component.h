@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -47,6 +48,10 @@ class Component : public Object {
 
   virtual int ExecutionOrder() const { return 0; }
   virtual std::unique_ptr<Component> Clone() const = 0;
+  // The per-frame calls this class overrides. The world lists a component only for those, so the
+  // many components that never update (meshes, colliders, markers) cost nothing per frame.
+  enum FrameHook : unsigned { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kAllFrameHooks = 7 };
+  virtual unsigned FrameHooks() const { return kAllFrameHooks; }
   // A small number per concrete class, for lookups that would otherwise dynamic_cast every time.
   int TypeIndex() const {
     if (typeIndex_ < 0) typeIndex_ = IndexOfType(typeid(*this));
@@ -110,6 +115,27 @@ T* As(Component* c) {
     return off == kNo ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + off);
   }
 }
+
+// Whether T (or a base between it and Component) declares the hook. A hook T declares private or
+// protected is out of reach here, which also means T declares it.
+#define ENGINE_DECLARES_HOOK(hook)                                                \
+  template <class T>                                                              \
+  constexpr bool Declares##hook() {                                               \
+    if constexpr (requires { &T::hook; })                                         \
+      return !std::is_same_v<decltype(&T::hook), void (Component::*)()>;          \
+    else                                                                          \
+      return true;                                                                \
+  }
+ENGINE_DECLARES_HOOK(OnFixedUpdate)
+ENGINE_DECLARES_HOOK(OnUpdate)
+ENGINE_DECLARES_HOOK(OnLateUpdate)
+#undef ENGINE_DECLARES_HOOK
+template <class T>
+constexpr unsigned FrameHooksOf() {
+  return (DeclaresOnFixedUpdate<T>() ? Component::kFixedUpdateHook : 0u) |
+         (DeclaresOnUpdate<T>() ? Component::kUpdateHook : 0u) |
+         (DeclaresOnLateUpdate<T>() ? Component::kLateUpdateHook : 0u);
+}
 }  // namespace component_detail
 
 // Gives a behaviour its Clone() through its copy constructor:
@@ -120,6 +146,11 @@ class Behaviour : public Base {
   using Base::Base;
   std::unique_ptr<Component> Clone() const override {
     return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+  }
+  unsigned FrameHooks() const override {
+    // A class derived from Derived may add hooks of its own that Derived cannot see.
+    if (typeid(*this) != typeid(Derived)) return Component::kAllFrameHooks;
+    return component_detail::FrameHooksOf<Derived>();
   }
 };
 

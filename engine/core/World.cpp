@@ -67,7 +67,7 @@ void World::Step(float realDt) {
   while (fixedAccumulator_ + 1e-9 >= fixed && steps < time_.maxFixedStepsPerFrame) {
     time_.fixedTime += fixed;
     time_.inFixedStep = true;
-    ForEachUpdatable([](Component& c) { c.OnFixedUpdate(); });
+    ForEachUpdatable(fixedList_, [](Component& c) { c.OnFixedUpdate(); });
     for (auto& s : subsystems_) s->FixedStep(*this, static_cast<float>(fixed));
     time_.inFixedStep = false;
     fixedAccumulator_ -= fixed;
@@ -77,13 +77,13 @@ void World::Step(float realDt) {
   if (steps == time_.maxFixedStepsPerFrame) fixedAccumulator_ = std::min(fixedAccumulator_, fixed);
 
   RunPendingStarts();
-  ForEachUpdatable([](Component& c) { c.OnUpdate(); });
+  ForEachUpdatable(updateList_, [](Component& c) { c.OnUpdate(); });
 
   TickRoutines(false);
   tweens_.Update(time_.deltaTime, time_.unscaledDeltaTime);
   for (auto& s : subsystems_) s->AfterRoutines(*this);
 
-  ForEachUpdatable([](Component& c) { c.OnLateUpdate(); });
+  ForEachUpdatable(lateList_, [](Component& c) { c.OnLateUpdate(); });
   for (auto& s : subsystems_) s->LateFrame(*this);
 
   FlushDestroyQueue();
@@ -339,11 +339,13 @@ void World::NotifyDestroy(SceneObject& o) {
 
 void World::PurgeDestroyed() {
   auto gone = [](Component* c) { return c == nullptr || c->destroyed_; };
-  if (iterating_) {
-    for (auto& c : updateList_)
-      if (c && c->destroyed_) c = nullptr;
-  } else {
-    std::erase_if(updateList_, gone);
+  for (auto* list : {&fixedList_, &updateList_, &lateList_}) {
+    if (iterating_) {
+      for (auto& c : *list)
+        if (c && c->destroyed_) c = nullptr;
+    } else {
+      std::erase_if(*list, gone);
+    }
   }
   std::erase_if(pendingUpdate_, gone);
 }
@@ -461,29 +463,39 @@ void World::RunPendingStarts() {
 void World::MergePendingUpdates() {
   if (pendingUpdate_.empty()) return;
   std::stable_sort(pendingUpdate_.begin(), pendingUpdate_.end(), UpdateOrder);
-  size_t mid = updateList_.size();
-  updateList_.insert(updateList_.end(), pendingUpdate_.begin(), pendingUpdate_.end());
+  std::vector<unsigned> hooks(pendingUpdate_.size());
+  for (size_t i = 0; i < pendingUpdate_.size(); ++i) hooks[i] = pendingUpdate_[i]->FrameHooks();
+  auto mergeInto = [&](std::vector<Component*>& list, unsigned hook) {
+    const size_t mid = list.size();
+    for (size_t i = 0; i < pendingUpdate_.size(); ++i)
+      if (hooks[i] & hook) list.push_back(pendingUpdate_[i]);
+    std::inplace_merge(list.begin(), list.begin() + static_cast<long>(mid), list.end(), UpdateOrder);
+  };
+  mergeInto(fixedList_, Component::kFixedUpdateHook);
+  mergeInto(updateList_, Component::kUpdateHook);
+  mergeInto(lateList_, Component::kLateUpdateHook);
   pendingUpdate_.clear();
-  std::inplace_merge(updateList_.begin(), updateList_.begin() + static_cast<long>(mid), updateList_.end(), UpdateOrder);
 }
 
 void World::CompactUpdateList() {
-  std::erase_if(updateList_, [](Component* c) {
-    if (c == nullptr) return true;
-    if (c->on_ && !c->destroyed_) return false;
-    c->listed_ = false;
-    return true;
-  });
+  // The same test on every list, so a component leaves all of them at once and may be listed again.
+  for (auto* list : {&fixedList_, &updateList_, &lateList_})
+    std::erase_if(*list, [](Component* c) {
+      if (c == nullptr) return true;
+      if (c->on_ && !c->destroyed_) return false;
+      c->listed_ = false;
+      return true;
+    });
 }
 
 template <class F>
-void World::ForEachUpdatable(F&& f) {
+void World::ForEachUpdatable(std::vector<Component*>& list, F&& f) {
   MergePendingUpdates();
   iterating_ = true;
-  const size_t n = updateList_.size();
+  const size_t n = list.size();
   bool stale = false;
   for (size_t i = 0; i < n; ++i) {
-    Component* c = updateList_[i];
+    Component* c = list[i];
     if (!c || !c->on_) {
       stale = true;
       continue;

@@ -147,6 +147,8 @@ class World {
   void ComponentAdded(Component& c);
   void EnabledChanged(Component& c);
   size_t UpdateListSize() const { return updateList_.size(); }
+  size_t FixedUpdateListSize() const { return fixedList_.size(); }
+  size_t LateUpdateListSize() const { return lateList_.size(); }
 
  private:
   uint64_t layerVersion_ = 0;
@@ -167,7 +169,7 @@ class World {
   void CompactUpdateList();
   void MergePendingUpdates();
   template <class F>
-  void ForEachUpdatable(F&& f);
+  void ForEachUpdatable(std::vector<Component*>& list, F&& f);
   void TickRoutines(bool endOfFrame);
   void KillRoutine(RoutineEntry& e);
   void FlushDestroyQueue();
@@ -200,7 +202,9 @@ class World {
   std::shared_ptr<AsyncLoad> pendingAsync_;
   uint64_t asyncRequestFrame_ = 0;
 
-  std::vector<Component*> updateList_;   // sorted by (ExecutionOrder, creation order)
+  // One list per per-frame call, each sorted by (ExecutionOrder, creation order) and holding only
+  // the components whose class overrides that call.
+  std::vector<Component*> fixedList_, updateList_, lateList_;
   std::vector<Component*> pendingUpdate_;
   std::vector<Ref<Component>> pendingStart_;
   bool iterating_ = false;

@@ -112,6 +112,61 @@ TEST_F(LifecycleTest, DestroyingAnotherDuringUpdateIsSafe) {
   EXPECT_EQ(std::count(log.begin(), log.end(), "victim:update"), 0);
 }
 
+namespace {
+// Hooks declared in every way a behaviour declares them: public, private, through a base between it
+// and Component, or not at all; and a class derived from a concrete behaviour.
+struct FixedOnly : Behaviour<FixedOnly> {
+  void OnFixedUpdate() override { Note("fixed:fixed"); }
+};
+class PrivateLate : public Behaviour<PrivateLate> {
+  void OnLateUpdate() override { Note("private:late"); }
+};
+struct UpdatingBase : Component {
+  void OnUpdate() override { Note("base:update"); }
+};
+struct FromBase : Behaviour<FromBase, UpdatingBase> {};
+struct Still : Behaviour<Still> {};
+struct MoreThanProbe : Probe {
+  MoreThanProbe() : Probe("more") {}
+  void OnFixedUpdate() override { Note("more:fixed"); }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, OnlyOverriddenFrameCallsAreListedAndAllStillRun) {
+  struct Case {
+    Component* c;
+    unsigned hooks;
+  };
+  SceneObject* o = world.CreateObject("o");
+  const Case cases[] = {
+      {o->AddComponent<FixedOnly>(), Component::kFixedUpdateHook},
+      {o->AddComponent<PrivateLate>(), Component::kLateUpdateHook},
+      {o->AddComponent<FromBase>(), Component::kUpdateHook},
+      {o->AddComponent<Still>(), 0},
+      {o->AddComponent<Probe>(), Component::kUpdateHook | Component::kLateUpdateHook},
+      {o->AddComponent<MoreThanProbe>(), Component::kAllFrameHooks},
+  };
+  for (const Case& k : cases) EXPECT_EQ(k.c->FrameHooks(), k.hooks) << typeid(*k.c).name();
+  log.clear();
+  world.Step(world.GetTime().fixedDeltaTime);
+  for (const char* call : {"fixed:fixed", "private:late", "base:update", "p:update", "p:late", "more:fixed",
+                           "more:update", "more:late"})
+    EXPECT_EQ(std::count(log.begin(), log.end(), call), 1) << call;
+  EXPECT_EQ(world.FixedUpdateListSize(), 2u);
+  EXPECT_EQ(world.UpdateListSize(), 3u);
+  EXPECT_EQ(world.LateUpdateListSize(), 3u);
+  // Switched off and on again, a component is listed once more, not twice.
+  cases[4].c->SetEnabled(false);
+  world.Step(world.GetTime().fixedDeltaTime);
+  cases[4].c->SetEnabled(true);
+  log.clear();
+  world.Step(world.GetTime().fixedDeltaTime);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "p:update"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "p:late"), 1);
+  EXPECT_EQ(world.UpdateListSize(), 3u);
+  EXPECT_EQ(world.LateUpdateListSize(), 3u);
+}
+
 TEST_F(LifecycleTest, DeactivatingParentDisablesChildren) {
   auto* parent = world.CreateObject("parent");
   auto* child = world.CreateObject("child", parent);
