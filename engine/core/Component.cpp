@@ -27,6 +27,12 @@ void Component::SetEnabled(bool enabled) {
   if (owner_) GetWorld().EnabledChanged(*this);
 }
 
+void Component::SetFrameCallsPaused(bool paused) {
+  if (framePaused_ == paused) return;
+  framePaused_ = paused;
+  if (!paused && owner_) GetWorld().FrameCallsResumed(*this);
+}
+
 RoutineHandle Component::StartRoutine(Routine routine) { return GetWorld().StartRoutine(*this, std::move(routine)); }
 void Component::StopRoutine(RoutineHandle handle) { GetWorld().StopRoutine(handle); }
 void Component::StopAllRoutines() { GetWorld().StopRoutines(*this); }

@@ -52,6 +52,11 @@ class Component : public Object {
   // many components that never update (meshes, colliders, markers) cost nothing per frame.
   enum FrameHook : unsigned { kFixedUpdateHook = 1, kUpdateHook = 2, kLateUpdateHook = 4, kAllFrameHooks = 7 };
   virtual unsigned FrameHooks() const { return kAllFrameHooks; }
+  // A behaviour with nothing to do for a while (an idle effect, a settled wreck) steps out of the
+  // per-frame calls and back in when work arrives, so thousands of idle ones cost nothing a frame.
+  // Resumed during a frame, it is called again from the next pass on.
+  void SetFrameCallsPaused(bool paused);
+  bool FrameCallsPaused() const { return framePaused_; }
   // A small number per concrete class, for lookups that would otherwise dynamic_cast every time.
   int TypeIndex() const {
     if (typeIndex_ < 0) typeIndex_ = IndexOfType(typeid(*this));
@@ -91,6 +96,7 @@ class Component : public Object {
   bool listed_ = false;    // in the world's update list
   bool startQueued_ = false;
   bool destroyed_ = false;
+  bool framePaused_ = false;
 };
 
 namespace component_detail {

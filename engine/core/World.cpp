@@ -380,7 +380,7 @@ void World::TurnOn(Component& c) {
   if (c.on_ || c.destroyed_) return;
   c.on_ = true;
   c.order_ = c.ExecutionOrder();
-  if (!c.listed_) {
+  if (!c.listed_ && !c.framePaused_) {
     c.listed_ = true;
     pendingUpdate_.push_back(&c);
   }
@@ -389,6 +389,12 @@ void World::TurnOn(Component& c) {
     pendingStart_.emplace_back(&c);
   }
   c.OnEnable();
+}
+
+void World::FrameCallsResumed(Component& c) {
+  if (!c.on_ || c.destroyed_ || c.listed_) return;
+  c.listed_ = true;
+  pendingUpdate_.push_back(&c);
 }
 
 void World::TurnOff(Component& c) {
@@ -482,7 +488,7 @@ void World::CompactUpdateList() {
   for (auto* list : {&fixedList_, &updateList_, &lateList_})
     std::erase_if(*list, [](Component* c) {
       if (c == nullptr) return true;
-      if (c->on_ && !c->destroyed_) return false;
+      if (c->on_ && !c->destroyed_ && !c->framePaused_) return false;
       c->listed_ = false;
       return true;
     });
@@ -496,7 +502,7 @@ void World::ForEachUpdatable(std::vector<Component*>& list, F&& f) {
   bool stale = false;
   for (size_t i = 0; i < n; ++i) {
     Component* c = list[i];
-    if (!c || !c->on_) {
+    if (!c || !c->on_ || c->framePaused_) {
       stale = true;
       continue;
     }

@@ -146,6 +146,7 @@ class World {
   uint64_t LayerVersion() const { return layerVersion_; }
   void ComponentAdded(Component& c);
   void EnabledChanged(Component& c);
+  void FrameCallsResumed(Component& c);
   size_t UpdateListSize() const { return updateList_.size(); }
   size_t FixedUpdateListSize() const { return fixedList_.size(); }
   size_t LateUpdateListSize() const { return lateList_.size(); }

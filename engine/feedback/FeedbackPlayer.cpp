@@ -216,6 +216,7 @@ void FeedbackPlayer::Play() {
   Halt();
   ++run_->generation;
   run_->playing = true;
+  SetFrameCallsPaused(false);
   run_->clock = 0;
   run_->next = NextEnabled(steps, 0);
   if (run_->next < steps.size()) run_->nextStart = initialDelay + std::max(0.f, steps[run_->next].delay);
@@ -452,7 +453,10 @@ void FeedbackPlayer::OnEnable() {
 void FeedbackPlayer::OnDisable() { Stop(); }
 
 void FeedbackPlayer::OnUpdate() {
-  if (!run_->playing && run_->running.empty()) return;
+  if (!run_->playing && run_->running.empty()) {
+    SetFrameCallsPaused(true);  // Play() brings it back
+    return;
+  }
   const Time& time = GetWorld().GetTime();
   Advance(unscaledTime ? time.unscaledDeltaTime : time.deltaTime);
 }

@@ -167,6 +167,40 @@ TEST_F(LifecycleTest, OnlyOverriddenFrameCallsAreListedAndAllStillRun) {
   EXPECT_EQ(world.LateUpdateListSize(), 3u);
 }
 
+TEST_F(LifecycleTest, PausedFrameCallsStopUntilResumedAndSurviveDisabling) {
+  Probe* p = Make("p");
+  Make("q", 5);  // a neighbour that keeps running
+  world.Step(0.01f);
+  auto updates = [&] { return std::count(log.begin(), log.end(), "p:update"); };
+  p->SetFrameCallsPaused(true);
+  log.clear();
+  world.Step(0.01f);
+  world.Step(0.01f);
+  EXPECT_EQ(updates(), 0);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "q:update"), 2);
+  EXPECT_EQ(world.UpdateListSize(), 1u);
+  // Switching it off and on leaves it paused; resuming while off waits for it to be on again.
+  p->SetEnabled(false);
+  p->SetEnabled(true);
+  world.Step(0.01f);
+  EXPECT_EQ(updates(), 0);
+  p->SetEnabled(false);
+  p->SetFrameCallsPaused(false);
+  world.Step(0.01f);
+  EXPECT_EQ(updates(), 0);
+  p->SetEnabled(true);
+  log.clear();
+  world.Step(0.01f);
+  EXPECT_EQ(log, (std::vector<std::string>{"p:update", "q:update", "p:late", "q:late"}));  // in its old place
+  // Paused and resumed within one frame, it is listed once.
+  p->SetFrameCallsPaused(true);
+  p->SetFrameCallsPaused(false);
+  world.Step(0.01f);
+  world.Step(0.01f);
+  EXPECT_EQ(world.UpdateListSize(), 2u);
+  EXPECT_EQ(world.LateUpdateListSize(), 2u);
+}
+
 TEST_F(LifecycleTest, DeactivatingParentDisablesChildren) {
   auto* parent = world.CreateObject("parent");
   auto* child = world.CreateObject("child", parent);

@@ -113,6 +113,24 @@ TEST_F(FeedbackPlayerTest, StepsDueAtOnceRunInsidePlayAndCompletionIsAnnounced) 
   EXPECT_EQ(completed, 2);
 }
 
+TEST_F(FeedbackPlayerTest, AnIdlePlayerLeavesTheFrameUntilPlayedAgain) {
+  player->AddStep(Note("a", 0.2f));
+  Run(0.1f);
+  EXPECT_TRUE(player->FrameCallsPaused());
+  EXPECT_EQ(world.UpdateListSize(), 0u);
+  for (int round = 0; round < 2; ++round) {
+    marks.clear();
+    const double start = world.GetTime().time;
+    player->Play();
+    EXPECT_FALSE(player->FrameCallsPaused());
+    Run(0.5f);
+    ASSERT_EQ(Order(), (std::vector<std::string>{"a"})) << round;
+    EXPECT_NEAR(At("a"), 0.2f, 0.0101f);
+    EXPECT_NEAR(world.GetTime().time - start, 0.5, 1e-6);
+    EXPECT_TRUE(player->FrameCallsPaused()) << round;
+  }
+}
+
 TEST_F(FeedbackPlayerTest, StopCancelsTheRest) {
   int completed = 0;
   player->OnComplete.Add([&] { ++completed; });
