@@ -192,12 +192,14 @@ ColliderState* PhysicsWorld::Impl::AddCollider(Collider& c) {
   colliderWatch.push_back({s->transform, kStale});
   colliders.push_back(std::move(s));
   raw->watch.collider = raw;
+  CountLayer(*raw, c.GetObject().Layer());
   StartWatching(raw->watch, *raw->transform);
   raw->watch.TransformChanged();  // the first sync places it
   return raw;
 }
 
 void PhysicsWorld::Impl::RemoveCollider(ColliderState* c) {
+  CountLayer(*c, -1);
   Detach(*c);
   Access::State(*c->collider) = nullptr;
   StopWatching(c->watch);
@@ -261,6 +263,24 @@ void PhysicsWorld::Impl::RefreshLayerBits() {
   for (auto& b : bodies) SetLayerBits(b->proxy);
   for (auto& c : colliders)
     if (c->own) SetLayerBits(*c->own);
+}
+
+void PhysicsWorld::Impl::CountLayer(ColliderState& c, int layer) {
+  if (layer < 0 || layer >= 32) layer = -1;
+  if (c.countedLayer == layer) return;
+  if (c.countedLayer >= 0 && --layerColliders[c.countedLayer] == 0) presentLayers &= ~(1u << c.countedLayer);
+  c.countedLayer = layer;
+  if (layer >= 0 && layerColliders[layer]++ == 0) presentLayers |= 1u << layer;
+}
+
+LayerMask PhysicsWorld::Impl::PresentLayers() {
+  if (colliders.empty()) return 0;
+  const uint64_t version = colliders.front()->collider->GetWorld().LayerVersion();
+  if (version != layerCountsSeen) {
+    layerCountsSeen = version;
+    for (auto& c : colliders) CountLayer(*c, c->collider->GetObject().Layer());
+  }
+  return presentLayers;
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(BodyState& b) {
@@ -874,6 +894,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
   if (autoSync_) SyncTransforms();
   impl_->RefreshAabbs();
   impl_->RefreshLayerBits();
+  if (!(mask & impl_->PresentLayers())) return std::nullopt;
   RayCollector rc(*impl_, origin, dir, maxDistance, mask, triggers, false);
   impl_->broadphase.rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), rc);
   if (rc.hits.empty()) return std::nullopt;
@@ -887,6 +908,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
   if (autoSync_) SyncTransforms();
   impl_->RefreshAabbs();
   impl_->RefreshLayerBits();
+  if (!(mask & impl_->PresentLayers())) return {};
   RayCollector rc(*impl_, origin, dir, maxDistance, mask, triggers, true);
   impl_->broadphase.rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), rc);
   std::stable_sort(rc.hits.begin(), rc.hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
@@ -901,6 +923,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
   if (autoSync_) SyncTransforms();
   impl_->RefreshAabbs();
   impl_->RefreshLayerBits();
+  if (!(mask & impl_->PresentLayers())) return {};
   struct Collector : btBroadphaseAabbCallback {
     const PhysicsWorld::Impl* impl;
     Vec3 center;

@@ -256,6 +256,35 @@ TEST_F(QueryTest, LayerChangedBetweenQueriesIsSeenByMaskedQueries) {
   EXPECT_FALSE(physics.Raycast(Vec3(0), Vec3(0, 0, 1), 60, troops));
 }
 
+// A query for layers no collider is on answers at once; colliders joining or leaving a layer by
+// being added, switched off or destroyed must keep that answer right.
+TEST_F(QueryTest, CollidersJoiningAndLeavingALayerAreSeenByMaskedQueries) {
+  Body("Wall", Kind::Static, Vec3(0, 0, 5));  // on Default, never in the mask
+  const LayerMask vehicles = Layers::GetMask({"Vehicle"});
+  auto found = [&] {
+    const bool ray = physics.Raycast(Vec3(0), Vec3(0, 0, 1), 60, vehicles).has_value();
+    EXPECT_EQ(ray, !physics.RaycastAll(Vec3(0), Vec3(0, 0, 1), 60, vehicles).empty());
+    EXPECT_EQ(ray, !physics.OverlapSphere(Vec3(0, 0, 20), 1, vehicles).empty());
+    return ray;
+  };
+  EXPECT_FALSE(found());
+  SceneObject* truck = Object("Truck", Vec3(0, 0, 20));
+  truck->SetLayer("Vehicle");  // on the layer before its collider registers
+  BoxCollider* box = AddBox(truck);
+  EXPECT_TRUE(found());
+  SceneObject* jeep = Object("Jeep", Vec3(0, 0, 20.5f));
+  jeep->SetLayer("Vehicle");
+  AddBox(jeep);
+  box->SetEnabled(false);
+  EXPECT_TRUE(found());  // the jeep is still there
+  world.DestroyImmediate(jeep);
+  EXPECT_FALSE(found());
+  box->SetEnabled(true);
+  EXPECT_TRUE(found());
+  truck->SetActive(false);
+  EXPECT_FALSE(found());
+}
+
 TEST_F(QueryTest, DegenerateRaysHitNothing) {
   Body("Truck", Kind::Static, Vec3(0, 0, 0));
   EXPECT_FALSE(physics.Raycast(Vec3(0, 0, -5), Vec3(0), 20));
