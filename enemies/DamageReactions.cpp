@@ -37,7 +37,11 @@ void HealthUIController::OnDestroy() {
 void HealthUIController::OnLateUpdate() {
   const engine::Camera* cam = mainCamera.Get();
   engine::ui::Canvas* canvas = healthBarCanvas.Get();
-  if (!cam || !canvas || !canvas->Enabled()) return;
+  if (canvas && !canvas->Enabled()) {
+    SetFrameCallsPaused(true);  // a hidden bar needs no turning; OnHealthChanged shows it again
+    return;
+  }
+  if (!cam || !canvas) return;
   const engine::Vec3 d = cam->GetTransform().Position() - GetTransform().Position();
   if (glm::length(d) > 1e-6f) GetTransform().SetRotation(engine::math::LookRotation(d, engine::math::kUp));
 }
@@ -54,6 +58,7 @@ void HealthUIController::OnHealthChanged() {
     } else if (!canvas->Enabled() && showUIOnStartTakingDamage) {
       canvas->SetEnabled(true);
     }
+    SetFrameCallsPaused(!canvas->Enabled());
   }
   if (!delayedHealthBarFill) return;
   // Each hit catches the trailing bar up a second later, from wherever both bars are then.

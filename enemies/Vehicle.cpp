@@ -108,7 +108,11 @@ int Vehicle::ChooseDodgeDirection(float threatForwardZ) const {
 }
 
 void Vehicle::OnUpdate() {
-  if (!canDodge_ || isExploded_ || isDodging) return;
+  if (!canDodge_ || isExploded_) {
+    SetFrameCallsPaused(true);  // nothing to dodge for; the setters bring it back
+    return;
+  }
+  if (isDodging) return;
   auto* physics = GetWorld().GetSubsystem<engine::PhysicsWorld>();
   if (!physics) return;
   auto threats = physics->OverlapSphere(GetTransform().Position(), dodgeCheckRadius, dodgeObjectLayer);

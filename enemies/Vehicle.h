@@ -34,7 +34,10 @@ class Vehicle : public engine::Behaviour<Vehicle>, public IDamageable, public IE
 
   bool CanTakeGunDamage() const override { return canTakeGunDamage; }
   bool CanDodge() const { return canDodge_; }
-  void SetCanDodge(bool v) { canDodge_ = v; }
+  void SetCanDodge(bool v) {
+    canDodge_ = v;
+    SetFrameCallsPaused(!canDodge_ || isExploded_);
+  }
 
   float MaxHealth() const override { return maxHealth; }
   float CurrentHealth() const override { return currentHealth_; }
@@ -42,7 +45,10 @@ class Vehicle : public engine::Behaviour<Vehicle>, public IDamageable, public IE
   void TakeDamage(float damageAmount) override;
   engine::Event<>& OnDamageTaken() override { return onDamageTaken_; }
   bool IsExploded() const override { return isExploded_; }
-  void SetIsExploded(bool v) override { isExploded_ = v; }
+  void SetIsExploded(bool v) override {
+    isExploded_ = v;
+    SetFrameCallsPaused(!canDodge_ || isExploded_);
+  }
   void Explode() override;
   engine::Event<>& OnExplode() override { return onExplode_; }
 

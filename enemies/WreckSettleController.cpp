@@ -30,10 +30,14 @@ void WreckSettleController::Settle() {
   // so look for support from the next frame on.
   falling_ = true;
   speed_ = 0.f;
+  SetFrameCallsPaused(false);
 }
 
 void WreckSettleController::OnUpdate() {
-  if (!falling_) return;
+  if (!falling_) {
+    SetFrameCallsPaused(true);  // until a blast wrecks it
+    return;
+  }
   auto* physics = GetWorld().GetSubsystem<engine::PhysicsWorld>();
   const float dt = GetWorld().GetTime().deltaTime;
   if (!physics || dt <= 0) return;

@@ -35,6 +35,10 @@ void ParticleSystem::OnDisable() {
 }
 
 void ParticleSystem::OnUpdate() {
+  if (!playing_ && particles_.empty()) {
+    SetFrameCallsPaused(true);  // Play() or Emit() brings it back
+    return;
+  }
   const engine::Time& t = GetWorld().GetTime();
   Simulate(useUnscaledTime ? t.unscaledDeltaTime : t.deltaTime);
 }
@@ -53,6 +57,7 @@ void ParticleSystem::Play() {
     return;
   }
   if (playing_ && emitting_) return;
+  SetFrameCallsPaused(false);
   playing_ = true;
   emitting_ = true;
   Restart();
@@ -119,6 +124,7 @@ void ParticleSystem::SpawnOne() {
   p.angularVelocity = angularVelocity.Pick();
   p.startColor = glm::mix(startColorA, startColorB, Random::Value());
   particles_.push_back(p);
+  SetFrameCallsPaused(false);
 }
 
 void ParticleSystem::Simulate(float dt) {
