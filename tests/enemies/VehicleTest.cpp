@@ -97,16 +97,21 @@ TEST(VehicleTest, DodgesAgainstTheThreatUnlessBlocked) {
   struct Case {
     bool blockBehind, blockAhead;
     float dz;
-  } cases[] = {{false, false, -10}, {true, false, 10}, {false, true, -10}, {true, true, 0}};
+    bool allowedLater = false;  // idle first, as one that may not dodge yet
+  } cases[] = {{false, false, -10}, {true, false, 10}, {false, true, -10}, {true, true, 0}, {false, false, -10, true}};
   for (const auto& c : cases) {
     EnemyScene s;
-    Vehicle* v = s.MakeVehicle({0, 0, 0}, [](Vehicle& v) {
+    Vehicle* v = s.MakeVehicle({0, 0, 0}, [&](Vehicle& v) {
       v.dodgeObjectLayer = Layers::Bit(fixture::kThreatLayer);
       v.blockObjectLayer = Layers::Bit(fixture::kBlockerLayer);
       v.dodgeDistance = 10;
       v.dodgeCheckRadius = 8;
-      v.SetCanDodge(true);
+      v.SetCanDodge(!c.allowedLater);
     });
+    if (c.allowedLater) {
+      s.Frames(3);
+      v->SetCanDodge(true);
+    }
     auto wall = [&](float z) {
       SceneObject* b = s.world.CreateObject("blocker");
       b->SetLayer(fixture::kBlockerLayer);
@@ -122,7 +127,7 @@ TEST(VehicleTest, DodgesAgainstTheThreatUnlessBlocked) {
     s.Frames(2);
     bomb->SetActive(false);
     s.Frames(150);
-    EXPECT_NEAR(v->GetTransform().Position().z, c.dz, 0.3f) << c.blockBehind << c.blockAhead;
+    EXPECT_NEAR(v->GetTransform().Position().z, c.dz, 0.3f) << c.blockBehind << c.blockAhead << c.allowedLater;
     EXPECT_FALSE(v->isDodging);
   }
 }

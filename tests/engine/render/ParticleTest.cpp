@@ -107,6 +107,23 @@ TEST_F(Particles, StopKeepsLiveParticlesClearDropsThemEmissionOffSilencesBursts)
   EXPECT_EQ(ps->ParticleCount(), 0);
 }
 
+// A stopped, empty system leaves the per-frame calls; what it emits afterwards must still age.
+TEST_F(Particles, AnIdleSystemWakesForWhatItIsGiven) {
+  ParticleSystem* ps = Make(1.f, 0);
+  ps->Stop(StopBehavior::StopEmittingAndClear);
+  Run(0.1f);
+  EXPECT_TRUE(ps->FrameCallsPaused());
+  ps->Emit(5);
+  Run(0.5f);
+  EXPECT_EQ(ps->ParticleCount(), 5);
+  Run(0.6f);
+  EXPECT_EQ(ps->ParticleCount(), 0);
+  ps->emission.rateOverTime = 50;
+  ps->Play();
+  Run(0.2f);
+  EXPECT_NEAR(ps->ParticleCount(), 10, 1);
+}
+
 TEST_F(Particles, WorldSimulationLeavesParticlesBehindAMovingEmitterLocalDoesNot) {
   for (SimulationSpace space : {SimulationSpace::World, SimulationSpace::Local}) {
     ParticleSystem* ps = Make(5.f, 0);
