@@ -4,7 +4,10 @@
 
 namespace engine {
 
-void AimRig::SetWeight(float weight) { weight_ = std::clamp(weight, 0.f, 1.f); }
+void AimRig::SetWeight(float weight) {
+  weight_ = std::clamp(weight, 0.f, 1.f);
+  if (weight_ > 0) SetFrameCallsPaused(false);
+}
 
 SceneObject* AimRig::Part() { return part.IsSet() ? part.Get() : &GetObject(); }
 
@@ -18,8 +21,12 @@ void AimRig::Apply() {
   if (!p) return;
   Transform& t = p->GetTransform();
   Undo(t);
+  if (weight_ <= 0) {
+    SetFrameCallsPaused(true);  // nothing to aim or undo until SetWeight asks again
+    return;
+  }
   SceneObject* aimAt = target.Get();
-  if (weight_ <= 0 || !aimAt) return;
+  if (!aimAt) return;
 
   const Vec3 toTarget = aimAt->GetTransform().Position() - t.Position();
   const Vec3 axis = t.Rotation() * aimAxis;

@@ -43,6 +43,14 @@ void Animator::Rebind() {
     bound.push_back({path, o, t.LocalPosition(), t.LocalRotation(), t.LocalScale()});
   }
   parts_ = std::move(bound);
+  tracksByPart_.assign(states.size(), std::vector<std::vector<uint32_t>>(parts_.size()));
+  for (size_t s = 0; s < states.size(); ++s) {
+    if (!states[s].clip) continue;
+    const std::vector<MotionTrack>& tracks = states[s].clip->tracks;
+    for (size_t k = 0; k < parts_.size(); ++k)
+      for (size_t i = 0; i < tracks.size(); ++i)
+        if (tracks[i].part == parts_[k].path) tracksByPart_[s][k].push_back(static_cast<uint32_t>(i));
+  }
   play_->boundStates = states.size();
 }
 
@@ -84,12 +92,11 @@ double Animator::ClipTime(const MotionClip& clip, double time) {
   return clip.loop ? std::fmod(time, static_cast<double>(clip.length)) : std::min(time, static_cast<double>(clip.length));
 }
 
-PartPose Animator::Sample(const State* s, double time, const std::string& part) const {
-  if (!s) return {};
-  const float t = static_cast<float>(ClipTime(*s->clip, time));
+PartPose Animator::Sample(const State& s, float clipTime, size_t part) const {
   PartPose pose;
-  for (const MotionTrack& track : s->clip->tracks)
-    if (track.part == part && track.motion) pose = Combine(pose, track.motion(t));
+  const std::vector<MotionTrack>& tracks = s.clip->tracks;
+  for (uint32_t i : tracksByPart_[static_cast<size_t>(&s - states.data())][part])
+    if (tracks[i].motion) pose = Combine(pose, tracks[i].motion(clipTime));
   return pose;
 }
 
@@ -121,15 +128,21 @@ void Animator::Evaluate(float dt) {
     w = std::min(1.f, play_->fadeElapsed / play_->fadeDuration);
   }
 
-  for (const Part& p : parts_) {
+  const float curTime = static_cast<float>(ClipTime(*cur->clip, play_->time));
+  const float prevTime = prev ? static_cast<float>(ClipTime(*prev->clip, play_->previousTime)) : 0.f;
+  for (size_t k = 0; k < parts_.size(); ++k) {
+    const Part& p = parts_[k];
     SceneObject* o = p.object.Get();
     if (!o) continue;
-    PartPose pose = Sample(cur, play_->time, p.path);
-    if (prev && w < 1) pose = Blend(Sample(prev, play_->previousTime, p.path), pose, w);
+    PartPose pose = Sample(*cur, curTime, k);
+    if (prev && w < 1) pose = Blend(Sample(*prev, prevTime, k), pose, w);
+    // Most parts only turn: what is already in place is left alone, so it is not marked as moved.
     Transform& t = o->GetTransform();
-    t.SetLocalPosition(p.restPosition + pose.offset);
+    const Vec3 position = p.restPosition + pose.offset;
+    const Vec3 scale = p.restScale * pose.scale;
+    if (t.LocalPosition() != position) t.SetLocalPosition(position);
     t.SetLocalRotation(p.restRotation * pose.rotation);
-    t.SetLocalScale(p.restScale * pose.scale);
+    if (t.LocalScale() != scale) t.SetLocalScale(scale);
   }
 }
 

@@ -4,6 +4,7 @@
 // state animates: rest pose combined with the current clip (blended with the previous one during a
 // cross-fade). Parts no state animates are left alone; a part the current state does not animate is
 // returned to its rest pose.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -77,11 +78,14 @@ class Animator : public Behaviour<Animator> {
   };
 
   const State* Find(const std::string& name) const;
-  PartPose Sample(const State* s, double time, const std::string& part) const;
+  PartPose Sample(const State& s, float clipTime, size_t part) const;
   static double ClipTime(const MotionClip& clip, double time);
   void Switch(const std::string& name, float normalizedTime, float fade);
 
   std::vector<Part> parts_;  // copied: the rest poses of the original and its remapped parts
+  // For each state and part, the clip's tracks that move that part, in clip order; found once when
+  // binding instead of by comparing part names every frame.
+  std::vector<std::vector<std::vector<uint32_t>>> tracksByPart_;
   Fresh<Playback> play_;  // a copy starts in no state
 };
 

@@ -72,6 +72,41 @@ TEST_F(AnimatorTest, StatesPlayByNameOnTopOfTheRestPose) {
   EXPECT_TRUE(animator->IsInState("Shoot"));
 }
 
+// Tracks are matched to parts once, when binding: several tracks on one part add up in clip order,
+// and a state added after the animator ran is bound too.
+TEST_F(AnimatorTest, TracksOnOnePartCombineAndLateStatesAreBound) {
+  animator->Play("Idle");
+  Run(0.1f);
+  auto both = std::make_shared<MotionClip>();
+  both->length = 1;
+  both->Add("Body/Arm", [](float t) {
+    PartPose p;
+    p.offset = {0, t, 0};
+    return p;
+  });
+  both->Add("Body", [](float) {
+    PartPose p;
+    p.scale = Vec3(2);
+    return p;
+  });
+  both->Add("Body/Arm", [](float t) {
+    PartPose p;
+    p.offset = {0, 0, 2 * t};
+    p.scale = Vec3(3);
+    return p;
+  });
+  animator->AddState("Wave", both);
+  animator->Play("Wave");
+  Run(0.5f);
+  const Vec3 armAt = arm->GetTransform().LocalPosition();
+  EXPECT_NEAR(armAt.x, 0.3f, 1e-4f);
+  EXPECT_NEAR(armAt.y, 0.5f, 1e-4f);
+  EXPECT_NEAR(armAt.z, 1.0f, 1e-4f);
+  EXPECT_NEAR(arm->GetTransform().LocalScale().x, 3, 1e-4f);
+  EXPECT_NEAR(body->GetTransform().LocalScale().x, 2, 1e-4f);
+  EXPECT_NEAR(BodyY(), 1, 1e-4f);  // Wave does not move the body
+}
+
 TEST_F(AnimatorTest, PlayingTheCurrentStateContinuesUnlessATimeIsGiven) {
   animator->Play("Idle");
   Run(0.3f);
