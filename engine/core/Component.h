@@ -36,6 +36,7 @@ class Component : public Object {
   Component& operator=(const Component&) = delete;
   ~Component() override;
 
+  Component* AsComponent() override { return this; }
   SceneObject& GetObject() const { return *owner_; }
   Transform& GetTransform() const;
   World& GetWorld() const;

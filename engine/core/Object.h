@@ -8,10 +8,18 @@
 
 namespace engine {
 
+class Component;
+namespace component_detail {
+template <class T>
+T* As(Component* c);
+}
+
 class Object {
  public:
   Object();
   virtual ~Object();
+  // Non-null for components, which can be cast to an interface without a dynamic_cast each time.
+  virtual Component* AsComponent() { return nullptr; }
   Object(const Object&);             // a copy gets its own slot
   Object& operator=(const Object&);  // keeps this object's slot
   uint32_t Slot() const { return slot_; }
@@ -78,6 +86,7 @@ class Ref : public RefBase {
     if constexpr (std::is_base_of_v<Object, T>) {
       return static_cast<T*>(o);
     } else {
+      if (Component* c = o->AsComponent()) return component_detail::As<T>(c);
       return dynamic_cast<T*>(o);
     }
   }

@@ -57,7 +57,16 @@ TEST(ComponentLookupTest, AnswersAsDynamicCastForEveryKindOfTypeAndKeepsAnswerin
     for (SceneObject* o : {truck, tank, heavy}) o->GetComponents<IHittable>(all);
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[2]->Hit(), 7);
+    // Handles to an interface take the same path.
+    EXPECT_EQ(Ref<IBurnable>(static_cast<IBurnable*>(t)).Get(), static_cast<IBurnable*>(t));
+    EXPECT_EQ(Ref<IBurnable>(static_cast<IBurnable*>(h))->Burn(), 70);
+    EXPECT_EQ(Ref<IHittable>(truck->GetComponent<IHittable>())->Hit(), 1);
   }
+  SceneObject* spare = world.Instantiate(*tank);
+  Ref<IBurnable> gone(spare->GetComponent<IBurnable>());
+  EXPECT_EQ(gone->Burn(), 20);
+  world.DestroyImmediate(spare);
+  EXPECT_FALSE(gone);
   // A clone is the same class: same answers.
   SceneObject* copy = world.Instantiate(*tank);
   EXPECT_EQ(copy->GetComponent<IBurnable>()->Burn(), 20);
