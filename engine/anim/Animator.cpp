@@ -43,13 +43,18 @@ void Animator::Rebind() {
     bound.push_back({path, o, t.LocalPosition(), t.LocalRotation(), t.LocalScale()});
   }
   parts_ = std::move(bound);
-  tracksByPart_.assign(states.size(), std::vector<std::vector<uint32_t>>(parts_.size()));
+  trackSpans_.assign(states.size() * parts_.size(), Span{});
+  trackIndices_.clear();
   for (size_t s = 0; s < states.size(); ++s) {
     if (!states[s].clip) continue;
     const std::vector<MotionTrack>& tracks = states[s].clip->tracks;
-    for (size_t k = 0; k < parts_.size(); ++k)
+    for (size_t k = 0; k < parts_.size(); ++k) {
+      Span& span = trackSpans_[s * parts_.size() + k];
+      span.begin = static_cast<uint32_t>(trackIndices_.size());
       for (size_t i = 0; i < tracks.size(); ++i)
-        if (tracks[i].part == parts_[k].path) tracksByPart_[s][k].push_back(static_cast<uint32_t>(i));
+        if (tracks[i].part == parts_[k].path) trackIndices_.push_back(static_cast<uint32_t>(i));
+      span.count = static_cast<uint32_t>(trackIndices_.size()) - span.begin;
+    }
   }
   play_->boundStates = states.size();
 }
@@ -95,8 +100,9 @@ double Animator::ClipTime(const MotionClip& clip, double time) {
 PartPose Animator::Sample(const State& s, float clipTime, size_t part) const {
   PartPose pose;
   const std::vector<MotionTrack>& tracks = s.clip->tracks;
-  for (uint32_t i : tracksByPart_[static_cast<size_t>(&s - states.data())][part])
-    if (tracks[i].motion) pose = Combine(pose, tracks[i].motion(clipTime));
+  const Span span = trackSpans_[static_cast<size_t>(&s - states.data()) * parts_.size() + part];
+  for (uint32_t j = span.begin; j < span.begin + span.count; ++j)
+    if (const PartMotion& motion = tracks[trackIndices_[j]].motion) pose = Combine(pose, motion(clipTime));
   return pose;
 }
 

@@ -85,7 +85,12 @@ class Animator : public Behaviour<Animator> {
   std::vector<Part> parts_;  // copied: the rest poses of the original and its remapped parts
   // For each state and part, the clip's tracks that move that part, in clip order; found once when
   // binding instead of by comparing part names every frame.
-  std::vector<std::vector<std::vector<uint32_t>>> tracksByPart_;
+  // Flat, so a frame reads two arrays: the span of (state, part) is trackSpans_[state * parts + part].
+  struct Span {
+    uint32_t begin = 0, count = 0;
+  };
+  std::vector<Span> trackSpans_;
+  std::vector<uint32_t> trackIndices_;
   Fresh<Playback> play_;  // a copy starts in no state
 };
 
