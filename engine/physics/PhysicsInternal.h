@@ -169,7 +169,6 @@ struct PhysicsWorld::Impl {
   void SetLayerBits(physics_detail::Proxy& p);
   void RefreshLayerBits();
   void CountLayer(physics_detail::ColliderState& c, int layer);
-  LayerMask PresentLayers();
   bool LayersCollide(const physics_detail::ColliderState& a, const physics_detail::ColliderState& b) const;
   bool Awake(const physics_detail::Proxy& p) const;
 
@@ -199,11 +198,10 @@ struct PhysicsWorld::Impl {
   uint32_t ignore[32] = {};        // layer collision matrix: bit b of row a set = a and b ignore
   bool aabbsStale = false;         // bodies moved by the last step need fresh broadphase bounds
   uint64_t layersSeen = 0;         // the world's layer version the proxies' layer bits reflect
-  // Registered colliders per layer, so a query for layers nothing is on (no bomb in the air for a
-  // vehicle to dodge) answers at once instead of walking the tree past everything else.
-  int layerColliders[32] = {};
+  // Registered colliders per layer (recounted with the layer bits), so a query for layers nothing
+  // is on (no bomb in the air for a vehicle to dodge) answers at once instead of walking the tree.
+  int layerColliders[Layers::kCount] = {};
   LayerMask presentLayers = 0;
-  uint64_t layerCountsSeen = 0;
   std::vector<uint64_t> touching;  // sorted collider-pair keys touching after the last step
 
   struct ContactPoint {

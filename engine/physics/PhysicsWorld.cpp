@@ -261,26 +261,18 @@ void PhysicsWorld::Impl::RefreshLayerBits() {
   if (version == layersSeen) return;
   layersSeen = version;
   for (auto& b : bodies) SetLayerBits(b->proxy);
-  for (auto& c : colliders)
+  for (auto& c : colliders) {
     if (c->own) SetLayerBits(*c->own);
+    CountLayer(*c, c->collider->GetObject().Layer());
+  }
 }
 
 void PhysicsWorld::Impl::CountLayer(ColliderState& c, int layer) {
-  if (layer < 0 || layer >= 32) layer = -1;
+  if (layer < 0 || layer >= Layers::kCount) layer = -1;
   if (c.countedLayer == layer) return;
   if (c.countedLayer >= 0 && --layerColliders[c.countedLayer] == 0) presentLayers &= ~(1u << c.countedLayer);
   c.countedLayer = layer;
   if (layer >= 0 && layerColliders[layer]++ == 0) presentLayers |= 1u << layer;
-}
-
-LayerMask PhysicsWorld::Impl::PresentLayers() {
-  if (colliders.empty()) return 0;
-  const uint64_t version = colliders.front()->collider->GetWorld().LayerVersion();
-  if (version != layerCountsSeen) {
-    layerCountsSeen = version;
-    for (auto& c : colliders) CountLayer(*c, c->collider->GetObject().Layer());
-  }
-  return presentLayers;
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(BodyState& b) {
@@ -894,7 +886,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
   if (autoSync_) SyncTransforms();
   impl_->RefreshAabbs();
   impl_->RefreshLayerBits();
-  if (!(mask & impl_->PresentLayers())) return std::nullopt;
+  if (!(mask & impl_->presentLayers)) return std::nullopt;
   RayCollector rc(*impl_, origin, dir, maxDistance, mask, triggers, false);
   impl_->broadphase.rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), rc);
   if (rc.hits.empty()) return std::nullopt;
@@ -908,7 +900,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
   if (autoSync_) SyncTransforms();
   impl_->RefreshAabbs();
   impl_->RefreshLayerBits();
-  if (!(mask & impl_->PresentLayers())) return {};
+  if (!(mask & impl_->presentLayers)) return {};
   RayCollector rc(*impl_, origin, dir, maxDistance, mask, triggers, true);
   impl_->broadphase.rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), rc);
   std::stable_sort(rc.hits.begin(), rc.hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
@@ -923,7 +915,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
   if (autoSync_) SyncTransforms();
   impl_->RefreshAabbs();
   impl_->RefreshLayerBits();
-  if (!(mask & impl_->PresentLayers())) return {};
+  if (!(mask & impl_->presentLayers)) return {};
   struct Collector : btBroadphaseAabbCallback {
     const PhysicsWorld::Impl* impl;
     Vec3 center;
