@@ -90,6 +90,7 @@ class Component : public Object {
   mutable int typeIndex_ = -1;
   uint64_t seq_ = 0;       // creation order
   int order_ = 0;          // cached ExecutionOrder()
+  unsigned hooks_ = 0;     // cached FrameHooks()
   bool enabled_ = true;
   bool created_ = false;   // OnCreate ran
   bool on_ = false;        // OnEnable ran and OnDisable has not

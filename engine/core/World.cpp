@@ -380,6 +380,7 @@ void World::TurnOn(Component& c) {
   if (c.on_ || c.destroyed_) return;
   c.on_ = true;
   c.order_ = c.ExecutionOrder();
+  c.hooks_ = c.FrameHooks();
   if (!c.listed_ && !c.framePaused_) {
     c.listed_ = true;
     pendingUpdate_.push_back(&c);
@@ -469,12 +470,10 @@ void World::RunPendingStarts() {
 void World::MergePendingUpdates() {
   if (pendingUpdate_.empty()) return;
   std::stable_sort(pendingUpdate_.begin(), pendingUpdate_.end(), UpdateOrder);
-  std::vector<unsigned> hooks(pendingUpdate_.size());
-  for (size_t i = 0; i < pendingUpdate_.size(); ++i) hooks[i] = pendingUpdate_[i]->FrameHooks();
   auto mergeInto = [&](std::vector<Component*>& list, unsigned hook) {
     const size_t mid = list.size();
-    for (size_t i = 0; i < pendingUpdate_.size(); ++i)
-      if (hooks[i] & hook) list.push_back(pendingUpdate_[i]);
+    for (Component* c : pendingUpdate_)
+      if (c->hooks_ & hook) list.push_back(c);
     std::inplace_merge(list.begin(), list.begin() + static_cast<long>(mid), list.end(), UpdateOrder);
   };
   mergeInto(fixedList_, Component::kFixedUpdateHook);
