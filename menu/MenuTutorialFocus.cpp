@@ -74,10 +74,6 @@ bool ToRoot(const ui::RectTransform& root, const ui::Rect& screen, ui::Rect& out
   return true;
 }
 
-bool SameRect(const ui::Rect& a, const ui::Rect& b) {
-  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-
 float Overlap(const ui::Rect& a, const ui::Rect& b) {
   const ui::Rect i = a.Intersect(b);
   return i.Empty() ? 0.f : i.width * i.height;
@@ -245,8 +241,8 @@ void TutorialFocusOverlay::PlaceHint(const ui::Rect& area, const ui::Rect& keepC
 
   bool remeasured = false;
   const std::vector<HintShape>& shapes = HintShapes(std::min(bounds.width, 1400.f), h->SizeDelta().y, remeasured);
-  if (!remeasured && hintPlaced_ && hintShape_ < shapes.size() && SameRect(bounds, hintBounds_) && SameRect(keepClear, hintKeepClear_) &&
-      std::equal(content.begin(), content.end(), hintContent_.begin(), hintContent_.end(), SameRect))
+  if (!remeasured && hintPlaced_ && hintShape_ < shapes.size() && bounds == hintBounds_ && keepClear == hintKeepClear_ &&
+      content == hintContent_)
     return;
   hintBounds_ = bounds;
   hintKeepClear_ = keepClear;

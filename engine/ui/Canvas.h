@@ -115,8 +115,9 @@ class SafeArea : public Behaviour<SafeArea> {
 class RectMask : public Behaviour<RectMask> {
  public:
   Vec4 padding{0};
-  Rect Inset(const Rect& r) const {
-    return Rect::FromMinMax(r.Min() + Vec2(padding.x, padding.y), r.Max() - Vec2(padding.z, padding.w));
+  // `r` narrowed by the padding, which `scale` takes from its own units to r's.
+  Rect Inset(const Rect& r, Vec2 scale = Vec2(1)) const {
+    return Rect::FromMinMax(r.Min() + Vec2(padding.x, padding.y) * scale, r.Max() - Vec2(padding.z, padding.w) * scale);
   }
 };
 

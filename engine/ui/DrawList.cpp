@@ -123,9 +123,7 @@ struct Collector {
       if (clip.Empty()) return;
       if (m->padding != Vec4(0) && r.width > 0 && r.height > 0) {
         // The padding in screen pixels, from this rect's own scale on screen.
-        const Vec2 k(s.width / r.width, s.height / r.height);
-        const Rect in = Rect::FromMinMax(s.Min() + Vec2(m->padding.x, m->padding.y) * k,
-                                         s.Max() - Vec2(m->padding.z, m->padding.w) * k);
+        const Rect in = m->Inset(s, Vec2(s.width / r.width, s.height / r.height));
         childClip = wasClipped ? before.Intersect(in) : in;
         insetChildren = true;
       }

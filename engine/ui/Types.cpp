@@ -28,7 +28,7 @@ Rect Rect::Intersect(const Rect& o) const {
 
 Texture::Texture() : id(g_nextTextureId++) {}
 Texture::Texture(int w, int h, PixelFormat f)
-    : id(g_nextTextureId++), width(w), height(h), format(f), pixels(size_t(w) * h * (f == PixelFormat::Rgba8 ? 4 : 1), 0) {}
+    : id(g_nextTextureId++), width(w), height(h), format(f), pixels(size_t(w) * h * BytesPerPixel(f), 0) {}
 
 Sprite Sprite::Whole(std::shared_ptr<Texture> t, Vec4 border) {
   Sprite s;

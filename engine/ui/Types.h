@@ -40,6 +40,7 @@ struct Rect {
 // Rgba8: four bytes a pixel, premultiplied alpha. Coverage8: one byte a pixel, drawn as white at
 // that coverage (glyphs), a quarter of the memory here and in the driver.
 enum class PixelFormat { Rgba8, Coverage8 };
+inline int BytesPerPixel(PixelFormat f) { return f == PixelFormat::Rgba8 ? 4 : 1; }
 
 // Pixels with row 0 at the top. `version` bumps when pixels change so the renderer re-uploads.
 struct Texture {

@@ -123,7 +123,7 @@ struct UiRenderer::Gl {
     } else {
       glBindTexture(GL_TEXTURE_2D, e.id);
     }
-    const size_t bytes = size_t(t.width) * size_t(t.height) * (t.format == PixelFormat::Coverage8 ? 1 : 4);
+    const size_t bytes = size_t(t.width) * size_t(t.height) * BytesPerPixel(t.format);
     if (e.version != t.version && t.pixels.size() == bytes) {
       const bool coverage = t.format == PixelFormat::Coverage8;
       const GLenum format = coverage ? GL_RED : GL_RGBA;
