@@ -26,18 +26,10 @@ class AutopilotLevel : public ::testing::Test {
 
   void SetUp() override { ASSERT_TRUE(game.loaded) << game.loadError; }
   void TearDown() override { CampaignGameManager::IsCompletedLevelFirstTime = false; }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world.Step(1.f / 120);
-  }
-  template <class T>
-  std::vector<T*> All() {
-    std::vector<T*> out;
-    for (SceneObject* r : world.ActiveScene()->RootObjects()) r->GetComponentsInChildren<T>(out, true);
-    return out;
-  }
+  void Frames(int n) { game.Frames(n, 1.f / 120); }
   int BombsFalling() {
     int n = 0;
-    for (Bomb* b : All<Bomb>()) n += b->GetObject().ActiveInHierarchy() && !b->IsExploded();
+    for (Bomb* b : game.All<Bomb>()) n += b->GetObject().ActiveInHierarchy() && !b->IsExploded();
     return n;
   }
 };
@@ -75,7 +67,7 @@ TEST_F(AutopilotLevel, DropsABombWhenTheBombSightIsGoldFromHigherThanThePathReac
     stick->SetInputDirection({1, 0});
     stick->SetLerpInputDirection({1, 0});
     Vehicle* vehicle = nullptr;
-    for (Vehicle* v : All<Vehicle>())
+    for (Vehicle* v : game.All<Vehicle>())
       if (!vehicle || v->GetTransform().Position().z < vehicle->GetTransform().Position().z) vehicle = v;
     ASSERT_NE(vehicle, nullptr);
     if (c.allied) world.CreateObject("FriendlyFlag", &vehicle->GetObject());

@@ -2,6 +2,7 @@
 // The game as the binary builds it, headless: authored data from assets/, every template, the
 // scene list and the persistent ads, over an in-memory store. Only for tests.
 #include <string>
+#include <vector>
 
 #include "content/AdsContent.h"
 #include "content/AuthoredData.h"
@@ -54,8 +55,15 @@ struct GameWorld {
     Frames(3);
     ui::UpdateLayout(world);
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) world.Step(1.f / 60);
+  void Frames(int n, float dt = 1.f / 60) {
+    for (int i = 0; i < n; ++i) world.Step(dt);
+  }
+  // Every T in the active scene, inactive objects included.
+  template <class T>
+  std::vector<T*> All() const {
+    std::vector<T*> out;
+    for (SceneObject* r : world.ActiveScene()->RootObjects()) r->GetComponentsInChildren<T>(out, true);
+    return out;
   }
   // Including inactive objects, in the active and the persistent scene.
   template <class T>
