@@ -4,6 +4,9 @@
 // it meets the same fight at every size; a linear engine costs at most k times the single frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "bench/GameBench.h"
 
 #include "content/GameContent.h"
@@ -104,5 +107,7 @@ BENCHMARK(BM_EnemyScaling)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(480)
     ->Repetitions(5)
+    // The fastest repetition too: on a shared machine the others carry its neighbours' load.
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
     ->ReportAggregatesOnly(true);
 }  // namespace

@@ -38,8 +38,9 @@ void Character::OnUpdate() {
     ServiceLocator::ForSceneOf(*this)->TryGet<Plane>(p);
     plane = p;
   }
-  if (engine::SceneObject* aim = targetAimTransform.Get())
-    if (const Plane* p = plane.Get()) aim->GetTransform().SetPosition(p->GetTransform().Position());
+  // Only an aiming rig reads the target; moving it for every idle or running troop costs a matrix
+  // inverse each frame for nothing.
+  if (aiming_) AimAtPlane();
   if (CharacterBaseState* s = slots_.machine->CurrentState()) s->UpdateState();
 }
 
@@ -86,6 +87,13 @@ void Character::PlayAnimation(const char* state) {
 
 void Character::SetAimWeight(float w) {
   if (engine::AimRig* r = AimRig.Get()) r->SetWeight(w);
+  aiming_ = w > 0;
+  if (aiming_) AimAtPlane();  // the rig aims this frame, before OnUpdate moves the target again
+}
+
+void Character::AimAtPlane() {
+  if (engine::SceneObject* aim = targetAimTransform.Get())
+    if (const Plane* p = plane.Get()) aim->GetTransform().SetPosition(p->GetTransform().Position());
 }
 
 // ---- States ----

@@ -75,7 +75,10 @@ class Character : public engine::Behaviour<Character, Fireable>, public IExploda
     Slots(const Slots&) {}
     Slots& operator=(const Slots&) { return *this; }
   };
+  void AimAtPlane();
+
   Slots slots_;
+  bool aiming_ = false;
   bool isExploded_ = false;
   bool damageByGunOrPlane_ = false;
   engine::Event<> onExplode_{"Character.OnExplode"};

@@ -136,9 +136,16 @@ void Animator::Evaluate(float dt) {
 
   const float curTime = static_cast<float>(ClipTime(*cur->clip, play_->time));
   const float prevTime = prev ? static_cast<float>(ClipTime(*prev->clip, play_->previousTime)) : 0.f;
+  // Resolve every part first, then ask for their transforms: the lookups are independent, so the
+  // processor overlaps their cache misses instead of waiting on each one inside the pose loop.
+  std::vector<SceneObject*>& objects = *resolved_;
+  objects.resize(parts_.size());
+  for (size_t k = 0; k < parts_.size(); ++k) objects[k] = parts_[k].object.Get();
+  for (SceneObject* o : objects)
+    if (o) o->GetTransform().Prefetch();
   for (size_t k = 0; k < parts_.size(); ++k) {
     const Part& p = parts_[k];
-    SceneObject* o = p.object.Get();
+    SceneObject* o = objects[k];
     if (!o) continue;
     PartPose pose = Sample(*cur, curTime, k);
     if (prev && w < 1) pose = Blend(Sample(*prev, prevTime, k), pose, w);

@@ -92,6 +92,7 @@ class Animator : public Behaviour<Animator> {
   std::vector<Span> trackSpans_;
   std::vector<uint32_t> trackIndices_;
   Fresh<Playback> play_;  // a copy starts in no state
+  Fresh<std::vector<SceneObject*>> resolved_;  // this frame's parts, scratch for Evaluate
 };
 
 }  // namespace engine

@@ -100,6 +100,11 @@ class Transform {
   // Change counter: bumps whenever the world matrix may have changed (physics uses it to sync bodies).
   uint64_t Version() const { return version_; }
   void Invalidate();
+  // Asks the cache for this transform ahead of a loop that will write it.
+  void Prefetch() const {
+    const char* p = reinterpret_cast<const char*>(this);
+    for (size_t i = 0; i < sizeof(Transform); i += 64) __builtin_prefetch(p + i, 1);
+  }
 
  private:
   void CopyLocalsFrom(const Transform& o);

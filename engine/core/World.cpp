@@ -495,11 +495,19 @@ void World::CompactUpdateList() {
 
 template <class F>
 void World::ForEachUpdatable(std::vector<Component*>& list, F&& f) {
+  constexpr size_t kPrefetchAhead = 4;
   MergePendingUpdates();
   iterating_ = true;
   const size_t n = list.size();
   bool stale = false;
   for (size_t i = 0; i < n; ++i) {
+    // Components live wherever they were allocated; with thousands of them the list is a chain of
+    // cache misses, so ask for the next few before they are needed.
+    if (i + kPrefetchAhead < n) {
+      const char* ahead = reinterpret_cast<const char*>(list[i + kPrefetchAhead]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + 64);
+    }
     Component* c = list[i];
     if (!c || !c->on_ || c->framePaused_) {
       stale = true;
