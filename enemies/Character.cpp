@@ -14,11 +14,7 @@
 using engine::Vec3;
 
 void Character::OnCreate() {
-  slots_.machine = std::make_unique<CharacterStateMachine>();
-  slots_.idle = std::make_unique<CharacterIdleState>(*this, *slots_.machine);
-  slots_.run = std::make_unique<CharacterRunState>(*this, *slots_.machine);
-  slots_.shoot = std::make_unique<CharacterShootState>(*this, *slots_.machine);
-  slots_.death = std::make_unique<CharacterDeathState>(*this, *slots_.machine);
+  slots_.brain.emplace(*this);
 }
 
 void Character::OnStart() {
@@ -29,7 +25,7 @@ void Character::OnStart() {
   plane = p;
   SetAimWeight(0);
   // A troop killed before its first frame is already in its death state.
-  if (!slots_.machine->CurrentState()) slots_.machine->Initialize(IdleState());
+  if (!slots_.brain->machine.CurrentState()) slots_.brain->machine.Initialize(IdleState());
 }
 
 void Character::OnUpdate() {
@@ -41,14 +37,14 @@ void Character::OnUpdate() {
   // Only an aiming rig reads the target; moving it for every idle or running troop costs a matrix
   // inverse each frame for nothing.
   if (aiming_) AimAtPlane();
-  if (CharacterBaseState* s = slots_.machine->CurrentState()) s->UpdateState();
+  if (CharacterBaseState* s = slots_.brain->machine.CurrentState()) s->UpdateState();
 }
 
 void Character::Explode() {
   isExploded_ = true;
   onExplode_.Raise();
   engine::Log::Debug("IM DEAD");
-  if (slots_.machine) slots_.machine->SwitchState(DeathState());
+  if (slots_.brain) slots_.brain->machine.SwitchState(DeathState());
 }
 
 void Character::Fire() {

@@ -2,6 +2,7 @@
 // A foot soldier: watches the player's plane, turns to face it, runs toward it and shoots it once it
 // is in range. No health: any hit destroys it.
 #include <memory>
+#include <optional>
 
 #include "enemies/CharacterStates.h"
 #include "enemies/IExplodable.h"
@@ -35,11 +36,11 @@ class Character : public engine::Behaviour<Character, Fireable>, public IExploda
   bool GetThrownAway() const { return getThrownAway; }
   float AttackRange() const { return attackRange; }
 
-  CharacterStateMachine* StateMachine() const { return slots_.machine.get(); }
-  CharacterBaseState* IdleState() const { return slots_.idle.get(); }
-  CharacterBaseState* RunState() const { return slots_.run.get(); }
-  CharacterBaseState* ShootState() const { return slots_.shoot.get(); }
-  CharacterBaseState* DeathState() const { return slots_.death.get(); }
+  CharacterStateMachine* StateMachine() const { return slots_.brain ? &slots_.brain->machine : nullptr; }
+  CharacterBaseState* IdleState() const { return slots_.brain ? &slots_.brain->idle : nullptr; }
+  CharacterBaseState* RunState() const { return slots_.brain ? &slots_.brain->run : nullptr; }
+  CharacterBaseState* ShootState() const { return slots_.brain ? &slots_.brain->shoot : nullptr; }
+  CharacterBaseState* DeathState() const { return slots_.brain ? &slots_.brain->death : nullptr; }
 
   bool DamageByGunOrPlane() const { return damageByGunOrPlane_; }
   void SetDamageByGunOrPlane(bool v) override { damageByGunOrPlane_ = v; }
@@ -67,10 +68,19 @@ class Character : public engine::Behaviour<Character, Fireable>, public IExploda
   void OnUpdate() override;
 
  private:
-  // A copied troop builds its own machine and states at creation.
+  // A copied troop builds its own machine and states at creation. They live inside the troop, not in
+  // blocks of their own: every frame reads the machine and its current state, and with hundreds of
+  // troops each separate block was a cache miss.
+  struct Brain {
+    CharacterStateMachine machine;
+    CharacterIdleState idle;
+    CharacterRunState run;
+    CharacterShootState shoot;
+    CharacterDeathState death;
+    explicit Brain(Character& c) : idle(c, machine), run(c, machine), shoot(c, machine), death(c, machine) {}
+  };
   struct Slots {
-    std::unique_ptr<CharacterStateMachine> machine;
-    std::unique_ptr<CharacterBaseState> idle, run, shoot, death;
+    mutable std::optional<Brain> brain;
     Slots() = default;
     Slots(const Slots&) {}
     Slots& operator=(const Slots&) { return *this; }

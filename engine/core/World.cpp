@@ -505,8 +505,7 @@ void World::ForEachUpdatable(std::vector<Component*>& list, F&& f) {
     // cache misses, so ask for the next few before they are needed.
     if (i + kPrefetchAhead < n) {
       const char* ahead = reinterpret_cast<const char*>(list[i + kPrefetchAhead]);
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(ahead + 64);
+      for (int line = 0; line < 4; ++line) __builtin_prefetch(ahead + 64 * line);
     }
     Component* c = list[i];
     if (!c || !c->on_ || c->framePaused_) {
