@@ -18,7 +18,6 @@ int Component::IndexOfType(const std::type_info& type) {
 }
 
 Transform& Component::GetTransform() const { return owner_->GetTransform(); }
-World& Component::GetWorld() const { return owner_->GetWorld(); }
 Scene& Component::GetScene() const { return owner_->GetScene(); }
 
 void Component::SetEnabled(bool enabled) {

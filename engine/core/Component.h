@@ -39,7 +39,9 @@ class Component : public Object {
   Component* AsComponent() override { return this; }
   SceneObject& GetObject() const { return *owner_; }
   Transform& GetTransform() const;
-  World& GetWorld() const;
+  // Kept beside the owner: reaching the world through the object and its scene cost a cache miss in
+  // every component that asks each frame.
+  World& GetWorld() const { return *world_; }
   Scene& GetScene() const;
 
   bool Enabled() const { return enabled_; }
@@ -87,6 +89,7 @@ class Component : public Object {
   static int IndexOfType(const std::type_info& type);
 
   SceneObject* owner_ = nullptr;
+  World* world_ = nullptr;  // the owner's world, which an object never leaves
   mutable int typeIndex_ = -1;
   uint64_t seq_ = 0;       // creation order
   int order_ = 0;          // cached ExecutionOrder()

@@ -49,6 +49,7 @@ void SceneObject::SetActive(bool active) {
 Component* SceneObject::AttachComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = this;
+  raw->world_ = &GetWorld();
   components_.push_back(std::move(c));
   GetWorld().ComponentAdded(*raw);
   return raw;

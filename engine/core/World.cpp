@@ -202,6 +202,7 @@ SceneObject* World::CloneTree(const SceneObject& src, Scene& scene, SceneObject*
     if (c->destroyed_) continue;
     std::unique_ptr<Component> copy = c->Clone();
     copy->owner_ = o;
+    copy->world_ = this;
     copy->seq_ = ++nextSeq_;
     map.emplace_back(c.get(), copy.get());
     o->components_.push_back(std::move(copy));
