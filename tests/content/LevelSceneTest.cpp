@@ -445,6 +445,29 @@ TEST_F(LevelScene, RidersStayOnTheirTruckAndDieWithTheFirstHit) {
 }  // namespace
 
 namespace {
+// A troop turns its body to the plane from the frame it starts shooting (its aim target is only
+// moved while it aims).
+TEST_F(LevelScene, ATroopAimsAtThePlaneFromItsFirstShootingFrame) {
+  Play(3);
+  world.FindFirst<CampaignGameManager>()->StartGame({1, 0});
+  Frames(2);
+  Plane* plane = All<Plane>()[0];
+  Character* troop = nullptr;
+  for (Character* c : All<Character>())
+    if (!c->IsExploded() && c->StateMachine()->CurrentState() != c->ShootState()) troop = c;
+  ASSERT_TRUE(troop);
+  const Vec3 at = troop->GetTransform().Position();
+  plane->GetTransform().SetPosition(at + Vec3(0, 6, 10 * troop->GetTransform().Forward().z));
+  Frames(1);
+  ASSERT_EQ(troop->StateMachine()->CurrentState(), troop->ShootState());
+  const Transform& body = troop->AimRig->part.Get()->GetTransform();
+  const Vec3 toPlane = glm::normalize(plane->GetTransform().Position() - body.Position());
+  const Vec3 aim = glm::normalize(body.Rotation() * troop->AimRig->aimAxis);
+  EXPECT_GT(glm::dot(aim, toPlane), 0.99f) << "the first shooting frame aims at the plane";
+}
+}  // namespace
+
+namespace {
 bool Logged(const LogCapture& log, const std::string& start) {
   for (const auto& l : log.Lines())
     if (l.text.rfind(start, 0) == 0) return true;

@@ -273,8 +273,13 @@ TEST_F(MenuTutorialTest, FittingTheFreeGunGoesEquipUpgradeDragBackPlayWithTheRes
 
   Tap(kPanel + "BackButton");
   EXPECT_TRUE(FocusOn(tutorial->battleButton.Get()));
-  Tap(kSafe + "PlayButton");
+  // The tap ends the chain; read it before the next frame, whose level load destroys the tutorial.
+  ui::UpdateLayout(world);
+  const Vec2 play = Middle(*Path(kSafe + "PlayButton"));
+  events->PointerDown(0, play.x, play.y);
+  events->PointerUp(0, play.x, play.y);
   EXPECT_EQ(tutorial->RunningChain(), 0);
+  Frames(2);
   EXPECT_EQ(world.ActiveSceneIndex(), 1);
 }
 
