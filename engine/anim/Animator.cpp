@@ -28,10 +28,12 @@ void Animator::Rebind() {
       for (const MotionTrack& t : s.clip->tracks)
         if (std::find(paths.begin(), paths.end(), t.part) == paths.end()) paths.push_back(t.part);
   std::vector<Part> bound;
+  std::vector<std::string> boundPaths;
   for (const std::string& path : paths) {
-    auto known = std::find_if(parts_.begin(), parts_.end(), [&](const Part& p) { return p.path == path; });
-    if (known != parts_.end() && known->object) {
-      bound.push_back(*known);
+    auto known = std::find(partPaths_.begin(), partPaths_.end(), path);
+    if (known != partPaths_.end() && parts_[size_t(known - partPaths_.begin())].object) {
+      bound.push_back(parts_[size_t(known - partPaths_.begin())]);
+      boundPaths.push_back(path);
       continue;
     }
     SceneObject* o = path.empty() ? &GetObject() : GetObject().FindChild(path);
@@ -40,9 +42,11 @@ void Animator::Rebind() {
       continue;
     }
     const Transform& t = o->GetTransform();
-    bound.push_back({path, o, t.LocalPosition(), t.LocalRotation(), t.LocalScale()});
+    bound.push_back({o, t.LocalPosition(), t.LocalRotation(), t.LocalScale()});
+    boundPaths.push_back(path);
   }
   parts_ = std::move(bound);
+  partPaths_ = std::move(boundPaths);
   trackSpans_.assign(states.size() * parts_.size(), Span{});
   trackIndices_.clear();
   for (size_t s = 0; s < states.size(); ++s) {
@@ -52,7 +56,7 @@ void Animator::Rebind() {
       Span& span = trackSpans_[s * parts_.size() + k];
       span.begin = static_cast<uint32_t>(trackIndices_.size());
       for (size_t i = 0; i < tracks.size(); ++i)
-        if (tracks[i].part == parts_[k].path) trackIndices_.push_back(static_cast<uint32_t>(i));
+        if (tracks[i].part == partPaths_[k]) trackIndices_.push_back(static_cast<uint32_t>(i));
       span.count = static_cast<uint32_t>(trackIndices_.size()) - span.begin;
     }
   }
@@ -138,11 +142,14 @@ void Animator::Evaluate(float dt) {
   const float prevTime = prev ? static_cast<float>(ClipTime(*prev->clip, play_->previousTime)) : 0.f;
   // Resolve every part first, then ask for their transforms: the lookups are independent, so the
   // processor overlaps their cache misses instead of waiting on each one inside the pose loop.
-  std::vector<SceneObject*>& objects = *resolved_;
-  objects.resize(parts_.size());
+  constexpr size_t kOnStack = 24;
+  SceneObject* onStack[kOnStack];
+  std::vector<SceneObject*> onHeap;
+  if (parts_.size() > kOnStack) onHeap.resize(parts_.size());
+  SceneObject** objects = parts_.size() > kOnStack ? onHeap.data() : onStack;
   for (size_t k = 0; k < parts_.size(); ++k) objects[k] = parts_[k].object.Get();
-  for (SceneObject* o : objects)
-    if (o) o->GetTransform().Prefetch();
+  for (size_t k = 0; k < parts_.size(); ++k)
+    if (objects[k]) objects[k]->GetTransform().Prefetch();
   for (size_t k = 0; k < parts_.size(); ++k) {
     const Part& p = parts_[k];
     SceneObject* o = objects[k];

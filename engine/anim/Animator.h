@@ -59,7 +59,6 @@ class Animator : public Behaviour<Animator> {
 
  private:
   struct Part {
-    std::string path;
     Ref<SceneObject> object;
     Vec3 restPosition{0};
     Quat restRotation{1, 0, 0, 0};
@@ -83,6 +82,7 @@ class Animator : public Behaviour<Animator> {
   void Switch(const std::string& name, float normalizedTime, float fade);
 
   std::vector<Part> parts_;  // copied: the rest poses of the original and its remapped parts
+  std::vector<std::string> partPaths_;  // beside parts_, index for index: only binding reads them
   // For each state and part, the clip's tracks that move that part, in clip order; found once when
   // binding instead of by comparing part names every frame.
   // Flat, so a frame reads two arrays: the span of (state, part) is trackSpans_[state * parts + part].
@@ -92,7 +92,6 @@ class Animator : public Behaviour<Animator> {
   std::vector<Span> trackSpans_;
   std::vector<uint32_t> trackIndices_;
   Fresh<Playback> play_;  // a copy starts in no state
-  Fresh<std::vector<SceneObject*>> resolved_;  // this frame's parts, scratch for Evaluate
 };
 
 }  // namespace engine

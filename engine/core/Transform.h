@@ -113,15 +113,17 @@ class Transform {
   friend class TransformObserver;
   friend class World;
 
+  // What an edit reads and writes comes first, so moving a part touches one or two cache lines; the
+  // cached world pose behind it is only read when someone asks for it.
   SceneObject* owner_;
+  TransformObserver* observers_ = nullptr;
+  uint64_t version_ = 0;
+  mutable bool dirty_ = true;
   Vec3 localPosition_{0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1};
   mutable Mat4 world_{1};
   mutable Quat worldRotation_{1, 0, 0, 0};
-  mutable bool dirty_ = true;
-  uint64_t version_ = 0;
-  TransformObserver* observers_ = nullptr;
 };
 
 }  // namespace engine
