@@ -1,7 +1,6 @@
 #pragma once
 // A foot soldier: watches the player's plane, turns to face it, runs toward it and shoots it once it
 // is in range. No health: any hit destroys it.
-#include <memory>
 #include <optional>
 
 #include "enemies/CharacterStates.h"
@@ -88,7 +87,7 @@ class Character : public engine::Behaviour<Character, Fireable>, public IExploda
   void AimAtPlane();
 
   Slots slots_;
-  bool aiming_ = false;
+  bool aiming_ = false;  // the rig's weight is above 0, kept here so a frame need not read the rig
   bool isExploded_ = false;
   bool damageByGunOrPlane_ = false;
   engine::Event<> onExplode_{"Character.OnExplode"};

@@ -30,9 +30,9 @@ void Animator::Rebind() {
   std::vector<Part> bound;
   std::vector<std::string> boundPaths;
   for (const std::string& path : paths) {
-    auto known = std::find(partPaths_.begin(), partPaths_.end(), path);
-    if (known != partPaths_.end() && parts_[size_t(known - partPaths_.begin())].object) {
-      bound.push_back(parts_[size_t(known - partPaths_.begin())]);
+    const size_t known = size_t(std::find(partPaths_.begin(), partPaths_.end(), path) - partPaths_.begin());
+    if (known < parts_.size() && parts_[known].object) {
+      bound.push_back(parts_[known]);
       boundPaths.push_back(path);
       continue;
     }

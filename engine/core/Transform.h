@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Prefetch.h"
 
 namespace engine {
 
@@ -101,10 +102,7 @@ class Transform {
   uint64_t Version() const { return version_; }
   void Invalidate();
   // Asks the cache for this transform ahead of a loop that will write it.
-  void Prefetch() const {
-    const char* p = reinterpret_cast<const char*>(this);
-    for (size_t i = 0; i < sizeof(Transform); i += 64) __builtin_prefetch(p + i, 1);
-  }
+  void Prefetch() const { PrefetchBytes(this, sizeof(Transform)); }
 
  private:
   void CopyLocalsFrom(const Transform& o);

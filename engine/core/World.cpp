@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 
 namespace engine {
 namespace {
@@ -502,12 +503,9 @@ void World::ForEachUpdatable(std::vector<Component*>& list, F&& f) {
   const size_t n = list.size();
   bool stale = false;
   for (size_t i = 0; i < n; ++i) {
-    // Components live wherever they were allocated; with thousands of them the list is a chain of
-    // cache misses, so ask for the next few before they are needed.
-    if (i + kPrefetchAhead < n) {
-      const char* ahead = reinterpret_cast<const char*>(list[i + kPrefetchAhead]);
-      for (int line = 0; line < 4; ++line) __builtin_prefetch(ahead + 64 * line);
-    }
+    // With thousands of components the list is a chain of cache misses: ask for the next few
+    // (their first four lines) before they are needed.
+    if (i + kPrefetchAhead < n) PrefetchBytes(list[i + kPrefetchAhead], 256);
     Component* c = list[i];
     if (!c || !c->on_ || c->framePaused_) {
       stale = true;

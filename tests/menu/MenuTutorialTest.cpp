@@ -64,14 +64,18 @@ class MenuTutorialTest : public ::testing::Test, protected fixture::GameWorld {
     SceneObject* o = Path(path);
     return o ? o->GetComponent<ui::Button>() : nullptr;
   }
-  // A finger on the middle of the object, as a player taps (covering panes catch it).
-  void Tap(const std::string& path) {
+  // A finger on the middle of the object, as a player taps (covering panes catch it); Press leaves
+  // the frames that follow to the caller.
+  void Press(const std::string& path) {
     SceneObject* o = Path(path);
     ASSERT_TRUE(o) << path;
     ui::UpdateLayout(world);
     const Vec2 at = Middle(*o);
     events->PointerDown(0, at.x, at.y);
     events->PointerUp(0, at.x, at.y);
+  }
+  void Tap(const std::string& path) {
+    Press(path);
     Frames(2);
   }
   static Vec2 Middle(const SceneObject& o) { return o.GetComponent<ui::RectTransform>()->ScreenRect().Center(); }
@@ -274,10 +278,7 @@ TEST_F(MenuTutorialTest, FittingTheFreeGunGoesEquipUpgradeDragBackPlayWithTheRes
   Tap(kPanel + "BackButton");
   EXPECT_TRUE(FocusOn(tutorial->battleButton.Get()));
   // The tap ends the chain; read it before the next frame, whose level load destroys the tutorial.
-  ui::UpdateLayout(world);
-  const Vec2 play = Middle(*Path(kSafe + "PlayButton"));
-  events->PointerDown(0, play.x, play.y);
-  events->PointerUp(0, play.x, play.y);
+  Press(kSafe + "PlayButton");
   EXPECT_EQ(tutorial->RunningChain(), 0);
   Frames(2);
   EXPECT_EQ(world.ActiveSceneIndex(), 1);
