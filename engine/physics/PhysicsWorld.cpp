@@ -94,8 +94,20 @@ PhysicsWorld::Impl* Access::ImplOf(const Component& c) {
 
 // ---------------------------------------------------------------- setup
 
+namespace {
+// Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms, 4.4 MB written
+// through at start. A level keeps a handful of contacts and a few hundred pair algorithms alive;
+// past the pools Bullet allocates each one, so these only size the common case.
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 256;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+  return info;
+}
+}  // namespace
+
 PhysicsWorld::Impl::Impl(PhysicsWorld& o)
-    : owner(o), dispatcher(&config, *this), world(&dispatcher, &broadphase, &solver, &config) {
+    : owner(o), config(PoolSizes()), dispatcher(&config, *this), world(&dispatcher, &broadphase, &solver, &config) {
   world.setGravity(ToBt(o.gravity_));
   world.setForceUpdateAllAabbs(false);  // statics and driven bodies are refreshed when they move
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);

@@ -35,6 +35,27 @@ TEST_F(ContactTest, BoxFallingOntoGroundReportsOneBeginToEachSide) {
   EXPECT_TRUE(groundLog->triggers.empty());
 }
 
+// More touching pairs than the world keeps ready: the extra contacts are made as they come.
+TEST_F(ContactTest, MoreRestingBoxesThanThePreparedContactsStillLandAndReport) {
+  Ground();
+  std::vector<SceneObject*> boxes;
+  std::vector<ContactLog*> logs;
+  // Side by side, 2 cm apart: every neighbour's bounds overlap too, over a thousand pairs.
+  for (int i = 0; i < 20; ++i)
+    for (int k = 0; k < 16; ++k) {
+      boxes.push_back(Body("Box", Kind::Dynamic, Vec3(i * 1.02f - 10, 1, k * 1.02f - 8), true));
+      logs.push_back(Log(boxes.back()));
+    }
+
+  Steps(100);
+
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    EXPECT_NEAR(boxes[i]->GetTransform().Position().y, 0.5f, 0.02f) << "box " << i;
+    ASSERT_FALSE(logs[i]->collisions.empty()) << "box " << i;
+    EXPECT_EQ(logs[i]->collisions[0].object->Tag(), "Ground") << "box " << i;
+  }
+}
+
 TEST_F(ContactTest, FrozenBodyMovedByItsTransformReportsHittingStaticGround) {
   SceneObject* ground = Ground();
   ContactLog* groundLog = Log(ground);
