@@ -366,6 +366,7 @@ SceneObject* MakeTroop(engine::World& w, SceneObject* parent, bool counted) {
   capsule->SetHeight(1.8f);
   capsule->SetCenter({0, 0.9f, 0});
   auto* anim = root->AddComponent<engine::Animator>();
+  anim->cullOffscreen = true;
   engine::BipedParts parts;
   parts.body = "Model/Body";
   parts.head = "Model/Body/Head";

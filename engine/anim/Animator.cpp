@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 
 namespace engine {
 
@@ -138,6 +139,8 @@ void Animator::Evaluate(float dt) {
     w = std::min(1.f, play_->fadeElapsed / play_->fadeDuration);
   }
 
+  if (cullOffscreen && OutOfView()) return;
+
   const float curTime = static_cast<float>(ClipTime(*cur->clip, play_->time));
   const float prevTime = prev ? static_cast<float>(ClipTime(*prev->clip, play_->previousTime)) : 0.f;
   // Resolve every part first, then ask for their transforms: the lookups are independent, so the
@@ -164,6 +167,11 @@ void Animator::Evaluate(float dt) {
     t.SetLocalRotation(p.restRotation * pose.rotation);
     if (t.LocalScale() != scale) t.SetLocalScale(scale);
   }
+}
+
+bool Animator::OutOfView() const {
+  const Camera* camera = Camera::Main(GetWorld());
+  return camera && !camera->SeesSphere(GetTransform().Position(), cullRadius);
 }
 
 void Animator::OnLateUpdate() {

@@ -28,6 +28,12 @@ class Animator : public Behaviour<Animator> {
   std::vector<State> states;
   std::string defaultState;  // entered on the first frame when nothing else was played
   bool unscaledTime = false;
+  // Out of the main camera's view the clock, the cross-fade and the finish event run on, but the
+  // pose is not written: nobody sees it, and a crowd of off-screen troops was most of a frame.
+  // The frame the object comes back into view gets the pose of that moment. The sphere around the
+  // object's origin takes in its limbs and shadow.
+  bool cullOffscreen = false;
+  float cullRadius = 6;
 
   Animator& AddState(std::string name, MotionClipPtr clip, float speed = 1);
   bool HasState(const std::string& name) const;
@@ -80,6 +86,7 @@ class Animator : public Behaviour<Animator> {
   PartPose Sample(const State& s, float clipTime, size_t part) const;
   static double ClipTime(const MotionClip& clip, double time);
   void Switch(const std::string& name, float normalizedTime, float fade);
+  bool OutOfView() const;
 
   std::vector<Part> parts_;  // copied: the rest poses of the original and its remapped parts
   std::vector<std::string> partPaths_;  // beside parts_, index for index: only binding reads them

@@ -56,6 +56,16 @@ Mat4 Camera::ProjectionMatrix() const {
   return glm::perspectiveLH_NO(fieldOfView * math::kDeg2Rad, Aspect(), nearClip, farClip);
 }
 
+bool Camera::SeesSphere(const Vec3& center, float radius) const {
+  const ViewKey key{GetTransform().Version(), PixelWidth(), PixelHeight(), fieldOfView, nearClip, farClip,
+                    orthographicSize, orthographic};
+  if (!(key == viewKey_)) {
+    viewKey_ = key;
+    view_ = Frustum(ViewProjectionMatrix());
+  }
+  return view_.Sphere(center, radius);
+}
+
 Vec3 Camera::WorldToViewportPoint(const Vec3& p) const {
   const Vec4 clip = ViewProjectionMatrix() * Vec4(p, 1);
   const Transform& t = GetTransform();

@@ -5,6 +5,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/RenderRegistry.h"
 
 namespace engine {
@@ -61,6 +62,8 @@ class Camera : public Behaviour<Camera> {
   // x, y in pixels; z = distance in front of the camera.
   Vec3 ScreenToWorldPoint(const Vec3& screen) const;
   Vec3 WorldToViewportPoint(const Vec3& world) const;
+  // Whether a sphere reaches into the view. The planes are kept until the camera or the screen changes.
+  bool SeesSphere(const Vec3& center, float radius) const;
   Vec3 ViewportToWorldPoint(const Vec3& viewport) const;
   ViewRay ScreenPointToRay(const Vec2& screen) const;
   ViewRay ViewportPointToRay(const Vec2& viewport) const;
@@ -72,6 +75,15 @@ class Camera : public Behaviour<Camera> {
  private:
   friend struct RenderRegistry;
   RegistrySlot registryIndex_;
+  struct ViewKey {
+    uint64_t version = ~uint64_t(0);
+    int width = 0, height = 0;
+    float fieldOfView = 0, nearClip = 0, farClip = 0, orthographicSize = 0;
+    bool orthographic = false;
+    bool operator==(const ViewKey&) const = default;
+  };
+  mutable ViewKey viewKey_;
+  mutable Frustum view_;
 };
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/CameraRig.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/GpuTrash.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -103,23 +104,6 @@ GLenum BlendFactor(int f) {
     default: return GL_ONE;
   }
 }
-
-struct Frustum {
-  Vec4 planes[6];
-  explicit Frustum(const Mat4& m) {
-    auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
-    const Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
-    planes[0] = r3 + r0; planes[1] = r3 - r0;
-    planes[2] = r3 + r1; planes[3] = r3 - r1;
-    planes[4] = r3 + r2; planes[5] = r3 - r2;
-    for (Vec4& p : planes) p /= glm::length(Vec3(p));
-  }
-  bool Sphere(const Vec3& c, float r) const {
-    for (const Vec4& p : planes)
-      if (glm::dot(Vec3(p), c) + p.w < -r) return false;
-    return true;
-  }
-};
 
 GLuint Compile(GLenum type, const std::string& src, std::string& err) {
   GLuint s = glCreateShader(type);

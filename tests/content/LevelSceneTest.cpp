@@ -26,6 +26,8 @@
 #include "enemies/Vehicle.h"
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraRig.h"
 #include "engine/render/MeshRenderer.h"
 #include "plane/DesktopSteering.h"
 #include "plane/FixedJoystick.h"
@@ -468,6 +470,38 @@ TEST_F(LevelScene, ATroopAimsAtThePlaneFromItsFirstShootingFrame) {
 }  // namespace
 
 namespace {
+// What a troop's animator last wrote: the bobbing body and the swinging arm.
+std::pair<Vec3, Quat> TroopPose(const Character& c) {
+  return {c.GetObject().FindChild("Model/Body")->GetTransform().LocalPosition(),
+          c.GetObject().FindChild("Model/Body/ArmL")->GetTransform().LocalRotation()};
+}
+
+// A troop the camera cannot see keeps its animation clock but not its pose; the camera coming to
+// it brings the pose back on the next frame.
+TEST_F(LevelScene, ATroopOutOfViewHoldsItsPoseUntilTheCameraComesToIt) {
+  Play(3);
+  world.FindFirst<CampaignGameManager>()->StartGame({1, 0});
+  Frames(2);
+  Camera* camera = Camera::Main(world);
+  ASSERT_TRUE(camera);
+  Character* away = nullptr;
+  for (Character* c : All<Character>())
+    if (!c->IsExploded() && !camera->SeesSphere(c->GetTransform().Position(), 20)) away = c;
+  ASSERT_TRUE(away) << "level 3 has troops beyond the first view";
+  const auto held = TroopPose(*away);
+  const float clock = away->Animator()->NormalizedTime();
+  Frames(30);
+  EXPECT_EQ(TroopPose(*away), held);
+  EXPECT_GT(away->Animator()->NormalizedTime(), clock);
+
+  // The rig would pull the camera back to the plane; hold it over the troop instead.
+  camera->GetObject().GetComponent<CameraBrain>()->SetEnabled(false);
+  camera->GetTransform().SetPosition(away->GetTransform().Position() - camera->GetTransform().Forward() * 30.f);
+  ASSERT_TRUE(camera->SeesSphere(away->GetTransform().Position(), 0));
+  Frames(1);
+  EXPECT_NE(TroopPose(*away), held);
+}
+
 bool Logged(const LogCapture& log, const std::string& start) {
   for (const auto& l : log.Lines())
     if (l.text.rfind(start, 0) == 0) return true;

@@ -9,6 +9,7 @@
 #include "engine/anim/BipedClips.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 
 using namespace engine;
 
@@ -209,4 +210,32 @@ TEST_F(AnimatorTest, StockBipedClipsFindTheirPartsAndDeathEnds) {
   // Lying on its back: the body's up now points backwards along -z.
   const Vec3 up = b->GetTransform().Up();
   EXPECT_LT(up.z, -0.9f);
+}
+
+// Out of the main camera's view a culled animator keeps time but leaves the pose; back in view it
+// writes the pose of that moment. Without culling, or without a camera, it always poses.
+TEST_F(AnimatorTest, CulledOutOfViewItKeepsTimeAndPosesAgainWhenSeen) {
+  SceneObject* eye = world.CreateObject("Main Camera");
+  eye->SetTag("MainCamera");
+  eye->AddComponent<Camera>();  // at the origin, looking down +z
+  const Vec3 inView{0, 0, 20}, behind{0, 0, -50};
+  struct Case {
+    bool cull, camera;
+    float heldY;  // the body's height after a quarter second behind the camera
+  } cases[] = {{true, true, 1.25f}, {false, true, 1.5f}, {true, false, 1.5f}};
+  for (const Case& c : cases) {
+    eye->SetActive(c.camera);
+    animator->cullOffscreen = c.cull;
+    animator->Play("Idle", 0);
+    troop->GetTransform().SetPosition(inView);
+    Run(0.25f);
+    EXPECT_NEAR(BodyY(), 1.25f, 1e-4f) << c.cull << c.camera;
+    troop->GetTransform().SetPosition(behind);
+    Run(0.25f);
+    EXPECT_NEAR(BodyY(), c.heldY, 1e-4f) << c.cull << c.camera;
+    EXPECT_NEAR(animator->NormalizedTime(), 0.5f, 1e-4f) << "the clock runs on";
+    troop->GetTransform().SetPosition(behind + Vec3(0, 0, 50 - animator->cullRadius + 0.5f));
+    Run(0.01f);  // the sphere reaches past the near plane: seen
+    EXPECT_NEAR(BodyY(), 1.51f, 1e-4f) << c.cull << c.camera;
+  }
 }
