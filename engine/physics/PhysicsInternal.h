@@ -193,6 +193,7 @@ struct PhysicsWorld::Impl {
   std::vector<physics_detail::MoveWatch*> moved;     // transforms changed since the last sync
   std::vector<physics_detail::MoveWatch*> movedScratch;
   std::vector<size_t> orderScratch;
+  std::vector<const btDbvtNode*> rayStack;  // the nearest-hit ray walk's, kept between queries
   uint32_t nextId = 1;
   uint64_t step = 1;
   uint32_t ignore[32] = {};        // layer collision matrix: bit b of row a set = a and b ignore

@@ -870,6 +870,9 @@ struct RayCollector : btBroadphaseRayCallback {
       } else {
         hits[0] = MakeHit(*c, origin, dir, *h);
       }
+      // Nothing behind the nearest hit can win, so the walk may stop short of it. The slack keeps
+      // nodes that start exactly there (a tie is decided as before).
+      if (!collectAll) m_lambda_max = std::min(m_lambda_max, hits[0].distance * (1 + 1e-5f) + 1e-4f);
     }
     return true;
   }
@@ -881,6 +884,28 @@ struct RayCollector : btBroadphaseRayCallback {
   bool collectAll;
   std::vector<RaycastHit> hits;
 };
+
+// Bullet's ray walk over one tree, in its visiting order, but reading the segment's end from the
+// collector before each node: a nearest-hit query shortens it as it finds hits and skips what lies
+// behind (Bullet's own walk keeps the full length).
+void WalkRay(const btDbvt& tree, const btVector3& from, RayCollector& rc, std::vector<const btDbvtNode*>& stack) {
+  if (!tree.m_root) return;
+  stack.clear();
+  stack.push_back(tree.m_root);
+  while (!stack.empty()) {
+    const btDbvtNode* node = stack.back();
+    stack.pop_back();
+    const btVector3 bounds[2] = {node->volume.Mins(), node->volume.Maxs()};
+    btScalar tmin = 1;
+    if (!btRayAabb2(from, rc.m_rayDirectionInverse, rc.m_signs, bounds, tmin, 0, rc.m_lambda_max)) continue;
+    if (node->isinternal()) {
+      stack.push_back(node->childs[0]);
+      stack.push_back(node->childs[1]);
+    } else {
+      rc.process(static_cast<const btBroadphaseProxy*>(node->data));
+    }
+  }
+}
 
 bool UsableRay(const Vec3& direction, float& maxDistance, Vec3& unit) {
   float len = glm::length(direction);
@@ -900,7 +925,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
   impl_->RefreshLayerBits();
   if (!(mask & impl_->presentLayers)) return std::nullopt;
   RayCollector rc(*impl_, origin, dir, maxDistance, mask, triggers, false);
-  impl_->broadphase.rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), rc);
+  for (const btDbvt& tree : impl_->broadphase.m_sets) WalkRay(tree, ToBt(origin), rc, impl_->rayStack);
   if (rc.hits.empty()) return std::nullopt;
   return rc.hits[0];
 }

@@ -118,6 +118,37 @@ TEST_F(QueryTest, RayReturnsNearestHitOnTheMaskedLayers) {
   EXPECT_EQ(physics.RaycastAll(Vec3(0), Vec3(0, 0, 1), 12).size(), 2u);
 }
 
+// The nearest-hit walk stops at the nearest hit found so far; across a crowd of colliders in both
+// of the broadphase's trees it must still find what the full walk finds first.
+TEST_F(QueryTest, NearestHitIsTheFirstOfAllHitsAlongACrowdedLine) {
+  std::vector<SceneObject*> moving;
+  for (int i = 0; i < 90; ++i) {
+    const int k = (i * 37) % 90;  // created out of order along the line
+    const Vec3 at(0.3f * float(k % 3) - 0.3f, 0.25f * float(k % 4), 1.3f * float(k) + 0.1f * float(k % 7));
+    SceneObject* o = Body("Crate", k % 3 == 0 ? Kind::Kinematic : Kind::Static, at);
+    o->GetComponent<BoxCollider>()->SetSize(Vec3(0.6f + 0.1f * float(k % 5)));
+    if (k % 4 == 1) o->SetLayer("Troops");
+    if (k % 3 == 0) moving.push_back(o);
+  }
+  Steps(5);  // still boxes drift into the fixed tree, kinematic ones stay moving
+  for (SceneObject* o : moving) o->GetTransform().SetPosition(o->GetTransform().Position() + Vec3(0, 0.01f, 0));
+  const LayerMask masks[] = {kDefaultRaycastLayers, Layers::GetMask({"Troops"}), Layers::GetMask({"Default"})};
+  int hits = 0;
+  for (int r = 0; r < 40; ++r)
+    for (const LayerMask mask : masks) {
+      const Vec3 origin(0.05f * float(r % 5) - 0.1f, 0.1f * float(r % 3), 3.1f * float(r) - 5);
+      const Vec3 dir = r % 2 ? Vec3(0, 0.01f * float(r % 3), 1) : Vec3(0.005f, 0, -1);
+      const auto nearest = physics.Raycast(origin, dir, 60, mask);
+      const auto all = physics.RaycastAll(origin, dir, 60, mask);
+      ASSERT_EQ(nearest.has_value(), !all.empty()) << "ray " << r;
+      if (!nearest) continue;
+      ++hits;
+      EXPECT_FLOAT_EQ(nearest->distance, all[0].distance) << "ray " << r;
+      if (all.size() < 2 || all[1].distance > all[0].distance) EXPECT_EQ(nearest->collider, all[0].collider) << "ray " << r;
+    }
+  EXPECT_GT(hits, 60);
+}
+
 TEST_F(QueryTest, TriggersAndIgnoreRaycastLayerAreSkippedUnlessAsked) {
   SceneObject* zone = Body("Zone", Kind::Static, Vec3(0, 0, 5));
   zone->GetComponent<BoxCollider>()->SetTrigger(true);
