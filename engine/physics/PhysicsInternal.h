@@ -116,6 +116,15 @@ class Dispatcher : public btCollisionDispatcher {
   PhysicsWorld::Impl& impl_;
 };
 
+// Bullet saves kinematic bodies' motion by walking every collision object, statics and all, each
+// step. The game's rigid bodies are never flagged static (a massless one is made kinematic), so all
+// of them are in the world's list of non-static bodies: walking that one finds the same bodies.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void saveKinematicState(btScalar timeStep) override;
+};
+
 class PairFilter : public btOverlapFilterCallback {
  public:
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
@@ -180,7 +189,7 @@ struct PhysicsWorld::Impl {
   physics_detail::Dispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world;
+  physics_detail::DynamicsWorld world;
   physics_detail::PairFilter pairFilter;
   physics_detail::DebugDrawer debugDrawer;
   btEmptyShape emptyShape;

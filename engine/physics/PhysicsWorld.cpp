@@ -92,6 +92,15 @@ PhysicsWorld::Impl* Access::ImplOf(const Component& c) {
 
 }  // namespace physics_detail
 
+namespace physics_detail {
+void DynamicsWorld::saveKinematicState(btScalar timeStep) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) body->saveKinematicState(timeStep);
+  }
+}
+}  // namespace physics_detail
+
 // ---------------------------------------------------------------- setup
 
 namespace {
