@@ -160,6 +160,21 @@ TEST_F(BodyTest, KinematicBodyMovedByTransformPushesDynamicBody) {
   EXPECT_NEAR(pusher->GetComponent<Rigidbody>()->Velocity().z, 5, 0.01);  // read from its motion
 }
 
+// The platform's velocity comes from its motion each step, so friction carries what rests on it.
+TEST_F(BodyTest, ACrateRidesAKinematicPlatformMovedByItsTransform) {
+  SceneObject* platform = Body("Platform", Kind::Kinematic, Vec3(0, -0.5f, 0));
+  platform->GetComponent<BoxCollider>()->SetSize(Vec3(20, 1, 20));
+  SceneObject* crate = Body("Crate", Kind::Dynamic, Vec3(0, 0.5f, 0), true);
+  Steps(25);  // settled on it
+  Vec3 p = platform->GetTransform().Position();
+  for (int i = 0; i < 50; ++i) {
+    p.x += 0.04f;  // 2 m/s
+    platform->GetTransform().SetPosition(p);
+    Steps(1);
+  }
+  EXPECT_GT(crate->GetTransform().Position().x, 1.2f) << "carried most of the platform's 2 m";
+}
+
 TEST_F(BodyTest, ClonesAndReenabledBodiesAreIndependentAndStartAtRest) {
   SceneObject* proto = world.CreateTemplate("Coin");
   proto->AddComponent<SphereCollider>();
