@@ -2,6 +2,8 @@
 // headless) with its layout repeated 1, 2, 5 and 10 times along the strip, so there are that many
 // copies of its enemies side by side. The plane is held over the middle of the middle copy, where
 // it meets the same fight at every size; a linear engine costs at most k times the single frame.
+// As in play, troops out of the camera's view keep their animation clock but skip their pose, so
+// the copies off to the sides cost less than the one in view.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
