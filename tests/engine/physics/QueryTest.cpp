@@ -144,7 +144,9 @@ TEST_F(QueryTest, NearestHitIsTheFirstOfAllHitsAlongACrowdedLine) {
       if (!nearest) continue;
       ++hits;
       EXPECT_FLOAT_EQ(nearest->distance, all[0].distance) << "ray " << r;
-      if (all.size() < 2 || all[1].distance > all[0].distance) EXPECT_EQ(nearest->collider, all[0].collider) << "ray " << r;
+      if (all.size() < 2 || all[1].distance > all[0].distance) {
+        EXPECT_EQ(nearest->collider, all[0].collider) << "ray " << r;
+      }
     }
   EXPECT_GT(hits, 60);
 }
