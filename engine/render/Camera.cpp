@@ -59,11 +59,12 @@ Mat4 Camera::ProjectionMatrix() const {
 bool Camera::SeesSphere(const Vec3& center, float radius) const {
   const ViewKey key{GetTransform().Version(), PixelWidth(), PixelHeight(), fieldOfView, nearClip, farClip,
                     orthographicSize, orthographic};
-  if (!(key == viewKey_)) {
-    viewKey_ = key;
-    view_ = Frustum(ViewProjectionMatrix());
+  ViewCache& cache = *view_;
+  if (!(key == cache.key)) {
+    cache.key = key;
+    cache.planes = Frustum(ViewProjectionMatrix());
   }
-  return view_.Sphere(center, radius);
+  return cache.planes.Sphere(center, radius);
 }
 
 Vec3 Camera::WorldToViewportPoint(const Vec3& p) const {

@@ -3,6 +3,7 @@
 // Screen coordinates are pixels with the origin at the bottom-left corner (pointer input uses the
 // same convention); viewport coordinates run 0..1 over the screen.
 #include "engine/core/Layers.h"
+#include "engine/core/Fresh.h"
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
 #include "engine/render/Frustum.h"
@@ -82,8 +83,11 @@ class Camera : public Behaviour<Camera> {
     bool orthographic = false;
     bool operator==(const ViewKey&) const = default;
   };
-  mutable ViewKey viewKey_;
-  mutable Frustum view_;
+  struct ViewCache {
+    ViewKey key;
+    Frustum planes;
+  };
+  mutable Fresh<ViewCache> view_;  // a copied camera's transform may carry the same version
 };
 
 }  // namespace engine
