@@ -3,7 +3,7 @@
 // of its object. Every frame, after all OnUpdate calls, it writes the local transform of each part a
 // state animates: rest pose combined with the current clip (blended with the previous one during a
 // cross-fade). Parts no state animates are left alone; a part the current state does not animate is
-// returned to its rest pose.
+// returned to its rest pose. One culled off screen keeps its clock but writes nothing until seen.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -117,8 +117,9 @@ class Dispatcher : public btCollisionDispatcher {
 };
 
 // Bullet saves kinematic bodies' motion by walking every collision object, statics and all, each
-// step. The game's rigid bodies are never flagged static (a massless one is made kinematic), so all
-// of them are in the world's list of non-static bodies: walking that one finds the same bodies.
+// step. The game's rigid bodies are never flagged static (SetInertia clears the flag Bullet gives a
+// massless body), so all of them are in the world's list of non-static bodies: walking that one
+// finds the same bodies.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;

@@ -896,7 +896,7 @@ struct RayCollector : btBroadphaseRayCallback {
 
 // Bullet's ray walk over one tree, in its visiting order, but reading the segment's end from the
 // collector before each node: a nearest-hit query shortens it as it finds hits and skips what lies
-// behind (Bullet's own walk keeps the full length).
+// behind (Bullet's own walk keeps the full length); a query for all hits keeps it.
 void WalkRay(const btDbvt& tree, const btVector3& from, RayCollector& rc, std::vector<const btDbvtNode*>& stack) {
   if (!tree.m_root) return;
   stack.clear();
@@ -948,7 +948,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
   impl_->RefreshLayerBits();
   if (!(mask & impl_->presentLayers)) return {};
   RayCollector rc(*impl_, origin, dir, maxDistance, mask, triggers, true);
-  impl_->broadphase.rayTest(ToBt(origin), ToBt(origin + dir * maxDistance), rc);
+  for (const btDbvt& tree : impl_->broadphase.m_sets) WalkRay(tree, ToBt(origin), rc, impl_->rayStack);
   std::stable_sort(rc.hits.begin(), rc.hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
     return a.distance != b.distance ? a.distance < b.distance : a.collider->CreationIndex() < b.collider->CreationIndex();
   });
