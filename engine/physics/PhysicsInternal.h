@@ -8,6 +8,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RayGrid.h"
 #include "engine/physics/ShapeMath.h"
 
 namespace engine::physics_detail {
@@ -41,6 +42,7 @@ struct Proxy {
   BodyState* body = nullptr;                  // the body (also for a trigger riding on one)
   bool inWorld = false;
   uint64_t movedStep = 0;                     // step in which a static or trigger was last moved
+  GridSlot grid;                              // where the ray grid holds it
 
   btRigidBody* Rigid() const { return static_cast<btRigidBody*>(object.get()); }
   ColliderState* ChildAt(int index) const {
@@ -126,6 +128,17 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   void saveKinematicState(btScalar timeStep) override;
 };
 
+// Bullet's broadphase, keeping the ray grid in step with every object's bounds.
+class Broadphase : public btDbvtBroadphase {
+ public:
+  RayGrid grid;
+  btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                 int group, int mask, btDispatcher* dispatcher) override;
+  void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+  void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+               btDispatcher* dispatcher) override;
+};
+
 class PairFilter : public btOverlapFilterCallback {
  public:
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
@@ -188,7 +201,7 @@ struct PhysicsWorld::Impl {
   PhysicsWorld& owner;
   btDefaultCollisionConfiguration config;
   physics_detail::Dispatcher dispatcher;
-  btDbvtBroadphase broadphase;
+  physics_detail::Broadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   physics_detail::DynamicsWorld world;
   physics_detail::PairFilter pairFilter;

@@ -79,6 +79,24 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
   return pa && pb && PairAllowed(*pa, *pb);
 }
 
+btBroadphaseProxy* Broadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                           void* userPtr, int group, int mask, btDispatcher* dispatcher) {
+  btBroadphaseProxy* bp = btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
+  if (Proxy* p = ProxyOf(static_cast<btCollisionObject*>(userPtr))) grid.Place(*bp, p->grid);
+  return bp;
+}
+
+void Broadphase::destroyProxy(btBroadphaseProxy* bp, btDispatcher* dispatcher) {
+  if (Proxy* p = ProxyOf(static_cast<btCollisionObject*>(bp->m_clientObject))) grid.Remove(*bp, p->grid);
+  btDbvtBroadphase::destroyProxy(bp, dispatcher);
+}
+
+void Broadphase::setAabb(btBroadphaseProxy* bp, const btVector3& aabbMin, const btVector3& aabbMax,
+                         btDispatcher* dispatcher) {
+  btDbvtBroadphase::setAabb(bp, aabbMin, aabbMax, dispatcher);
+  if (Proxy* p = ProxyOf(static_cast<btCollisionObject*>(bp->m_clientObject))) grid.Place(*bp, p->grid);
+}
+
 void DebugDrawer::drawLine(const btVector3& from, const btVector3& to, const btVector3& color) {
   if (fn && *fn) (*fn)(ToVec3(from), ToVec3(to), ToVec3(color));
 }
@@ -874,6 +892,11 @@ struct RayCollector : btBroadphaseRayCallback {
       float limit = collectAll || hits.empty() ? maxDistance : hits[0].distance;
       auto h = IntersectRay(c->dims, impl.WorldPose(*c), origin, dir, limit);
       if (!h) continue;
+      // Of two at the same distance the older collider wins, as it comes first among all hits; the
+      // order the objects are met in varies with the walk.
+      if (!collectAll && !hits.empty() && h->distance == hits[0].distance &&
+          c->collider->CreationIndex() > hits[0].collider->CreationIndex())
+        continue;
       if (collectAll || hits.empty()) {
         hits.push_back(MakeHit(*c, origin, dir, *h));
       } else {
@@ -916,6 +939,12 @@ void WalkRay(const btDbvt& tree, const btVector3& from, RayCollector& rc, std::v
   }
 }
 
+// A ray of a gun's reach walks the grid; a longer one the trees.
+void Cast(PhysicsWorld::Impl& impl, const Vec3& origin, const Vec3& dir, RayCollector& rc) {
+  if (impl.broadphase.grid.Walk(ToBt(origin), ToBt(dir), rc)) return;
+  for (const btDbvt& tree : impl.broadphase.m_sets) WalkRay(tree, ToBt(origin), rc, impl.rayStack);
+}
+
 bool UsableRay(const Vec3& direction, float& maxDistance, Vec3& unit) {
   float len = glm::length(direction);
   if (!(len > 1e-12f) || !(maxDistance > 0)) return false;
@@ -934,7 +963,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
   impl_->RefreshLayerBits();
   if (!(mask & impl_->presentLayers)) return std::nullopt;
   RayCollector rc(*impl_, origin, dir, maxDistance, mask, triggers, false);
-  for (const btDbvt& tree : impl_->broadphase.m_sets) WalkRay(tree, ToBt(origin), rc, impl_->rayStack);
+  Cast(*impl_, origin, dir, rc);
   if (rc.hits.empty()) return std::nullopt;
   return rc.hits[0];
 }
@@ -948,7 +977,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
   impl_->RefreshLayerBits();
   if (!(mask & impl_->presentLayers)) return {};
   RayCollector rc(*impl_, origin, dir, maxDistance, mask, triggers, true);
-  for (const btDbvt& tree : impl_->broadphase.m_sets) WalkRay(tree, ToBt(origin), rc, impl_->rayStack);
+  Cast(*impl_, origin, dir, rc);
   std::stable_sort(rc.hits.begin(), rc.hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
     return a.distance != b.distance ? a.distance < b.distance : a.collider->CreationIndex() < b.collider->CreationIndex();
   });

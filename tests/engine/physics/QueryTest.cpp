@@ -151,6 +151,90 @@ TEST_F(QueryTest, NearestHitIsTheFirstOfAllHitsAlongACrowdedLine) {
   EXPECT_GT(hits, 60);
 }
 
+// Rays of a gun's reach walk a grid of cells; a ray too long for the cells walks the broadphase's
+// trees. So a short ray must find exactly what the long ray along the same line finds up to its end,
+// while things move within their cells, across them, straddle them, leave and come back.
+TEST_F(QueryTest, ShortRaysFindWhatTheLongRayFindsWhileThingsMove) {
+  SceneObject* ground = Object("Ground", Vec3(0, -0.5f, 1000));
+  AddBox(ground, Vec3(200, 1, 2400));  // too large for the cells: every ray tests it
+  std::vector<SceneObject*> movers, statics;
+  for (int i = 0; i < 120; ++i) {
+    const float z = float((i * 53) % 240) - 40, y = float(i % 7) * 2.5f, x = float(i % 3) - 1;
+    const Kind kind = i % 4 == 0 ? Kind::Static : i % 4 == 1 ? Kind::Frozen : Kind::Kinematic;
+    SceneObject* o = Body("B", kind, Vec3(x, y, z));
+    o->GetComponent<BoxCollider>()->SetSize(i % 9 == 0 ? Vec3(30, 4, 20) : Vec3(0.5f + 0.3f * float(i % 5)));
+    if (i % 5 == 2) o->SetLayer("Troops");
+    (kind == Kind::Static ? statics : movers).push_back(o);
+  }
+  SceneObject* far = Body("Far", Kind::Static, Vec3(0, 1, 2e5f));  // past where the cells reach
+  const LayerMask masks[] = {kDefaultRaycastLayers, Layers::GetMask({"Troops"})};
+  int hits = 0;
+  for (int frame = 0; frame < 24; ++frame) {
+    for (size_t i = 0; i < movers.size(); ++i) {
+      Transform& t = movers[i]->GetTransform();
+      if (i % 3 == 0)  // a step, mostly within the room it has
+        t.SetPosition(t.Position() + Vec3(0, 0.05f * float(i % 4), 0.3f));
+      else if ((i + size_t(frame)) % 5 == 0)  // a jump across cells
+        t.SetPosition(Vec3(t.Position().x, float((i * 7 + size_t(frame)) % 15), float((i * 31 + size_t(frame) * 17) % 240) - 40));
+    }
+    const size_t toggled = size_t(frame) % movers.size();
+    movers[toggled]->GetComponent<BoxCollider>()->SetEnabled(frame % 2 == 0);
+    if (frame == 10) statics[3]->GetTransform().SetPosition(Vec3(0, 3, 150));  // a static moved far
+    if (frame == 12) world.Destroy(statics[5]);
+    Steps(1);
+    for (int r = 0; r < 30; ++r) {
+      const Vec3 origin(0.2f * float(r % 5) - 0.4f, 1.f + float(r % 6), 16.f * float(r % 12) - 32 + (r % 2 ? 0.f : 0.37f));
+      const float a = 0.7f * float(r) + 0.1f * float(frame);
+      const Vec3 dir = r % 7 == 0 ? Vec3(0, -1, 0) : Vec3(0.05f * std::sin(a), 0.4f * std::sin(1.3f * a), std::cos(a));
+      for (const LayerMask mask : masks) {
+        const std::vector<RaycastHit> shortAll = physics.RaycastAll(origin, dir, 50, mask);
+        std::vector<RaycastHit> longAll = physics.RaycastAll(origin, dir, 1e6f, mask);
+        while (!longAll.empty() && longAll.back().distance > 50) longAll.pop_back();
+        ASSERT_EQ(shortAll.size(), longAll.size()) << "frame " << frame << " ray " << r;
+        for (size_t k = 0; k < shortAll.size(); ++k) {
+          EXPECT_EQ(shortAll[k].collider, longAll[k].collider) << "frame " << frame << " ray " << r << " hit " << k;
+          EXPECT_FLOAT_EQ(shortAll[k].distance, longAll[k].distance);
+        }
+        const auto nearest = physics.Raycast(origin, dir, 50, mask);
+        ASSERT_EQ(nearest.has_value(), !shortAll.empty());
+        if (nearest) {
+          EXPECT_EQ(nearest->collider, shortAll[0].collider) << "frame " << frame << " ray " << r;
+        }
+        hits += int(shortAll.size());
+      }
+    }
+  }
+  EXPECT_GT(hits, 600);
+  const auto there = physics.Raycast(Vec3(0, 1, 2e5f - 10), Vec3(0, 0, 1), 20);
+  ASSERT_TRUE(there);
+  EXPECT_EQ(there->object, far);
+}
+
+// Two colliders hit at the same distance: the nearest-hit query names the older one, as the list of
+// all hits does first, whichever order the walk meets them in.
+TEST_F(QueryTest, OfTwoHitsAtOneDistanceTheOlderColliderIsTheNearest) {
+  struct Case {
+    Kind first, second;
+  };
+  for (const Case c : {Case{Kind::Static, Kind::Kinematic}, Case{Kind::Kinematic, Kind::Static},
+                       Case{Kind::Static, Kind::Static}, Case{Kind::Frozen, Kind::Kinematic}}) {
+    SceneObject* older = Body("Older", c.first, Vec3(0, 0, 10));
+    SceneObject* newer = Body("Newer", c.second, Vec3(0, 0, 10));
+    for (const Vec3& from : {Vec3(0, 0, 0), Vec3(0, 0, 20), Vec3(0, 8, 10)}) {
+      const Vec3 dir = glm::normalize(Vec3(0, 0, 10) - from);
+      const auto nearest = physics.Raycast(from, dir, 30);
+      const auto all = physics.RaycastAll(from, dir, 30);
+      ASSERT_TRUE(nearest);
+      ASSERT_EQ(all.size(), 2u);
+      EXPECT_EQ(nearest->object, older);
+      EXPECT_EQ(all[0].object, older);
+    }
+    world.Destroy(older);
+    world.Destroy(newer);
+    Steps(1);
+  }
+}
+
 TEST_F(QueryTest, TriggersAndIgnoreRaycastLayerAreSkippedUnlessAsked) {
   SceneObject* zone = Body("Zone", Kind::Static, Vec3(0, 0, 5));
   zone->GetComponent<BoxCollider>()->SetTrigger(true);
