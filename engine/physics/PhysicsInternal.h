@@ -118,14 +118,16 @@ class Dispatcher : public btCollisionDispatcher {
   PhysicsWorld::Impl& impl_;
 };
 
-// Bullet saves kinematic bodies' motion by walking every collision object, statics and all, each
-// step. The game's rigid bodies are never flagged static (SetInertia clears the flag Bullet gives a
-// massless body), so all of them are in the world's list of non-static bodies: walking that one
-// finds the same bodies.
+// Bullet saves kinematic bodies' motion and refreshes awake objects' bounds by walking every
+// collision object, statics and all, each step. The game's rigid bodies are never flagged static
+// (SetInertia clears the flag Bullet gives a massless body), so all of them are in the world's list
+// of non-static bodies; everything else is a static or trigger object that sleeps and has its bounds
+// refreshed where it is moved. Walking the bodies' list finds the same objects.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   void saveKinematicState(btScalar timeStep) override;
+  void updateAabbs() override;
 };
 
 // Bullet's broadphase, keeping the ray grid in step with every object's bounds.

@@ -117,6 +117,14 @@ void DynamicsWorld::saveKinematicState(btScalar timeStep) {
     if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject()) body->saveKinematicState(timeStep);
   }
 }
+
+void DynamicsWorld::updateAabbs() {
+  if (getForceUpdateAllAabbs()) return btDiscreteDynamicsWorld::updateAabbs();
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->isActive()) updateSingleAabb(body);
+  }
+}
 }  // namespace physics_detail
 
 // ---------------------------------------------------------------- setup
@@ -646,8 +654,10 @@ void PhysicsWorld::Impl::RefreshAabbs() {
 
 void PhysicsWorld::Impl::Step(float dt) {
   for (auto& b : bodies) {
+    b->awakeBefore = false;
+    if (b->bulletKinematic) continue;  // a driven body's contact velocity is read after the step
     btRigidBody* r = b->proxy.Rigid();
-    b->awakeBefore = !b->bulletKinematic && r->isActive();
+    b->awakeBefore = r->isActive();
     b->velocityBefore = ToVec3(r->getLinearVelocity());
   }
   world.stepSimulation(dt, 0);
