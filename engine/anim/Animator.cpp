@@ -72,6 +72,7 @@ void Animator::Switch(const std::string& name, float normalizedTime, float fade)
   }
   const bool same = play_->current == name;
   if (same && normalizedTime < 0) return;
+  Wake();
   if (fade > 0 && !play_->current.empty() && !same) {
     play_->previous = play_->current;
     play_->previousTime = play_->time;
@@ -94,7 +95,14 @@ void Animator::CrossFade(const std::string& name, float seconds) { Switch(name, 
 float Animator::NormalizedTime() const {
   const State* s = Find(play_->current);
   if (!s || s->clip->length <= 0) return 0;
-  return static_cast<float>(play_->time / s->clip->length);
+  return static_cast<float>((play_->time + play_->owed * s->speed) / s->clip->length);
+}
+
+void Animator::Wake() {
+  if (!play_->dormant) return;
+  play_->dormant = false;
+  if (const State* cur = Find(play_->current)) play_->time += play_->owed * cur->speed;
+  play_->owed = 0;
 }
 
 double Animator::ClipTime(const MotionClip& clip, double time) {
@@ -112,6 +120,13 @@ PartPose Animator::Sample(const State& s, float clipTime, size_t part) const {
 }
 
 void Animator::Evaluate(float dt) {
+  if (play_->dormant) {
+    if (cullOffscreen && OutOfView()) {
+      play_->owed += static_cast<double>(dt);
+      return;
+    }
+    Wake();
+  }
   if (!play_->started && !defaultState.empty()) Play(defaultState, 0);
   if (play_->boundStates != states.size()) Rebind();
   const State* cur = Find(play_->current);
@@ -139,7 +154,10 @@ void Animator::Evaluate(float dt) {
     w = std::min(1.f, play_->fadeElapsed / play_->fadeDuration);
   }
 
-  if (cullOffscreen && OutOfView()) return;
+  if (cullOffscreen && OutOfView()) {
+    play_->dormant = cur->clip->loop && !IsCrossFading();
+    return;
+  }
 
   const float curTime = static_cast<float>(ClipTime(*cur->clip, play_->time));
   const float prevTime = prev ? static_cast<float>(ClipTime(*prev->clip, play_->previousTime)) : 0.f;

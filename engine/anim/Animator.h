@@ -80,6 +80,10 @@ class Animator : public Behaviour<Animator> {
     float fadeElapsed = 0;
     bool started = false;
     size_t boundStates = 0;
+    // Off screen in a looping state with no cross-fade nothing can happen but the clock: it is kept
+    // as time owed, so a frame reads only what tells it whether the object came back into view.
+    bool dormant = false;
+    double owed = 0;
   };
 
   const State* Find(const std::string& name) const;
@@ -87,6 +91,7 @@ class Animator : public Behaviour<Animator> {
   static double ClipTime(const MotionClip& clip, double time);
   void Switch(const std::string& name, float normalizedTime, float fade);
   bool OutOfView() const;
+  void Wake();
 
   std::vector<Part> parts_;  // copied: the rest poses of the original and its remapped parts
   std::vector<std::string> partPaths_;  // beside parts_, index for index: only binding reads them

@@ -239,3 +239,38 @@ TEST_F(AnimatorTest, CulledOutOfViewItKeepsTimeAndPosesAgainWhenSeen) {
     EXPECT_NEAR(BodyY(), 1.51f, 1e-4f) << c.cull << c.camera;
   }
 }
+
+// Out of view a looping state only owes its clock; whatever reads or changes the state first settles
+// the debt. A fade begun off screen starts from the time reached, and a state that ends off screen
+// still finishes on its frame.
+TEST_F(AnimatorTest, OffScreenAFadeStartsFromTheTimeReachedAndAnEndingStateFinishesOnTime) {
+  SceneObject* eye = world.CreateObject("Main Camera");
+  eye->SetTag("MainCamera");
+  eye->AddComponent<Camera>();  // at the origin, looking down +z
+  animator->cullOffscreen = true;
+  std::vector<int> finishedAtFrame;
+  int frame = 0;
+  animator->OnStateFinished.Add([&](const std::string&) { finishedAtFrame.push_back(frame); });
+  auto steps = [&](int n) {
+    for (int i = 0; i < n; ++i, ++frame) world.Step(0.01f);
+  };
+  animator->Play("Idle", 0);
+  troop->GetTransform().SetPosition({0, 0, -50});  // behind the camera
+  steps(30);
+  EXPECT_NEAR(animator->NormalizedTime(), 0.3f, 1e-4f);
+  animator->CrossFade("Death", 0.2f);
+  steps(10);
+  troop->GetTransform().SetPosition({0, 0, 20});
+  steps(1);
+  // 0.11 s into the fade (weight 0.55): Idle at 0.41 s is up 0.41, Death at 0.11 s down 0.11. Had
+  // the fade begun from Idle's time when it went off screen, the body would be at 0.989.
+  EXPECT_NEAR(BodyY(), 1 + 0.45f * 0.41f - 0.55f * 0.11f, 1e-3f);
+  troop->GetTransform().SetPosition({0, 0, -50});
+  const int switched = 30;
+  steps(60);
+  ASSERT_EQ(finishedAtFrame.size(), 1u);
+  EXPECT_NEAR(finishedAtFrame[0], switched + 50, 1) << "Death lasts half a second from the switch";
+  troop->GetTransform().SetPosition({0, 0, 20});
+  steps(1);
+  EXPECT_NEAR(BodyY(), 0.5f, 1e-4f);
+}
