@@ -291,15 +291,22 @@ void PhysicsWorld::Impl::AddToWorld(BodyState& b) {
 
 void PhysicsWorld::Impl::AddLayerBits(const ColliderState& c) {
   if (!c.proxy || !c.proxy->object) return;
-  if (btBroadphaseProxy* h = c.proxy->object->getBroadphaseHandle())
-    h->m_collisionFilterGroup |= int(Layers::Bit(c.collider->GetObject().Layer()));
+  btBroadphaseProxy* h = c.proxy->object->getBroadphaseHandle();
+  if (!h) return;
+  const int bits = h->m_collisionFilterGroup | int(Layers::Bit(c.collider->GetObject().Layer()));
+  if (bits == h->m_collisionFilterGroup) return;
+  h->m_collisionFilterGroup = bits;
+  broadphase.grid.Regroup(*h, c.proxy->grid);
 }
 
 void PhysicsWorld::Impl::SetLayerBits(Proxy& p) {
   btBroadphaseProxy* h = p.object ? p.object->getBroadphaseHandle() : nullptr;
   if (!h) return;
-  h->m_collisionFilterGroup = 0;
-  for (const ColliderState* c : p.children) AddLayerBits(*c);
+  int bits = 0;
+  for (const ColliderState* c : p.children) bits |= int(Layers::Bit(c->collider->GetObject().Layer()));
+  if (bits == h->m_collisionFilterGroup) return;
+  h->m_collisionFilterGroup = bits;
+  broadphase.grid.Regroup(*h, p.grid);
 }
 
 void PhysicsWorld::Impl::RefreshLayerBits() {
@@ -951,7 +958,7 @@ void WalkRay(const btDbvt& tree, const btVector3& from, RayCollector& rc, std::v
 
 // A ray of a gun's reach walks the grid; a longer one the trees.
 void Cast(PhysicsWorld::Impl& impl, const Vec3& origin, const Vec3& dir, RayCollector& rc) {
-  if (impl.broadphase.grid.Walk(ToBt(origin), ToBt(dir), rc)) return;
+  if (impl.broadphase.grid.Walk(ToBt(origin), ToBt(dir), rc.mask, rc)) return;
   for (const btDbvt& tree : impl.broadphase.m_sets) WalkRay(tree, ToBt(origin), rc, impl.rayStack);
 }
 

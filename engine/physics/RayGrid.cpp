@@ -89,6 +89,25 @@ void ForCells(const int32_t lo[3], const int32_t hi[3], F&& f) {
 }
 }  // namespace
 
+void RayGrid::Hold(Entry& e, const btBroadphaseProxy& bp, const GridSlot& slot) {
+  for (int i = 0; i < 3; ++i) {
+    e.lo[i] = slot.held[0][i];
+    e.hi[i] = slot.held[1][i];
+  }
+  e.group = uint32_t(bp.m_collisionFilterGroup);
+  e.bp = &bp;
+}
+
+template <class F>
+void RayGrid::ForEntries(const btBroadphaseProxy& bp, const GridSlot& slot, F&& f) {
+  auto in = [&](Cell& cell) {
+    for (size_t i = 0; i < cell.size(); ++i)
+      if (cell[i].bp == &bp) return f(cell, i);
+  };
+  if (slot.where == GridSlot::Where::Big) in(big_);
+  if (slot.where == GridSlot::Where::Cells) ForCells(slot.lo, slot.hi, [&](int x, int y, int z) { in(*Find(x, y, z)); });
+}
+
 void RayGrid::Place(const btBroadphaseProxy& bp, GridSlot& slot) {
   const btVector3& lo = bp.m_aabbMin;
   const btVector3& hi = bp.m_aabbMax;
@@ -102,21 +121,14 @@ void RayGrid::Place(const btBroadphaseProxy& bp, GridSlot& slot) {
   slot.held[1] = hi + btVector3(room, room, room);
   int32_t clo[3], chi[3];
   const bool fits = Range(slot.held, clo, chi);
-  auto refresh = [&](Cell& cell) {
-    for (Entry& e : cell)
-      if (e.bp == &bp) {
-        e.bounds[0] = slot.held[0];
-        e.bounds[1] = slot.held[1];
-        return;
-      }
-  };
-  if (!fits && before.where == GridSlot::Where::Big) return refresh(big_);
-  if (fits && before.where == GridSlot::Where::Cells && SameRange(before, clo, chi)) {
-    ForCells(clo, chi, [&](int x, int y, int z) { refresh(*Find(x, y, z)); });
+  if ((!fits && before.where == GridSlot::Where::Big) ||
+      (fits && before.where == GridSlot::Where::Cells && SameRange(before, clo, chi))) {
+    ForEntries(bp, before, [&](Cell& cell, size_t i) { Hold(cell[i], bp, slot); });
     return;
   }
-  Unlink(bp, before);
-  Entry entry{{slot.held[0], slot.held[1]}, &bp, nullptr};
+  Remove(bp, slot);
+  Entry entry{};
+  Hold(entry, bp, slot);
   if (!fits) {
     big_.push_back(entry);
     slot.where = GridSlot::Where::Big;
@@ -131,28 +143,25 @@ void RayGrid::Place(const btBroadphaseProxy& bp, GridSlot& slot) {
   slot.where = GridSlot::Where::Cells;
 }
 
-void RayGrid::Unlink(const btBroadphaseProxy& bp, const GridSlot& slot) {
-  auto drop = [&](Cell& cell) {
-    for (size_t i = 0; i < cell.size(); ++i)
-      if (cell[i].bp == &bp) {
-        cell[i] = cell.back();
-        cell.pop_back();
-        return;
-      }
-  };
-  if (slot.where == GridSlot::Where::Big) drop(big_);
-  if (slot.where == GridSlot::Where::Cells) ForCells(slot.lo, slot.hi, [&](int x, int y, int z) { drop(*Find(x, y, z)); });
-}
-
 void RayGrid::Remove(const btBroadphaseProxy& bp, GridSlot& slot) {
-  Unlink(bp, slot);
+  ForEntries(bp, slot, [](Cell& cell, size_t i) {
+    cell[i] = cell.back();
+    cell.pop_back();
+  });
   slot.where = GridSlot::Where::None;
 }
 
-void RayGrid::Visit(const Cell& cell, const btVector3& from, btBroadphaseRayCallback& cb, uint32_t stamp) {
+void RayGrid::Regroup(const btBroadphaseProxy& bp, const GridSlot& slot) {
+  ForEntries(bp, slot, [&](Cell& cell, size_t i) { cell[i].group = uint32_t(bp.m_collisionFilterGroup); });
+}
+
+void RayGrid::Visit(const Cell& cell, const btVector3& from, uint32_t mask, btBroadphaseRayCallback& cb,
+                    uint32_t stamp) {
   for (const Entry& e : cell) {
+    if (!(e.group & mask)) continue;
+    const btVector3 held[2] = {btVector3(e.lo[0], e.lo[1], e.lo[2]), btVector3(e.hi[0], e.hi[1], e.hi[2])};
     btScalar t = 1;
-    if (!btRayAabb2(from, cb.m_rayDirectionInverse, cb.m_signs, e.bounds, t, 0, cb.m_lambda_max)) continue;
+    if (!btRayAabb2(from, cb.m_rayDirectionInverse, cb.m_signs, held, t, 0, cb.m_lambda_max)) continue;
     const btVector3 exact[2] = {e.bp->m_aabbMin, e.bp->m_aabbMax};  // within the held bounds
     if (!btRayAabb2(from, cb.m_rayDirectionInverse, cb.m_signs, exact, t, 0, cb.m_lambda_max)) continue;
     if (e.shared) {
@@ -163,7 +172,7 @@ void RayGrid::Visit(const Cell& cell, const btVector3& from, btBroadphaseRayCall
   }
 }
 
-bool RayGrid::Walk(const btVector3& from, const btVector3& dir, btBroadphaseRayCallback& cb) {
+bool RayGrid::Walk(const btVector3& from, const btVector3& dir, uint32_t mask, btBroadphaseRayCallback& cb) {
   const double length = cb.m_lambda_max;
   int cell[3], step[3];
   double tMax[3], tDelta[3];
@@ -194,10 +203,10 @@ bool RayGrid::Walk(const btVector3& from, const btVector3& dir, btBroadphaseRayC
         if (e.shared) e.shared->stamp = 0;
     stamp_ = 1;
   }
-  Visit(big_, from, cb, stamp_);
+  Visit(big_, from, mask, cb, stamp_);
   // Cell by cell along the ray; the count is a bound, rounding may shift a crossing by one.
   for (int n = 0; n < cells + 2; ++n) {
-    if (const Cell* c = Find(cell[0], cell[1], cell[2])) Visit(*c, from, cb, stamp_);
+    if (const Cell* c = Find(cell[0], cell[1], cell[2])) Visit(*c, from, mask, cb, stamp_);
     const int a = tMax[0] < tMax[1] ? (tMax[0] < tMax[2] ? 0 : 2) : (tMax[1] < tMax[2] ? 1 : 2);
     if (!(tMax[a] <= cb.m_lambda_max)) break;
     cell[a] += step[a];

@@ -34,16 +34,20 @@ class RayGrid {
   // After the object's bounds were set or changed.
   void Place(const btBroadphaseProxy& bp, GridSlot& slot);
   void Remove(const btBroadphaseProxy& bp, GridSlot& slot);
+  // After the object's group word (its colliders' layer bits) changed.
+  void Regroup(const btBroadphaseProxy& bp, const GridSlot& slot);
 
-  // Hands the callback every object whose bounds the segment from `from` along the callback's ray
-  // touches, nearer cells first, each once. The segment's end is read from the callback before each
-  // cell, so a nearest-hit query that shortens it stops early. Returns false, having visited
-  // nothing, when the segment crosses too many cells (or lies too far out) for a walk to pay.
-  bool Walk(const btVector3& from, const btVector3& dir, btBroadphaseRayCallback& cb);
+  // Hands the callback every object on the masked layers whose bounds the segment from `from` along
+  // the callback's ray touches, nearer cells first, each once. The segment's end is read from the
+  // callback before each cell, so a nearest-hit query that shortens it stops early. Returns false,
+  // having visited nothing, when the segment crosses too many cells (or lies too far out) for a
+  // walk to pay.
+  bool Walk(const btVector3& from, const btVector3& dir, uint32_t mask, btBroadphaseRayCallback& cb);
 
  private:
   struct Entry {
-    btVector3 bounds[2];  // the slot's held bounds
+    float lo[3], hi[3];  // the slot's held bounds
+    uint32_t group;      // the object's group word: a ray for other layers passes it by here
     const btBroadphaseProxy* bp;
     GridSlot* shared;  // set when in more than one cell: a walk may meet it again
   };
@@ -52,8 +56,11 @@ class RayGrid {
   Cell* Find(int x, int y, int z);
   Cell& Get(int x, int y, int z);
   void Grow();
-  static void Visit(const Cell& cell, const btVector3& from, btBroadphaseRayCallback& cb, uint32_t stamp);
-  void Unlink(const btBroadphaseProxy& bp, const GridSlot& slot);
+  static void Visit(const Cell& cell, const btVector3& from, uint32_t mask, btBroadphaseRayCallback& cb,
+                    uint32_t stamp);
+  static void Hold(Entry& e, const btBroadphaseProxy& bp, const GridSlot& slot);
+  template <class F>
+  void ForEntries(const btBroadphaseProxy& bp, const GridSlot& slot, F&& f);
 
   std::vector<uint64_t> keys_;   // open addressing; kEmpty marks a free slot
   std::vector<uint32_t> index_;  // into cells_, beside keys_
