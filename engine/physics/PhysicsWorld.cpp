@@ -145,6 +145,10 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o)
     : owner(o), config(PoolSizes()), dispatcher(&config, *this), world(&dispatcher, &broadphase, &solver, &config) {
   world.setGravity(ToBt(o.gravity_));
   world.setForceUpdateAllAabbs(false);  // statics and driven bodies are refreshed when they move
+  // A moved object's leaf reaches half its size ahead in the way it moved, so troops walking and planes
+  // flying are re-inserted into the tree, each time with a search for new pairs, a fifth as often
+  // (every fifteenth move instead of every third, in the busiest level's fight).
+  broadphase.setVelocityPrediction(1);
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
   world.setDebugDrawer(&debugDrawer);
   gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
