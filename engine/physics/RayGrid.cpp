@@ -19,7 +19,7 @@ uint64_t Key(int x, int y, int z) {
   return (uint64_t(uint32_t(x + kBias)) << 42) | (uint64_t(uint32_t(y + kBias)) << 21) | uint64_t(uint32_t(z + kBias));
 }
 
-size_t Slot(uint64_t key, size_t mask) { return size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & mask; }
+size_t Bucket(uint64_t key, size_t mask) { return size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & mask; }
 
 int CellOf(double v) { return int(std::floor(v / double(RayGrid::kCell))); }
 
@@ -41,7 +41,7 @@ RayGrid::Cell* RayGrid::Find(int x, int y, int z) {
   if (keys_.empty()) return nullptr;
   const uint64_t key = Key(x, y, z);
   const size_t mask = keys_.size() - 1;
-  for (size_t i = Slot(key, mask);; i = (i + 1) & mask) {
+  for (size_t i = Bucket(key, mask);; i = (i + 1) & mask) {
     if (keys_[i] == key) return &cells_[index_[i]];
     if (keys_[i] == kEmpty) return nullptr;
   }
@@ -53,7 +53,7 @@ void RayGrid::Grow() {
   const size_t mask = keys.size() - 1;
   for (size_t j = 0; j < keys_.size(); ++j) {
     if (keys_[j] == kEmpty) continue;
-    size_t i = Slot(keys_[j], mask);
+    size_t i = Bucket(keys_[j], mask);
     while (keys[i] != kEmpty) i = (i + 1) & mask;
     keys[i] = keys_[j];
     index[i] = index_[j];
@@ -67,7 +67,7 @@ RayGrid::Cell& RayGrid::Get(int x, int y, int z) {
   if (2 * (cells_.size() + 1) > keys_.size()) Grow();
   const uint64_t key = Key(x, y, z);
   const size_t mask = keys_.size() - 1;
-  size_t i = Slot(key, mask);
+  size_t i = Bucket(key, mask);
   while (keys_[i] != kEmpty) i = (i + 1) & mask;
   keys_[i] = key;
   index_[i] = uint32_t(cells_.size());
