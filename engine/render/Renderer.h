@@ -28,9 +28,10 @@ struct RenderSettings {
   int shadowMapSize = 2048;      // the most; the map gets about one texel per pixel of the longer screen side
   float shadowDistance = 140.f;  // from the camera, covered by the shadow map
   bool debugOverlay = false;
-  // Waits for the previous frame to be drawn before queueing the next: a software driver otherwise
-  // queues frames ahead, holding their memory.
-  bool oneFrameInFlight = true;
+  // Waits for the previous frame to be drawn before queueing the next. Off by default: on llvmpipe the
+  // wait kept the main thread and the rasteriser threads from overlapping (100 against 127 fps in the
+  // busiest level at 1280x720) and no longer saves memory since the shadow map is sized to the screen.
+  bool oneFrameInFlight = false;
   // The 3D pass draws into a target this fraction of the screen's size, scaled up onto the screen;
   // what draws after it (the UI) stays at full size. 0 is automatic: SceneScaleFor below.
   float sceneScale = 0.f;
