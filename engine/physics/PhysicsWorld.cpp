@@ -924,7 +924,7 @@ struct RayCollector : btBroadphaseRayCallback {
         hits[0] = MakeHit(*c, origin, dir, *h);
       }
       // Nothing behind the nearest hit can win, so the walk may stop short of it. The slack keeps
-      // nodes that start exactly there (a tie is decided as before).
+      // what starts exactly there, so a tie at that distance is still met and decided above.
       if (!collectAll) m_lambda_max = std::min(m_lambda_max, hits[0].distance * (1 + 1e-5f) + 1e-4f);
     }
     return true;

@@ -182,7 +182,7 @@ bool RayGrid::Walk(const btVector3& from, const btVector3& dir, uint32_t mask, b
     if (!(std::abs(o) <= kFar && std::abs(end) <= kFar)) return false;
     cell[i] = CellOf(o);
     cells += std::abs(CellOf(end) - cell[i]);
-    const double edge = double(cell[i]) * RayGrid::kCell;
+    const double edge = double(cell[i]) * kCell;
     if (d > 0) {
       step[i] = 1;
       tMax[i] = (edge + kCell - o) / d;

@@ -45,6 +45,13 @@ class AnimatorTest : public testing::Test {
   void Run(float seconds) {
     for (int i = 0; i < static_cast<int>(std::lround(seconds / 0.01f)); ++i) world.Step(0.01f);
   }
+  // At the origin, looking down +z.
+  SceneObject* MainCamera() {
+    SceneObject* eye = world.CreateObject("Main Camera");
+    eye->SetTag("MainCamera");
+    eye->AddComponent<Camera>();
+    return eye;
+  }
   float BodyY() const { return body->GetTransform().LocalPosition().y; }
   float ArmY() const { return arm->GetTransform().LocalPosition().y; }
 
@@ -215,9 +222,7 @@ TEST_F(AnimatorTest, StockBipedClipsFindTheirPartsAndDeathEnds) {
 // Out of the main camera's view a culled animator keeps time but leaves the pose; back in view it
 // writes the pose of that moment. Without culling, or without a camera, it always poses.
 TEST_F(AnimatorTest, CulledOutOfViewItKeepsTimeAndPosesAgainWhenSeen) {
-  SceneObject* eye = world.CreateObject("Main Camera");
-  eye->SetTag("MainCamera");
-  eye->AddComponent<Camera>();  // at the origin, looking down +z
+  SceneObject* eye = MainCamera();
   const Vec3 inView{0, 0, 20}, behind{0, 0, -50};
   struct Case {
     bool cull, camera;
@@ -244,9 +249,7 @@ TEST_F(AnimatorTest, CulledOutOfViewItKeepsTimeAndPosesAgainWhenSeen) {
 // the debt. A fade begun off screen starts from the time reached, and a state that ends off screen
 // still finishes on its frame.
 TEST_F(AnimatorTest, OffScreenAFadeStartsFromTheTimeReachedAndAnEndingStateFinishesOnTime) {
-  SceneObject* eye = world.CreateObject("Main Camera");
-  eye->SetTag("MainCamera");
-  eye->AddComponent<Camera>();  // at the origin, looking down +z
+  MainCamera();
   animator->cullOffscreen = true;
   std::vector<int> finishedAtFrame;
   int frame = 0;
